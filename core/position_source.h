@@ -1,0 +1,19 @@
+// The program's only contact with the GPS receiver: the connection, the log stream that lives
+// with it, and the reading and repair of one fix.
+#pragma once
+
+#include "platform/gps/gps_api.h"
+
+// Opens the GPS connection and, when logEnabled is 1, the track log for appending. Returns 1
+// when the connection is open (at once when it already was), 0 when it cannot be opened.
+int OpenGps();
+// Closes the connection and the log and clears logEnabled; 0 when nothing was open.
+int CloseGps();
+// Reads the latest fix into the record; 1 for a valid fix. Coordinates in degrees-and-minutes
+// form are turned into degrees.
+int PollFix(GPS_POSITION& record);
+int PollCurrentFix();
+
+// DDMM.mmmm (or DDDMM.mmmm) to decimal degrees.
+double DegreesMinutesToDegrees(double value);
+float KnotsToKmh(float knots);

@@ -1,0 +1,52 @@
+// The GPS driver's three calls and its position record. Which receiver serves them is the
+// driver's own setting, the environment variable LODRIN_GPS (see receiver_config.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/types.h"
+
+constexpr DWORD GPS_VERSION_1 = 1;
+constexpr DWORD GPS_POSITION_SIZE = 344;
+
+enum GPS_FIX_QUALITY : std::int32_t {
+  GPS_FIX_QUALITY_UNKNOWN = 0,
+  GPS_FIX_QUALITY_GPS = 1,
+  GPS_FIX_QUALITY_DGPS = 2,
+};
+
+// 344 bytes; the fields the program uses sit at fixed offsets, the rest is reserved and left
+// zero by our receivers.
+struct GPS_POSITION {
+  DWORD dwVersion;
+  DWORD dwSize;
+  BYTE reserved0[24];
+  double dblLatitude;   // degrees, north positive
+  double dblLongitude;  // degrees, east positive
+  float flSpeed;        // knots over ground
+  BYTE reserved1[12];
+  float flAltitudeWRTSeaLevel;  // metres above mean sea level
+  BYTE reserved2[4];
+  GPS_FIX_QUALITY FixQuality;
+  BYTE reserved3[268];
+};
+
+static_assert(sizeof(GPS_POSITION) == 344);
+static_assert(offsetof(GPS_POSITION, dwVersion) == 0);
+static_assert(offsetof(GPS_POSITION, dwSize) == 4);
+static_assert(offsetof(GPS_POSITION, dblLatitude) == 32);
+static_assert(offsetof(GPS_POSITION, dblLongitude) == 40);
+static_assert(offsetof(GPS_POSITION, flSpeed) == 48);
+static_assert(offsetof(GPS_POSITION, flAltitudeWRTSeaLevel) == 64);
+static_assert(offsetof(GPS_POSITION, FixQuality) == 72);
+
+// Opens the receiver that LODRIN_GPS names; 0 when it cannot be reached. The two events,
+// the device name and the flags are not used.
+HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE deviceStateChange, const WCHAR* deviceName,
+                     DWORD flags);
+// Fills the record from the latest report; a report older than maxAge milliseconds counts
+// as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record. Safe from two
+// threads with the same handle.
+DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD flags);
+DWORD GPSCloseDevice(HANDLE device);

@@ -1,0 +1,81 @@
+// The driver's handle table and the choice of receiver.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "platform/gps/receiver.h"
+#include "platform/gps/sim_receiver.h"
+
+namespace {
+
+std::mutex driverLock;
+std::map<std::uintptr_t, std::shared_ptr<GpsReceiver>> devices;
+std::uintptr_t nextDevice = 1;
+ReceiverFactory receiverOverride;
+
+std::shared_ptr<GpsReceiver> Find(HANDLE device) {
+  std::lock_guard lock(driverLock);
+  const auto it = devices.find(reinterpret_cast<std::uintptr_t>(device));
+  return it == devices.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void SetReceiverOverride(ReceiverFactory factory) {
+  std::lock_guard lock(driverLock);
+  receiverOverride = std::move(factory);
+}
+
+std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& config) {
+  if (config == "sim" || config.rfind("sim:", 0) == 0) {
+    auto sim = MakeSimReceiver(config == "sim" ? std::string() : config.substr(4));
+    if (!sim) std::fprintf(stderr, "lodrin: LODRIN_GPS=%s: expected sim:LAT,LON\n", config.c_str());
+    return sim;
+  }
+  std::fprintf(stderr, "lodrin: LODRIN_GPS=%s names no receiver (gpsd, nmea:PATH, sim)\n",
+               config.c_str());
+  return nullptr;
+}
+
+HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
+  ReceiverFactory factory;
+  {
+    std::lock_guard lock(driverLock);
+    factory = receiverOverride;
+  }
+  std::shared_ptr<GpsReceiver> receiver;
+  if (factory) {
+    receiver = factory();
+  } else {
+    const char* config = std::getenv("LODRIN_GPS");
+    receiver = OpenConfiguredReceiver(config ? config : "gpsd");
+  }
+  if (!receiver) return nullptr;
+  std::lock_guard lock(driverLock);
+  const std::uintptr_t id = nextDevice++;
+  devices.emplace(id, std::move(receiver));
+  return reinterpret_cast<HANDLE>(id);
+}
+
+DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD) {
+  if (position == nullptr || position->dwSize < GPS_POSITION_SIZE) return ERROR_INVALID_PARAMETER;
+  const std::shared_ptr<GpsReceiver> receiver = Find(device);
+  if (!receiver) return ERROR_INVALID_PARAMETER;
+  return receiver->GetPosition(*position, maximumAge);
+}
+
+DWORD GPSCloseDevice(HANDLE device) {
+  std::shared_ptr<GpsReceiver> receiver;
+  {
+    std::lock_guard lock(driverLock);
+    const auto it = devices.find(reinterpret_cast<std::uintptr_t>(device));
+    if (it == devices.end()) return ERROR_INVALID_PARAMETER;
+    receiver = std::move(it->second);
+    devices.erase(it);
+  }
+  // The receiver (and any reader thread of it) ends here, outside the lock, unless a poll
+  // on another thread still holds it; then it ends when that poll returns.
+  receiver.reset();
+  return ERROR_SUCCESS;
+}

@@ -1,0 +1,25 @@
+// What stands behind a GPS handle: one receiver, polled from any thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gps/gps_api.h"
+
+class GpsReceiver {
+ public:
+  virtual ~GpsReceiver() = default;
+  // Fills every field of the record but dwVersion and dwSize and returns ERROR_SUCCESS, or
+  // leaves the record alone and returns an error. Must be safe to call from two threads.
+  virtual DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) = 0;
+};
+
+// Makes GPSOpenDevice use this factory instead of LODRIN_GPS (a factory that returns
+// nullptr stands for a receiver that cannot be reached); an empty function restores it.
+using ReceiverFactory = std::function<std::shared_ptr<GpsReceiver>()>;
+void SetReceiverOverride(ReceiverFactory factory);
+
+// The receiver that a LODRIN_GPS value names, opened; nullptr when it cannot be reached or
+// the value names no receiver (a line on standard error says which).
+std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& config);

@@ -1,0 +1,90 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "platform/wide_text.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::u16string Wide(const std::string& s) { return Utf8ToUtf16(s); }
+
+// Name -> is a folder, for every entry the enumeration reports.
+std::map<std::string, bool> Enumerate(const std::string& pattern, bool* released = nullptr) {
+  std::map<std::string, bool> seen;
+  WIN32_FIND_DATAW data{};
+  HANDLE find = FindFirstFileW(Wide(pattern).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return seen;
+  do {
+    const std::string name = Utf16ToUtf8(data.cFileName);
+    EXPECT_FALSE(seen.count(name)) << name;
+    seen[name] = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  } while (FindNextFileW(find, &data));
+  if (released) *released = FindClose(find) == 0;
+  return seen;
+}
+
+TEST(FilesTest, EnumerationReportsFoldersAndFilesButNotDotEntries) {
+  TempDir dir;
+  mkdir(dir.File("Tracks").c_str(), 0700);
+  mkdir(dir.File("Zürich").c_str(), 0700);
+  mkdir(dir.File(".hidden").c_str(), 0700);
+  WriteFile(dir.File("notes.txt"), "x");
+  ASSERT_EQ(symlink(dir.File("Tracks").c_str(), dir.File("link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("nowhere").c_str(), dir.File("dangling").c_str()), 0);
+
+  bool released = false;
+  const auto seen = Enumerate(dir.path() + "/*", &released);
+  const std::map<std::string, bool> expected = {{"Tracks", true},    {"Zürich", true},
+                                                {".hidden", true},   {"notes.txt", false},
+                                                {"link", true},      {"dangling", false}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(released) << "the enumeration is released with its last entry";
+}
+
+TEST(FilesTest, EmptyOrMissingFolderGivesTheInvalidHandle) {
+  TempDir dir;
+  WIN32_FIND_DATAW data{};
+  EXPECT_EQ(FindFirstFileW(Wide(dir.path() + "/*").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstFileW(Wide(dir.path() + "/missing/*").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindClose(INVALID_HANDLE_VALUE), 0);
+}
+
+TEST(FilesTest, PatternSelectsEntries) {
+  TempDir dir;
+  WriteFile(dir.File("a.kml"), "");
+  WriteFile(dir.File("b.gpx"), "");
+  EXPECT_EQ(Enumerate(dir.path() + "/*.kml"), (std::map<std::string, bool>{{"a.kml", false}}));
+}
+
+TEST(FilesTest, CloseBeforeTheEnd) {
+  TempDir dir;
+  WriteFile(dir.File("a"), "");
+  WriteFile(dir.File("b"), "");
+  WIN32_FIND_DATAW data{};
+  HANDLE find = FindFirstFileW(Wide(dir.path() + "/*").c_str(), &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindClose(find), 1);
+  EXPECT_EQ(FindNextFileW(find, &data), 0);
+  EXPECT_EQ(FindClose(find), 0);
+}
+
+TEST(FilesTest, DeleteAndMoveWithNonAsciiNames) {
+  TempDir dir;
+  const std::string log = dir.File("gps_data.txt"), temp = dir.File("gps_daté.tmp");
+  WriteFile(log, "old");
+  WriteFile(temp, "new");
+  EXPECT_EQ(MoveFileW(Wide(temp).c_str(), Wide(log).c_str()), 1);  // replaces in one step
+  EXPECT_EQ(ReadFile(log), "new");
+  EXPECT_EQ(access(temp.c_str(), F_OK), -1);
+  EXPECT_EQ(DeleteFileW(Wide(log).c_str()), 1);
+  EXPECT_EQ(DeleteFileW(Wide(log).c_str()), 0);
+  EXPECT_EQ(MoveFileW(Wide(temp).c_str(), Wide(log).c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/gps/gps_api.h"
+#include "platform/gps/receiver.h"
+#include "platform/gps/scripted_receiver.h"
+#include "platform/gps/sim_receiver.h"
+#include "platform/kernel.h"
+
+namespace {
+
+GPS_POSITION Fresh() {
+  GPS_POSITION p{};
+  p.dwVersion = GPS_VERSION_1;
+  p.dwSize = GPS_POSITION_SIZE;
+  return p;
+}
+
+class GpsDriverTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetReceiverOverride({});
+    SetClock(nullptr);
+    unsetenv("LODRIN_GPS");
+  }
+};
+
+TEST_F(GpsDriverTest, UnreachableReceiverGivesNoHandle) {
+  SetReceiverOverride([] { return nullptr; });
+  EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr);
+}
+
+TEST_F(GpsDriverTest, ScriptedRepliesInOrder) {
+  auto script = std::make_shared<ScriptedReceiver>();
+  script->PushFix(45.5, 9.25, 123.9f, 10.0f);
+  script->PushError(5);
+  script->PushNoFix();
+  SetReceiverOverride([&] { return script; });
+  HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(gps, nullptr);
+
+  GPS_POSITION p = Fresh();
+  ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+  EXPECT_EQ(p.dwVersion, GPS_VERSION_1);
+  EXPECT_EQ(p.dwSize, GPS_POSITION_SIZE);
+  EXPECT_EQ(p.dblLatitude, 45.5);
+  EXPECT_EQ(p.flAltitudeWRTSeaLevel, 123.9f);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(script->LastMaximumAge(), 4000u);
+
+  EXPECT_EQ(GPSGetPosition(gps, &p, 4000, 0), 5u);
+  EXPECT_EQ(p.dblLatitude, 45.5) << "a failed read leaves the record alone";
+  ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN);
+  ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS) << "a dry queue gives no fix";
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN);
+  EXPECT_EQ(script->Polls(), 4);
+
+  EXPECT_EQ(GPSCloseDevice(gps), ERROR_SUCCESS);
+  EXPECT_NE(GPSCloseDevice(gps), ERROR_SUCCESS);
+  EXPECT_NE(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+}
+
+TEST_F(GpsDriverTest, RecordTooSmallIsRefused) {
+  auto script = std::make_shared<ScriptedReceiver>();
+  SetReceiverOverride([&] { return script; });
+  HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  GPS_POSITION p = Fresh();
+  p.dwSize = 100;
+  EXPECT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GPSGetPosition(gps, nullptr, 4000, 0), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(script->Polls(), 0);
+  GPSCloseDevice(gps);
+}
+
+TEST_F(GpsDriverTest, ConfigurationNamesTheReceiver) {
+  struct Case {
+    const char* config;
+    bool opens;
+  } cases[] = {{"sim", true},         {"sim:47.37,8.54", true}, {"sim:-33.9,151.2", true},
+               {"sim:47.37", false},  {"sim:abc,8", false},     {"sim:47,8x", false},
+               {"sim:95,8", false},   {"bogus", false}};
+  for (const Case& c : cases) {
+    setenv("LODRIN_GPS", c.config, 1);
+    HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(gps != nullptr, c.opens) << c.config;
+    if (gps) GPSCloseDevice(gps);
+  }
+}
+
+// The simulated walk on virtual time: a few polls without fix, then positions that move,
+// stand still at times and come out the same on every run.
+std::vector<SimReceiver::Sample> WalkOnce(int polls) {
+  VirtualClock clock;
+  SetClock(&clock);
+  setenv("LODRIN_GPS", "sim:47.37,8.54", 1);
+  HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  std::vector<SimReceiver::Sample> samples;
+  for (int i = 0; i < polls; ++i) {
+    GPS_POSITION p = Fresh();
+    EXPECT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+    EXPECT_EQ(p.FixQuality, i < SimReceiver::kPollsWithoutFix ? GPS_FIX_QUALITY_UNKNOWN
+                                                              : GPS_FIX_QUALITY_GPS);
+    samples.push_back({p.dblLatitude, p.dblLongitude, p.flAltitudeWRTSeaLevel, p.flSpeed});
+    Sleep(1000);
+  }
+  GPSCloseDevice(gps);
+  SetClock(nullptr);
+  return samples;
+}
+
+TEST_F(GpsDriverTest, SimulatedWalkIsRepeatableAndVaried) {
+  const auto first = WalkOnce(600), second = WalkOnce(600);
+  int moved = 0, stood = 0, climbed = 0, fast = 0;
+  double northMost = -90, eastMost = -180;
+  for (std::size_t i = SimReceiver::kPollsWithoutFix; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].latitude, second[i].latitude);
+    EXPECT_EQ(first[i].longitude, second[i].longitude);
+    EXPECT_NEAR(first[i].latitude, 47.37, 0.01);
+    EXPECT_NEAR(first[i].longitude, 8.54, 0.01);
+    if (i > SimReceiver::kPollsWithoutFix) {
+      const bool same = first[i].latitude == first[i - 1].latitude &&
+                        first[i].longitude == first[i - 1].longitude;
+      (same ? stood : moved)++;
+      if (first[i].altitude != first[i - 1].altitude) climbed++;
+    }
+    if (first[i].speedKnots > 3.0f) fast++;
+    northMost = std::max(northMost, first[i].latitude);
+    eastMost = std::max(eastMost, first[i].longitude);
+  }
+  EXPECT_GT(moved, 400);
+  EXPECT_GT(stood, 20);
+  EXPECT_GT(climbed, 100);
+  EXPECT_GT(fast, 100);
+  EXPECT_GT(northMost, 47.37);
+  EXPECT_GT(eastMost, 8.54);
+}
+
+TEST_F(GpsDriverTest, TwoThreadsPollOneDevice) {
+  setenv("LODRIN_GPS", "sim", 1);
+  HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(gps, nullptr);
+  auto poll = [gps] {
+    for (int i = 0; i < 2000; ++i) {
+      GPS_POSITION p = Fresh();
+      ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+    }
+  };
+  std::thread a(poll), b(poll);
+  a.join();
+  b.join();
+  GPSCloseDevice(gps);
+}
+
+}  // namespace

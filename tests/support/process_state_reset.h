@@ -1,0 +1,25 @@
+// Puts the process-wide state back to how a fresh process has it.
+#pragma once
+
+#include <cstring>
+
+#include "core/position_source.h"
+#include "core/process_state.h"
+#include "platform/gps/receiver.h"
+#include "platform/kernel.h"
+
+inline void ResetProcessState() {
+  CloseGps();
+  SetReceiverOverride({});
+  SetClock(nullptr);
+  logEnabled = 0;
+  std::memset(&currentFix, 0, sizeof currentFix);
+  std::memset(&targetFix, 0, sizeof targetFix);
+  targetSet = 0;
+  haveFix = havePrevious = 0;
+  previousLat = previousLon = 0;
+  std::memset(logPath, 0, sizeof logPath);
+  std::memset(tempLogPath, 0, sizeof tempLogPath);
+  WorkerParams.stopRequested = 0;
+  WorkerParams.dialog = nullptr;
+}

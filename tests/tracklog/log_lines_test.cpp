@@ -1,0 +1,39 @@
+#include "tracklog/log_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(LogLinesTest, LinesAsTheRunWritesThem) {
+  TempDir dir;
+  const std::string path = dir.File("gps_data.txt");
+  std::FILE* log = std::fopen(path.c_str(), "a");
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(WriteStartLine(log, "05/03/2009 14.07.09"), 1);
+  EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.12", 45.123456, 9.123456, 123.9f), 1);
+  EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.17", -45.25, -9.5, -5.7f), 1);
+  EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.22", 0.0000001, -0.5, -0.3f), 1);
+  EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.27", 90, -180, 8848.9f), 1);
+  // Each line is in the file before the next is written, with the stream still open.
+  EXPECT_EQ(ReadFile(path), ReadFile(LODRIN_TEST_DATA "/tracklog/golden/log_lines.txt"));
+  std::fclose(log);
+}
+
+TEST(LogLinesTest, AltitudesBeyondIntAreCutNotUndefined) {
+  EXPECT_EQ(FormatFixLine("s t", 1, 2, 1e30f), "s t 1.000000 2.000000 2147483647\n");
+  EXPECT_EQ(FormatFixLine("s t", 1, 2, std::nanf("")), "s t 1.000000 2.000000 0\n");
+}
+
+TEST(LogLinesTest, FailedWriteIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "a");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(WriteFixLine(full, "05/03/2009 14.07.12", 45, 9, 1), 0);
+  std::fclose(full);
+  EXPECT_EQ(WriteStartLine(nullptr, "05/03/2009 14.07.12"), 0);
+}
+
+}  // namespace

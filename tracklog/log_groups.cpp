@@ -1,0 +1,89 @@
+#include "tracklog/log_groups.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+
+constexpr std::array<bool, 256> kSpace = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
+  return table;
+}();
+
+inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+bool IsLogSpace(char c) { return Space(c); }
+
+LogGroupReader::LogGroupReader(const char* path)
+    : fd_(::open(path, O_RDONLY | O_CLOEXEC)), buffer_(kBlockSize) {}
+
+LogGroupReader::~LogGroupReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// Moves the bytes from keepFrom on to the front of the buffer (growing it when they fill it)
+// and reads more behind them. False when nothing more could be read.
+bool LogGroupReader::Refill(std::size_t keepFrom) {
+  std::memmove(buffer_.data(), buffer_.data() + keepFrom, end_ - keepFrom);
+  end_ -= keepFrom;
+  pos_ -= keepFrom;
+  if (atEnd_) return false;
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    atEnd_ = true;
+    return false;
+  }
+}
+
+bool LogGroupReader::Next(LogGroup& group) {
+  if (fd_ < 0) return false;
+  // Offsets from the group's first byte, not views: a refill moves the group to the front.
+  std::size_t start[5], length[5];
+  std::size_t groupStart = pos_;
+  for (int w = 0; w < 5; ++w) {
+    for (;;) {
+      while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
+      if (pos_ < end_) break;
+      if (w == 0) groupStart = pos_;  // nothing of the group to keep yet
+      const bool more = Refill(groupStart);
+      groupStart = 0;
+      if (!more) return false;  // fewer than five words: not a group
+    }
+    if (w == 0) groupStart = pos_;
+    start[w] = pos_ - groupStart;
+    for (;;) {
+      while (pos_ < end_ && !Space(buffer_[pos_])) ++pos_;
+      if (pos_ < end_) break;
+      const bool more = Refill(groupStart);
+      groupStart = 0;
+      if (!more) break;  // the file ends right after this word
+    }
+    length[w] = pos_ - groupStart - start[w];
+  }
+  for (int w = 0; w < 5; ++w) {
+    const char* text = buffer_.data() + groupStart + start[w];
+    const void* zero = std::memchr(text, '\0', length[w]);
+    group.words[w] = std::string_view(
+        text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length[w]);
+  }
+  group.isStart = group.words[2] == "Start";
+  if (group.isStart) ++track_;
+  group.track = track_;
+  return true;
+}

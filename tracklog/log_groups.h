@@ -1,0 +1,50 @@
+// The one reader of the track log, used by everything that reads it back: the log taken five
+// words at a time, exactly as a loop of fscanf("%s %s %s %s %s") reads it, but fast and with
+// words of any length read whole.
+//
+// Words are separated by any C-locale white space (space, tab, CR, LF, VT, FF), so line ends
+// do not matter and a group may span lines. A final group of fewer than five words is not
+// processed. A group whose third word is exactly "Start" begins a track; tracks are numbered
+// from 0 and groups before the first start line belong to no track (-1).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+struct LogGroup {
+  // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
+  // read would see them, a word ends at a zero byte.
+  std::string_view words[5];
+  int track = -1;        // the track that the group belongs to, or begins
+  bool isStart = false;  // the group is a start line
+};
+
+class LogGroupReader {
+ public:
+  // Opens the file for reading; check IsOpen.
+  explicit LogGroupReader(const char* path);
+  ~LogGroupReader();
+  LogGroupReader(const LogGroupReader&) = delete;
+  LogGroupReader& operator=(const LogGroupReader&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The next whole group; false at the end of the file or on a read error. The words stay
+  // valid until the next call.
+  bool Next(LogGroup& group);
+  // A read of the file failed (rather than ending).
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Refill(std::size_t keepFrom);
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  int track_ = -1;
+};
+
+// True for the white space that "%s" skips in the C locale.
+bool IsLogSpace(char c);
