@@ -2,41 +2,32 @@
 
 #include <unistd.h>
 
-#include <cstdarg>
-
 #include "core/truncate.h"
+#include "ui/narrow_format.h"
 
 namespace {
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
-
 int WriteDurably(std::FILE* log, const std::string& line) {
-  if (log == nullptr) return 0;
+  if (log == nullptr)
+    return 0;
   // The stream's buffer is empty between lines, so the flush hands the line to the kernel in
   // one write; the log is opened for appending, so the write lands whole at the end.
-  if (std::fwrite(line.data(), 1, line.size(), log) != line.size()) return 0;
-  if (std::fflush(log) != 0) return 0;
+  if (std::fwrite(line.data(), 1, line.size(), log) != line.size())
+    return 0;
+  if (std::fflush(log) != 0)
+    return 0;
   return fdatasync(fileno(log)) == 0 ? 1 : 0;
 }
 
 }  // namespace
 
-std::string FormatStartLine(const char* stamp) { return Format("%s Start of Log\n", stamp); }
+std::string FormatStartLine(const char* stamp) {
+  return NarrowFormat("%s Start of Log\n", stamp);
+}
 
 std::string FormatFixLine(const char* stamp, double latitude, double longitude, float altitude) {
-  return Format("%s ", stamp) + Format("%f %f %d\n", latitude, longitude, TruncateToInt(altitude));
+  return NarrowFormat("%s ", stamp) +
+         NarrowFormat("%f %f %d\n", latitude, longitude, TruncateToInt(altitude));
 }
 
 int WriteStartLine(std::FILE* log, const char* stamp) {

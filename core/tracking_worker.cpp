@@ -1,0 +1,179 @@
+#include "core/tracking_worker.h"
+
+#include <system_error>
+
+#include "core/bearing.h"
+#include "core/direction_images.h"
+#include "core/position_source.h"
+#include "core/truncate.h"
+#include "platform/dialog/dialog.h"
+#include "platform/kernel.h"
+#include "tracklog/log_lines.h"
+#include "ui/timestamp.h"
+#include "ui/wide_format.h"
+
+namespace {
+
+constexpr DWORD kSliceMs = 10;
+constexpr int kSlicesPerStopTest = 5;
+
+// What the worker keeps from one cycle to the next within a run.
+struct RunState {
+  int intervalMs = 0;
+  char runStamp[kTextSize] = {};
+  int headerWritten = 0;
+  int statusToggle = 0;
+  double course = 0;
+  double lastGoodCourse = 0;
+  double shownCourse = 0;
+  double targetDistance = 0;
+  double relativeBearing = 0;
+};
+
+struct Target {
+  int set;
+  double latitude, longitude;
+};
+
+Target ReadTarget() {
+  std::lock_guard lock(targetLock);
+  return {targetSet, targetFix.dblLatitude, targetFix.dblLongitude};
+}
+
+int IntervalMs(HWND dialog) {
+  const LRESULT index = SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_GETCURSEL, 0, 0);
+  // A list with nothing selected falls back to the first row rather than reading past the table.
+  const int row = index >= 0 && index < 15 ? static_cast<int>(index) : 0;
+  return IntervalTable[row] * 1000;
+}
+
+void ShowReadOut(HWND dialog) {
+  SetDlgItemFormat(dialog, IDC_LATITUDE, "%lf", currentFix.dblLatitude);
+  SetDlgItemFormat(dialog, IDC_LONGITUDE, "%lf", currentFix.dblLongitude);
+  SetDlgItemFormat(dialog, IDC_ALTITUDE, "%d", TruncateToInt(currentFix.flAltitudeWRTSeaLevel));
+  SetDlgItemFormat(dialog, IDC_SPEED, "%d", TruncateToInt(KnotsToKmh(currentFix.flSpeed)));
+}
+
+// The compass shows the direction of travel: the half-turn of the bearing back to the
+// previous position, or the last direction when the device has not moved.
+void TurnCompass(RunState& run) {
+  if (run.course >= 0 && run.course <= 360) run.lastGoodCourse = run.course;
+  run.course = FlatBearing(currentFix.dblLatitude, currentFix.dblLongitude, previousLat, previousLon);
+  run.shownCourse = run.course <= 360 ? run.course : run.lastGoodCourse;
+  run.shownCourse += 180;
+  while (run.shownCourse >= 360) run.shownCourse -= 360;
+  SetDirectionImage(Compass, run.shownCourse, mainWindow);
+}
+
+void ShowTarget(HWND dialog, RunState& run, const Target& target) {
+  run.targetDistance = HaversineDistance(target.latitude, target.longitude,
+                                         currentFix.dblLatitude, currentFix.dblLongitude);
+  if (run.targetDistance >= 1000) {
+    SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f Km", run.targetDistance / 1000);
+  } else {
+    SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f m", run.targetDistance);
+  }
+  // Both bearings point backwards, so their half-turns cancel: 0 is straight ahead.
+  run.relativeBearing = FlatBearing(target.latitude, target.longitude, currentFix.dblLatitude,
+                                    currentFix.dblLongitude);
+  run.relativeBearing -= run.course > 360 ? run.lastGoodCourse : run.course;
+  if (run.relativeBearing < 0) run.relativeBearing += 360;
+  // Within a metre of the target, but not on it, the radar keeps its picture.
+  if ((run.targetDistance > 1.0 && run.relativeBearing <= 360) ||
+      (run.targetDistance < 2.0 && run.relativeBearing > 360)) {
+    SetDirectionImage(Radar, run.relativeBearing, mainWindow);
+  }
+}
+
+void LogFix(RunState& run) {
+  std::FILE* log = logFile.get();
+  if (log == nullptr) return;
+  if (!run.headerWritten) {
+    WriteStartLine(log, run.runStamp);
+    run.headerWritten = 1;
+  }
+  FormatLocalTimestamp(run.runStamp);
+  WriteFixLine(log, run.runStamp, currentFix.dblLatitude, currentFix.dblLongitude,
+               currentFix.flAltitudeWRTSeaLevel);
+}
+
+void ShowStatus(HWND dialog, RunState& run, bool fix) {
+  const WCHAR* text = fix ? (run.statusToggle ? u"GPS on...-" : u"GPS on...+")
+                          : (run.statusToggle ? u"Fixing ...-" : u"Fixing ...+");
+  run.statusToggle = run.statusToggle ? 0 : 1;
+  SetDlgItemTextW(dialog, IDC_STATUS, text);
+}
+
+void RunCycle(HWND dialog, RunState& run) {
+  if (haveFix) {
+    // Whatever the last poll left, valid or not.
+    previousLat = currentFix.dblLatitude;
+    previousLon = currentFix.dblLongitude;
+    havePrevious = 1;
+  }
+  const bool fix = PollCurrentFix() == 1;
+  if (fix) {
+    haveFix = 1;
+    ShowReadOut(dialog);
+    if (havePrevious) {
+      TurnCompass(run);
+      const Target target = ReadTarget();
+      if (target.set) ShowTarget(dialog, run, target);
+    }
+    LogFix(run);
+  }
+  ShowStatus(dialog, run, fix);
+}
+
+// The interval in 10 ms slices, testing the stop request every fifth slice, so that even a
+// five-minute wait ends within 50 ms of a stop.
+void WaitInterval(const WorkerParameters& params, int intervalMs) {
+  for (int i = 0; i < intervalMs / static_cast<int>(kSliceMs); ++i) {
+    if (i % kSlicesPerStopTest == 0 && params.stopRequested.load()) return;
+    Sleep(kSliceMs);
+  }
+}
+
+}  // namespace
+
+int TrackingWorker(WorkerParameters* params) {
+  HWND dialog = params->dialog;
+  RunState run;
+  EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
+  run.intervalMs = IntervalMs(dialog);
+  EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
+  havePrevious = 0;
+  FormatLocalTimestamp(run.runStamp);
+
+  while (!params->stopRequested.load()) {
+    RunCycle(dialog, run);
+    WaitInterval(*params, run.intervalMs);
+  }
+
+  EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
+  EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);
+  SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
+  SetDirectionImage(Compass, NO_DIRECTION, mainWindow);
+  SetDirectionImage(Radar, NO_DIRECTION, mainWindow);
+  return 0;
+}
+
+void StartTracking(HWND dialog) {
+  if (workerThread.joinable()) return;
+  WorkerParams.stopRequested = 0;
+  WorkerParams.dialog = dialog;
+  try {
+    workerThread = std::thread(TrackingWorker, &WorkerParams);
+  } catch (const std::system_error&) {
+    // No thread, no run; the connection stays open until the next Stop.
+  }
+}
+
+void StopTracking() {
+  if (!workerThread.joinable()) return;
+  WorkerParams.stopRequested = 1;
+  SetDlgItemTextW(WorkerParams.dialog, IDC_STATUS, u"Stopping...");
+  // The worker never waits for this thread, so joining cannot deadlock; once it returns, the
+  // worker is past its last use of the receiver, the log and the bitmaps.
+  workerThread.join();
+}

@@ -1,0 +1,174 @@
+#include "ui/main_dialog.h"
+
+#include "core/direction_images.h"
+#include "core/position_source.h"
+#include "core/process_state.h"
+#include "core/tracking_worker.h"
+#include "platform/dialog/resources.h"
+#include "platform/dialog/shell.h"
+#include "ui/set_coordinate_dialog.h"
+#include "ui/wide_format.h"
+
+namespace {
+
+constexpr int kMainMenu = 2001;
+constexpr int kSetCoordinateDialog = 1003;
+constexpr int kCompassRose = 8003;
+constexpr int kEmptyRadar = 8012;
+
+enum Command : int {
+  IDM_QUIT = 6001,
+  IDM_ABOUT = 6002,
+  IDM_EXPORT = 6004,
+};
+
+const WCHAR* const kIntervals[15] = {u"1 sec",  u"2 sec",  u"3 sec",  u"4 sec", u"5 sec",
+                                     u"10 sec", u"15 sec", u"20 sec", u"25 sec", u"30 sec",
+                                     u"1 min",  u"2 min",  u"3 min",  u"4 min", u"5 min"};
+
+const WCHAR* const kAboutText =
+    u"Lodrin v1.2\r\n"
+    u"by the Lodrin developers\r\n"
+    u"www.example.org/lodrin\r\n"
+    u"\r\n"
+    u"Lodrin is free software under the MIT licence; see the LICENSE file for its terms.";
+
+void SetEnabled(HWND dialog, int id, BOOL enabled) { EnableWindow(GetDlgItem(dialog, id), enabled); }
+
+void InitMainDialog(HWND dialog) {
+  SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&init);
+  SHMENUBARINFO menuBar{};
+  menuBar.cbSize = sizeof menuBar;
+  menuBar.hwndParent = dialog;
+  menuBar.dwFlags = SHCMBF_HMENU;
+  menuBar.nToolBarId = kMainMenu;
+  menuBar.hInstRes = appInstance;
+  SHCreateMenuBar(&menuBar);
+  for (const WCHAR* interval : kIntervals) {
+    SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(interval));
+  }
+  SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, 0, 0);
+  // Held, not shown: the template shows the same pictures; the first replacement frees these.
+  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kCompassRose));
+  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kEmptyRadar));
+}
+
+void Start(HWND dialog) {
+  logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  if (OpenGps() == 0) {
+    SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
+    return;
+  }
+  if (logEnabled == 1 && logFile == nullptr) {
+    MessageBoxW(dialog, u"The track log cannot be opened for appending. Tracking goes on without it.",
+                u"Warning", MB_OK);
+  }
+  SetEnabled(dialog, IDC_START, 0);
+  SetEnabled(dialog, IDC_STOP, 1);
+  StartTracking(dialog);
+}
+
+void Stop(HWND dialog) {
+  StopTracking();
+  CloseGps();
+  SetEnabled(dialog, IDC_START, 1);
+  SetEnabled(dialog, IDC_STOP, 0);
+  haveFix = 0;
+}
+
+void SetTargetToCurrentFix(HWND dialog) {
+  GPS_POSITION polled{};
+  if (PollFix(polled) != 1) return;
+  {
+    std::lock_guard lock(targetLock);
+    targetFix = polled;
+    targetSet = 1;
+  }
+  SetDlgItemFormat(dialog, IDC_TARGET, "%f %f", polled.dblLatitude, polled.dblLongitude);
+}
+
+void ClearTarget(HWND dialog) {
+  {
+    std::lock_guard lock(targetLock);
+    targetSet = 0;
+  }
+  SetDlgItemTextW(dialog, IDC_TARGET, u"");
+  SetDlgItemTextW(dialog, IDC_DISTANCE, u"");
+}
+
+void RunDialog(int templateId, DLGPROC procedure) {
+  HRSRC resource = FindResourceW(appInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+  const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(appInstance, resource));
+  DialogBoxIndirectParamW(appInstance, dialogTemplate, nullptr, procedure, 0);
+}
+
+INT_PTR OnCommand(HWND dialog, int id) {
+  switch (id) {
+    case IDOK:
+      EndDialog(dialog, 0);
+      StopTracking();
+      CloseGps();
+      return 1;
+    case IDC_START:
+      Start(dialog);
+      return 1;
+    case IDC_STOP:
+      Stop(dialog);
+      return 1;
+    case IDC_SET_THIS:
+      SetTargetToCurrentFix(dialog);
+      return 0;
+    case IDC_CLEAR_TARGET:
+      ClearTarget(dialog);
+      return 0;
+    case IDC_TYPE_TARGET:
+      RunDialog(kSetCoordinateDialog, SetCoordinateDialogProc);
+      return 1;
+    case IDM_QUIT:
+      EndDialog(dialog, 0);
+      StopTracking();
+      CloseGps();
+      ReleaseDirectionImages();
+      return 1;
+    case IDM_ABOUT:
+      MessageBoxW(dialog, kAboutText, u"About...", MB_OK);
+      return 1;
+    case IDM_EXPORT:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// Every way out stops the worker before the connection, the log and the bitmaps go.
+void Leave(HWND dialog, INT_PTR code) {
+  StopTracking();
+  CloseGps();
+  ReleaseDirectionImages();
+  EndDialog(dialog, code);
+  PostQuitMessage(0);
+}
+
+}  // namespace
+
+INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (mainWindow == nullptr) mainWindow = dialog;
+  switch (message) {
+    case WM_INITDIALOG:
+      InitMainDialog(dialog);
+      return 1;
+    case WM_COMMAND:
+      return OnCommand(dialog, LOWORD(wParam));
+    case WM_SIZE:
+      return 1;
+    case WM_CLOSE:
+      Leave(dialog, 0);
+      return 0;
+    case WM_DESTROY:
+      Leave(dialog, 1);
+      return 0;
+    default:
+      return 0;
+  }
+}

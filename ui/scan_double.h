@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/types.h"
+
+// Reads a number from the start of a wide text as "%lf" does in the C locale: white space is
+// skipped, then an optional sign, digits with an optional full stop and an optional exponent;
+// the rest of the text is ignored. Returns the count of values converted, 1 or 0.
+int ScanDouble(const WCHAR* text, double* value);

@@ -1,0 +1,66 @@
+#include "ui/set_coordinate_dialog.h"
+
+#include "core/process_state.h"
+#include "core/tracking_worker.h"
+#include "platform/dialog/shell.h"
+#include "ui/scan_double.h"
+#include "ui/wide_format.h"
+
+namespace {
+
+constexpr int IDC_SET_LATITUDE = 4002;
+constexpr int IDC_SET_LONGITUDE = 4005;
+constexpr int kMaxCoordinateLength = 30;
+
+bool LengthAccepted(HWND dialog, int id) {
+  const int length = GetWindowTextLengthW(GetDlgItem(dialog, id));
+  return length >= 1 && length <= kMaxCoordinateLength;
+}
+
+bool ReadCoordinate(HWND dialog, int id, double* value) {
+  WCHAR text[kMaxCoordinateLength + 2] = {};
+  GetDlgItemTextW(dialog, id, text, GetWindowTextLengthW(GetDlgItem(dialog, id)) + 1);
+  return ScanDouble(text, value) == 1;
+}
+
+void Accept(HWND dialog) {
+  // Both lengths are tested before either text is parsed.
+  if (!LengthAccepted(dialog, IDC_SET_LATITUDE) || !LengthAccepted(dialog, IDC_SET_LONGITUDE)) {
+    MessageBoxW(dialog, u"Insert Latitude and Longitude!", u"Error", MB_OK);
+    return;
+  }
+  double latitude = 0, longitude = 0;
+  if (!ReadCoordinate(dialog, IDC_SET_LATITUDE, &latitude) ||
+      !ReadCoordinate(dialog, IDC_SET_LONGITUDE, &longitude)) {
+    MessageBoxW(dialog, u"Latitude and/or Longitude format not valid!", u"Error", MB_OK);
+    return;
+  }
+  // Typed targets are taken as they are: no range check, no degrees-and-minutes repair.
+  {
+    std::lock_guard lock(targetLock);
+    targetFix.dblLatitude = latitude;
+    targetFix.dblLongitude = longitude;
+    targetSet = 1;
+  }
+  SetDlgItemFormat(mainWindow, IDC_TARGET, "%f %f", latitude, longitude);
+  EndDialog(dialog, 0);
+}
+
+}  // namespace
+
+INT_PTR SetCoordinateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
+                         SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
+      SHInitDialog(&init);
+      return 1;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) Accept(dialog);
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}

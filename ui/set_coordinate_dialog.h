@@ -1,0 +1,6 @@
+// The set-coordinate dialog: a target typed in as latitude and longitude.
+#pragma once
+
+#include "platform/dialog/dialog.h"
+
+INT_PTR SetCoordinateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
