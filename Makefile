@@ -1,6 +1,7 @@
 # The one entry point: make deps | build | test | test-sanitize | demo | run | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -10,7 +11,7 @@ PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build test test-sanitize clean
+.PHONY: deps configure build test test-sanitize test-tsan clean
 
 deps:
 	@missing=""; \
@@ -43,5 +44,14 @@ test-sanitize: deps
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# ThreadSanitizer over the Qt-free tests (model, worker, receivers): Debian's Qt is not built
+# for it and reports false races in its own queued calls.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DLODRIN_SANITIZE=thread -DLODRIN_WITH_QT=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-tsan
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)
