@@ -24,7 +24,9 @@ inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 bool IsLogSpace(char c) { return Space(c); }
 
 LogGroupReader::LogGroupReader(const char* path)
-    : fd_(::open(path, O_RDONLY | O_CLOEXEC)), buffer_(kBlockSize) {}
+    : fd_(::open(path, O_RDONLY | O_CLOEXEC)), buffer_(kBlockSize + 1) {
+  buffer_[0] = ' ';
+}
 
 LogGroupReader::~LogGroupReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -36,12 +38,14 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
   std::memmove(buffer_.data(), buffer_.data() + keepFrom, end_ - keepFrom);
   end_ -= keepFrom;
   pos_ -= keepFrom;
+  buffer_[end_] = ' ';
   if (atEnd_) return false;
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ + 1 == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
+      buffer_[end_] = ' ';  // a sentinel: the word scan needs no bounds test
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -68,7 +72,8 @@ bool LogGroupReader::Next(LogGroup& group) {
     if (w == 0) groupStart = pos_;
     start[w] = pos_ - groupStart;
     for (;;) {
-      while (pos_ < end_ && !Space(buffer_[pos_])) ++pos_;
+      // Bytes above the blank always belong to a word; only control bytes need the table.
+      while (static_cast<unsigned char>(buffer_[pos_]) > ' ' || !Space(buffer_[pos_])) ++pos_;
       if (pos_ < end_) break;
       const bool more = Refill(groupStart);
       groupStart = 0;
