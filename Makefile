@@ -8,6 +8,7 @@ CMAKE_FLAGS ?=
 # Debian 12 packages, by what needs them.
 PACKAGES := cmake ninja-build g++ make pkg-config
 PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
+PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
 
 export QT_QPA_PLATFORM ?= offscreen
 

@@ -1,0 +1,205 @@
+#include "resources/embedded_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace {
+
+using Bytes = std::span<const unsigned char>;
+
+unsigned U16(Bytes b, std::size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+std::uint32_t U32(Bytes b, std::size_t at) {
+  return U16(b, at) | std::uint32_t(U16(b, at + 2)) << 16;
+}
+
+constexpr int kSide = 35;
+constexpr int kRowBytes = 108;  // 35 pixels of 3 bytes, padded to a multiple of 4
+constexpr int kPixelsAt = 14 + 40;
+constexpr int kMid = kSide / 2;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A pixel of a bottom-up 24-bit BMP, counted from the top left.
+Rgb PixelAt(Bytes bmp, int x, int y) {
+  const std::size_t at = kPixelsAt + std::size_t(kSide - 1 - y) * kRowBytes + x * 3;
+  return {bmp[at + 2], bmp[at + 1], bmp[at]};
+}
+
+Bytes Bitmap(int id) {
+  return EmbeddedResource(id, "bmp");
+}
+
+TEST(PicturesTest, EveryBitmapIsA35By35TrueColourBmp) {
+  for (int id = 8003; id <= 8020; ++id) {
+    SCOPED_TRACE(id);
+    const Bytes b = Bitmap(id);
+    ASSERT_EQ(b.size(), std::size_t(kPixelsAt + kSide * kRowBytes));
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(U32(b, 2), b.size());
+    EXPECT_EQ(U32(b, 10), std::uint32_t(kPixelsAt));
+    EXPECT_EQ(U32(b, 14), 40u);  // BITMAPINFOHEADER
+    EXPECT_EQ(U32(b, 18), std::uint32_t(kSide));
+    EXPECT_EQ(U32(b, 22), std::uint32_t(kSide));  // positive: bottom-up
+    EXPECT_EQ(U16(b, 26), 1u);                    // planes
+    EXPECT_EQ(U16(b, 28), 24u);                   // bits per pixel
+    EXPECT_EQ(U32(b, 30), 0u);                    // uncompressed
+    EXPECT_EQ(U32(b, 34), std::uint32_t(kSide * kRowBytes));
+    EXPECT_EQ(U32(b, 46), 0u);  // no palette
+    for (int row = 0; row < kSide; ++row) {
+      for (int pad = kSide * 3; pad < kRowBytes; ++pad)
+        EXPECT_EQ(b[kPixelsAt + row * kRowBytes + pad], 0);
+    }
+  }
+  EXPECT_TRUE(Bitmap(8002).empty());
+  EXPECT_TRUE(Bitmap(8021).empty());
+}
+
+TEST(PicturesTest, NoTwoBitmapsAreAlike) {
+  for (int a = 8003; a <= 8020; ++a) {
+    for (int b = a + 1; b <= 8020; ++b) {
+      const Bytes x = Bitmap(a), y = Bitmap(b);
+      EXPECT_FALSE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << a << " and " << b;
+    }
+  }
+}
+
+// The mean offset from the centre of the pixels that pass the test; count says how many did.
+struct Centroid {
+  double x = 0, y = 0;
+  int count = 0;
+};
+
+Centroid CentroidOf(const std::function<bool(int, int)>& test) {
+  Centroid c;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (!test(x, y))
+        continue;
+      c.x += x - kMid;
+      c.y += y - kMid;
+      ++c.count;
+    }
+  }
+  if (c.count) {
+    c.x /= c.count;
+    c.y /= c.count;
+  }
+  return c;
+}
+
+// Compass degrees: 0 north (up), 90 east (right).
+double Heading(double dx, double dy) {
+  return std::fmod(std::atan2(dx, -dy) * 180 / std::numbers::pi + 360, 360);
+}
+
+double AngleBetween(double a, double b) {
+  return std::abs(std::remainder(a - b, 360));
+}
+
+struct DirectionCase {
+  int compass, radar;
+  double heading;
+};
+
+// Both series list the directions in the same order.
+const DirectionCase kDirections[] = {
+    {8004, 8013, 90},  {8005, 8014, 0},   {8006, 8015, 45},  {8007, 8016, 315},
+    {8008, 8017, 270}, {8009, 8018, 180}, {8010, 8019, 135}, {8011, 8020, 225},
+};
+
+void PrintTo(const DirectionCase& d, std::ostream* out) {
+  *out << d.compass << "/" << d.radar << " at " << d.heading;
+}
+
+class DirectionTest : public testing::TestWithParam<DirectionCase> {};
+
+// The arrow's shaft runs through the centre both ways, so its centroid says little; the barbs of
+// the head, the only new dark pixels well off the arrow's line, say which way it points.
+TEST_P(DirectionTest, ArrowPointsThatWay) {
+  const DirectionCase& d = GetParam();
+  const Bytes arrow = Bitmap(d.compass), rose = Bitmap(8003);
+  ASSERT_FALSE(arrow.empty());
+  ASSERT_FALSE(rose.empty());
+  const double ux = std::sin(d.heading * std::numbers::pi / 180),
+               uy = -std::cos(d.heading * std::numbers::pi / 180);
+  const Centroid barbs = CentroidOf([&](int x, int y) {
+    const Rgb now = PixelAt(arrow, x, y), before = PixelAt(rose, x, y);
+    const double across = std::abs((x - kMid) * uy - (y - kMid) * ux);
+    return now.g < 96 && before.g - now.g > 64 && across > 2.5;
+  });
+  ASSERT_GE(barbs.count, 4);
+  EXPECT_LT(AngleBetween(Heading(barbs.x, barbs.y), d.heading), 5);
+  EXPECT_GT(std::hypot(barbs.x, barbs.y), 2);
+}
+
+constexpr double kDiscRadius = 16.5;  // the disc keeps a pixel of paper round it
+
+bool IsRed(const Rgb& c) {
+  return c.r > 100 && c.g < 60 && c.b < 60;
+}
+
+TEST_P(DirectionTest, DotSitsTwoThirdsOutThatWay) {
+  const DirectionCase& d = GetParam();
+  const Bytes radar = Bitmap(d.radar);
+  ASSERT_FALSE(radar.empty());
+  const Centroid dot = CentroidOf([&](int x, int y) { return IsRed(PixelAt(radar, x, y)); });
+  ASSERT_GE(dot.count, 9);
+  EXPECT_LT(AngleBetween(Heading(dot.x, dot.y), d.heading), 3);
+  EXPECT_NEAR(std::hypot(dot.x, dot.y), kDiscRadius * 2 / 3, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DirectionTest, testing::ValuesIn(kDirections),
+                         [](const testing::TestParamInfo<DirectionCase>& info) {
+                           return "Bitmaps" + std::to_string(info.param.compass) + "And" +
+                                  std::to_string(info.param.radar);
+                         });
+
+TEST(PicturesTest, PlainPicturesHaveNoMarker) {
+  EXPECT_EQ(CentroidOf([](int x, int y) { return IsRed(PixelAt(Bitmap(8012), x, y)); }).count, 0);
+  // The rose's one-pixel centre dot, on grey.
+  EXPECT_LT(PixelAt(Bitmap(8003), kMid, kMid).g, 64);
+  EXPECT_GT(PixelAt(Bitmap(8003), kMid + 1, kMid).g, 160);
+}
+
+// One 16 x 16 image of 16 colours: directory, 40-byte header (height counts colour and mask),
+// 16 palette entries, 4-bit rows, then the 1-bit mask, every row padded to 4 bytes.
+TEST(PicturesTest, IconIsA16By16SixteenColourIco) {
+  const Bytes b = EmbeddedResource(8001, "ico");
+  constexpr std::size_t kImage = 40 + 16 * 4 + 16 * 8 + 16 * 4;
+  ASSERT_EQ(b.size(), 6 + 16 + kImage);
+  EXPECT_EQ(U16(b, 0), 0u);
+  EXPECT_EQ(U16(b, 2), 1u);  // icon
+  EXPECT_EQ(U16(b, 4), 1u);  // one image
+  EXPECT_EQ(b[6], 16);
+  EXPECT_EQ(b[7], 16);
+  EXPECT_EQ(b[8], 16);  // colours
+  EXPECT_EQ(U16(b, 12), 4u);
+  EXPECT_EQ(U32(b, 14), kImage);
+  ASSERT_EQ(U32(b, 18), 22u);
+  const Bytes image = b.subspan(22);
+  EXPECT_EQ(U32(image, 0), 40u);
+  EXPECT_EQ(U32(image, 4), 16u);
+  EXPECT_EQ(U32(image, 8), 32u);
+  EXPECT_EQ(U16(image, 12), 1u);
+  EXPECT_EQ(U16(image, 14), 4u);
+  EXPECT_EQ(U32(image, 16), 0u);
+  // Mask rows are bottom-up: the corner is see-through, the middle is not.
+  const Bytes mask = image.subspan(40 + 16 * 4 + 16 * 8);
+  EXPECT_TRUE(mask[15 * 4] & 0x80);
+  EXPECT_FALSE(mask[8 * 4] & 0x01);
+}
+
+}  // namespace
