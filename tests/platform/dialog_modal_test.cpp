@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct RunCase {
   INT_PTR result;
   std::vector<Seen> messages;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class ModalRunTest : public ::testing::TestWithParam<RunCase> {
  protected:
