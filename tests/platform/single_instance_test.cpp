@@ -105,13 +105,14 @@ TEST_P(PeerTest, RaiseFromAnotherProcess) {
       if (c.otherUser && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
-      if (write(fd, "raise\n", 6) != 6) _exit(4);
+      // A refused peer may find the connection closed before it has written.
+      if (send(fd, "raise\n", 6, MSG_NOSIGNAL) != 6) _exit(0);
       char answer[3] = {};
       _exit(read(fd, answer, 3) == 3 && std::memcmp(answer, "ok\n", 3) == 0 ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), c.childExit);
     EXPECT_EQ(RaiseRequestCount(), c.raises);
   });
