@@ -25,7 +25,9 @@ ModuleObject programModule{0};
 const IconObject programIcon{8001};
 
 bool IsNumeric(const WCHAR* name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF; }
-int NumericId(const WCHAR* name) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(name)); }
+int NumericId(const WCHAR* name) {
+  return static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
+}
 
 bool OwnModule(HINSTANCE instance) { return instance == &programModule; }
 

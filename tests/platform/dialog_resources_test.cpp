@@ -59,28 +59,33 @@ struct ControlCase {
   int imageId;
 };
 
+using K = ControlKind;
+
 // The controls whose kind, text or style the dialogs depend on.
 const ControlCase kControls[] = {
-    {1001, 4008, ControlKind::PushButton, u"Stop", {124, 40, 28, 12}, WS_DISABLED | WS_TABSTOP, 0, 0},
-    {1001, 4016, ControlKind::CheckBox, u"Log", {72, 68, 32, 10}, WS_TABSTOP, 0, 0},
-    {1001, 4017, ControlKind::ComboBox, u"", {120, 66, 32, 56}, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0},
-    {1001, 4001, ControlKind::Edit, u"", {4, 40, 56, 12}, ES_CENTER | WS_BORDER | ES_AUTOHSCROLL, WS_DISABLED, 0},
-    {1001, 4014, ControlKind::Edit, u"", {4, 112, 56, 12}, WS_BORDER, ES_CENTER, 0},
-    {1001, 4024, ControlKind::Edit, u"", {56, 132, 86, 12}, WS_DISABLED | WS_BORDER, 0, 0},
-    {1001, 4009, ControlKind::Label, u"NO FIX!", {72, 56, 80, 8}, 0, WS_TABSTOP, 0},
-    {1001, 4026, ControlKind::Label, u"", {108, 120, 44, 8}, SS_RIGHT, 0, 0},
-    {1001, 4021, ControlKind::Label, u"Speed [Km/h]", {4, 104, 56, 8}, SS_CENTER, 0, 0},
-    {1001, 4010, ControlKind::Icon, u"", {6, 4, 16, 16}, 0, WS_TABSTOP, 8001},
-    {1001, 4018, ControlKind::Picture, u"", {128, 88, 24, 24}, 0, WS_TABSTOP, 8012},
-    {1001, 4028, ControlKind::Picture, u"", {72, 88, 24, 24}, 0, WS_TABSTOP, 8003},
-    {1002, 4010, ControlKind::ListBox, u"", {4, 36, 152, 60}, LBS_NOTIFY | LBS_MULTIPLESEL | WS_TABSTOP, LBS_SORT, 0},
-    {1002, 4011, ControlKind::Label, u"Export your tracks in KML/GPX", {4, 4, 128, 8}, 0, 0, 0},
-    {1002, 2, ControlKind::PushButton, u"Exit", {132, 108, 24, 12}, WS_TABSTOP, 0, 0},
-    {1003, 4005, ControlKind::Edit, u"", {36, 72, 84, 12}, WS_BORDER | ES_AUTOHSCROLL, 0, 0},
-    {1003, 4020, ControlKind::Label, u"Set a Longitude", {28, 60, 104, 8}, SS_CENTER, 0, 0},
-    {8021, 4011, ControlKind::ListBox, u"", {4, 30, 152, 54}, LBS_NOTIFY | LBS_SORT | WS_VSCROLL, LBS_MULTIPLESEL, 0},
-    {8021, 4032, ControlKind::Edit, u"", {4, 81, 152, 12}, WS_TABSTOP | ES_AUTOHSCROLL, 0, 0},
-    {8021, 4022, ControlKind::Label, u"Export file as...", {4, 4, 76, 8}, 0, 0, 0},
+    {1001, 4008, K::PushButton, u"Stop", {124, 40, 28, 12}, WS_DISABLED | WS_TABSTOP, 0, 0},
+    {1001, 4016, K::CheckBox, u"Log", {72, 68, 32, 10}, WS_TABSTOP, 0, 0},
+    {1001, 4017, K::ComboBox, u"", {120, 66, 32, 56}, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0},
+    {1001, 4001, K::Edit, u"", {4, 40, 56, 12}, ES_CENTER | WS_BORDER | ES_AUTOHSCROLL,
+     WS_DISABLED, 0},
+    {1001, 4014, K::Edit, u"", {4, 112, 56, 12}, WS_BORDER, ES_CENTER, 0},
+    {1001, 4024, K::Edit, u"", {56, 132, 86, 12}, WS_DISABLED | WS_BORDER, 0, 0},
+    {1001, 4009, K::Label, u"NO FIX!", {72, 56, 80, 8}, 0, WS_TABSTOP, 0},
+    {1001, 4026, K::Label, u"", {108, 120, 44, 8}, SS_RIGHT, 0, 0},
+    {1001, 4021, K::Label, u"Speed [Km/h]", {4, 104, 56, 8}, SS_CENTER, 0, 0},
+    {1001, 4010, K::Icon, u"", {6, 4, 16, 16}, 0, WS_TABSTOP, 8001},
+    {1001, 4018, K::Picture, u"", {128, 88, 24, 24}, 0, WS_TABSTOP, 8012},
+    {1001, 4028, K::Picture, u"", {72, 88, 24, 24}, 0, WS_TABSTOP, 8003},
+    {1002, 4010, K::ListBox, u"", {4, 36, 152, 60}, LBS_NOTIFY | LBS_MULTIPLESEL | WS_TABSTOP,
+     LBS_SORT, 0},
+    {1002, 4011, K::Label, u"Export your tracks in KML/GPX", {4, 4, 128, 8}, 0, 0, 0},
+    {1002, 2, K::PushButton, u"Exit", {132, 108, 24, 12}, WS_TABSTOP, 0, 0},
+    {1003, 4005, K::Edit, u"", {36, 72, 84, 12}, WS_BORDER | ES_AUTOHSCROLL, 0, 0},
+    {1003, 4020, K::Label, u"Set a Longitude", {28, 60, 104, 8}, SS_CENTER, 0, 0},
+    {8021, 4011, K::ListBox, u"", {4, 30, 152, 54}, LBS_NOTIFY | LBS_SORT | WS_VSCROLL,
+     LBS_MULTIPLESEL, 0},
+    {8021, 4032, K::Edit, u"", {4, 81, 152, 12}, WS_TABSTOP | ES_AUTOHSCROLL, 0, 0},
+    {8021, 4022, K::Label, u"Export file as...", {4, 4, 76, 8}, 0, 0, 0},
 };
 
 TEST(DialogTemplateTest, ControlsTheDialogsDependOn) {

@@ -6,17 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 
 #include "platform/dialog/resources.h"
 #include "platform/dialog/window_class.h"
 #include "support/dialog_harness.h"
-#include "support/temp_dir.h"
+#include "support/runtime_dir.h"
 
 namespace {
 
@@ -33,21 +31,11 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
-    setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     RegisterMainClass();
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
   }
   std::string SocketPath() const { return runtime_.File("LodrinClass.socket"); }
 
-  TempDir runtime_;
-  std::optional<std::string> saved_;
+  ScopedRuntimeDir runtime_;
 };
 
 TEST_F(SingleInstanceTest, FoundAndRaisedOnlyWhileTheMainDialogLives) {
