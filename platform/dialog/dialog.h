@@ -80,7 +80,8 @@ BOOL SetWindowTextW(HWND window, const WCHAR* text);
 // Returns nonzero when the window was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
-// A message to a control acts on the model; a message to a dialog goes to its procedure.
+// A message to a control acts on the model (any thread); a message to a dialog goes to its
+// procedure (UI thread only).
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -18,7 +18,9 @@ class DialogView {
   virtual void DialogCreated(HWND dialog) = 0;
   virtual void DialogDestroyed(HWND dialog) = 0;
   // UI thread. Runs a nested loop until EndModal(dialog) is called (or the view gives up:
-  // the model then sends WM_CLOSE and, failing that, ends the dialog with 0).
+  // the model then sends WM_CLOSE and, failing that, ends the dialog with 0). EndModal may
+  // also come for a dialog whose loop has already returned, or never ran (a dialog ended
+  // during WM_INITDIALOG gets no loop): ignore it then.
   virtual void RunModal(HWND dialog) = 0;
   virtual void EndModal(HWND dialog) = 0;
   // UI thread. Shows a message box and returns IDOK or IDCANCEL.
