@@ -1,0 +1,59 @@
+#include "core/direction_images.h"
+
+#include "core/process_state.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/resources.h"
+
+namespace {
+
+struct Sector {
+  bool (*holds)(double angle);
+  int compassBitmap;
+  int radarBitmap;
+};
+
+// Tried in this order, the first that holds decides. The cardinal sectors are open and 20
+// degrees wide, the diagonal ones closed, so the bounds 10, 80, 100, ... are diagonal and
+// exactly 360 is north. Anything above 360 is "no direction".
+const Sector kSectors[] = {
+    {[](double a) { return a > 360; }, 8003, 8012},
+    {[](double a) { return (a > 350 && a <= 360) || (a >= 0 && a < 10); }, 8005, 8014},
+    {[](double a) { return a > 170 && a < 190; }, 8009, 8018},
+    {[](double a) { return a > 80 && a < 100; }, 8004, 8013},
+    {[](double a) { return a > 260 && a < 280; }, 8008, 8017},
+    {[](double a) { return a >= 10 && a <= 80; }, 8006, 8015},
+    {[](double a) { return a >= 280 && a <= 350; }, 8007, 8016},
+    {[](double a) { return a >= 100 && a <= 170; }, 8010, 8019},
+    {[](double a) { return a >= 190 && a <= 260; }, 8011, 8020},
+};
+
+constexpr int kPictureControl[] = {4028, 4018};
+
+// 0 when no sector holds: a negative angle or not a number.
+int BitmapFor(int indicator, double angle) {
+  for (const Sector& s : kSectors) {
+    if (s.holds(angle)) return indicator == Compass ? s.compassBitmap : s.radarBitmap;
+  }
+  return 0;
+}
+
+}  // namespace
+
+LRESULT SetDirectionImage(int indicator, double angle, HWND dialog) {
+  if (indicator != Compass && indicator != Radar) return 0;
+  const int bitmapId = BitmapFor(indicator, angle);
+  const HBITMAP bitmap =
+      bitmapId ? LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId)) : nullptr;
+  const LRESULT result = SendDlgItemMessageW(dialog, kPictureControl[indicator], STM_SETIMAGE,
+                                             IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  if (directionBitmaps[indicator]) DeleteObject(directionBitmaps[indicator]);
+  directionBitmaps[indicator] = bitmap;
+  return result;
+}
+
+void ReleaseDirectionImages() {
+  for (HBITMAP& held : directionBitmaps) {
+    if (held) DeleteObject(held);
+    held = nullptr;
+  }
+}

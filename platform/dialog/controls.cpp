@@ -1,0 +1,90 @@
+// Text and enabled state of windows, and the routing of messages.
+#include <algorithm>
+
+#include "platform/dialog/model.h"
+#include "platform/wide_text.h"
+
+namespace {
+
+std::u16string TextOf(const WCHAR* text) {
+  return text ? std::u16string(text, WideLength(text)) : std::u16string();
+}
+
+BOOL SetText(ModelAccess& access, WindowObject* window, const WCHAR* text) {
+  if (!window) return 0;
+  std::u16string value = TextOf(text);
+  if (window->text != value) {
+    window->text = std::move(value);
+    access.Changed(window);
+  }
+  return 1;
+}
+
+}  // namespace
+
+HWND GetDlgItem(HWND dialog, int id) {
+  ModelAccess access;
+  const WindowObject* c = access.Control(dialog, id);
+  return c ? c->handle : nullptr;
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, const WCHAR* text) {
+  ModelAccess access;
+  return SetText(access, access.Control(dialog, id), text);
+}
+
+BOOL SetWindowTextW(HWND window, const WCHAR* text) {
+  ModelAccess access;
+  return SetText(access, access.Window(window), text);
+}
+
+UINT GetDlgItemTextW(HWND dialog, int id, WCHAR* buffer, int maxCount) {
+  if (!buffer || maxCount <= 0) return 0;
+  ModelAccess access;
+  const WindowObject* c = access.Control(dialog, id);
+  const std::size_t n =
+      c ? std::min(c->text.size(), static_cast<std::size_t>(maxCount - 1)) : 0;
+  if (n > 0) std::copy_n(c->text.data(), n, buffer);
+  buffer[n] = 0;
+  return static_cast<UINT>(n);
+}
+
+int GetWindowTextLengthW(HWND window) {
+  ModelAccess access;
+  const WindowObject* w = access.Window(window);
+  return w ? static_cast<int>(w->text.size()) : 0;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  ModelAccess access;
+  WindowObject* w = access.Window(window);
+  if (!w) return 0;
+  const bool wasDisabled = !w->enabled;
+  if (w->enabled != (enable != 0)) {
+    w->enabled = enable != 0;
+    access.Changed(w);
+  }
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+  ModelAccess access;
+  const WindowObject* w = access.Window(window);
+  return w && w->enabled;
+}
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  {
+    ModelAccess access;
+    WindowObject* w = access.Window(window);
+    if (!w) return 0;
+    if (w->kind != ControlKind::Dialog) return ControlMessage(access, *w, message, wParam, lParam);
+  }
+  return CallProcedure(window, message, wParam, lParam);
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  ModelAccess access;
+  WindowObject* c = access.Control(dialog, id);
+  return c ? ControlMessage(access, *c, message, wParam, lParam) : 0;
+}

@@ -1,0 +1,37 @@
+// Message boxes: shown by the view, or answered by the test's responder when headless.
+#include "platform/dialog/model.h"
+#include "platform/wide_text.h"
+
+namespace {
+
+std::u16string TextOf(const WCHAR* text) {
+  return text ? std::u16string(text, WideLength(text)) : std::u16string();
+}
+
+// A box gives only the answers its buttons offer.
+int Offered(UINT type, int answer) {
+  if ((type & 0xF) == MB_OKCANCEL) return answer == IDOK ? IDOK : IDCANCEL;
+  return IDOK;
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
+  const std::u16string body = TextOf(text);
+  const std::u16string title = TextOf(caption);
+  int answer = IDOK;
+  if (DialogView* view = CurrentView()) {
+    answer = view->ShowMessageBox(owner, body, title, type);
+  } else {
+    MessageBoxResponder responder;
+    {
+      ModelAccess access;
+      responder = access.state().responder;
+    }
+    if (responder) answer = responder(owner, body, title, type);
+  }
+  answer = Offered(type, answer);
+  ModelAccess access;
+  access.state().messageBoxes.push_back({owner, body, title, type, answer});
+  return answer;
+}

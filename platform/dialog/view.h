@@ -1,0 +1,86 @@
+// What a view (the Qt one, or a test's) attaches to the dialog model: it learns of dialogs
+// and of changed windows through DialogView, reads their state with ReadWindow, and turns
+// the user's acts into the calls of user_actions.h on the UI thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/styles.h"
+#include "platform/types.h"
+
+class DialogView {
+ public:
+  virtual ~DialogView() = default;
+
+  // UI thread. A dialog and its controls exist (before WM_INITDIALOG) / are about to go.
+  virtual void DialogCreated(HWND dialog) = 0;
+  virtual void DialogDestroyed(HWND dialog) = 0;
+  // UI thread. Runs a nested loop until EndModal(dialog) is called (or the view gives up:
+  // the model then sends WM_CLOSE and, failing that, ends the dialog with 0). EndModal may
+  // also come for a dialog whose loop has already returned, or never ran (a dialog ended
+  // during WM_INITDIALOG gets no loop): ignore it then.
+  virtual void RunModal(HWND dialog) = 0;
+  virtual void EndModal(HWND dialog) = 0;
+  // UI thread. Shows a message box and returns IDOK or IDCANCEL.
+  virtual int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                             UINT type) = 0;
+  // Any thread, no model lock held; must not block or wait for the UI thread. Windows have
+  // changed: have the UI thread call TakeChangedWindows.
+  virtual void ChangesPending() = 0;
+  // Any thread (the instance listener's); must not block. Another copy asked for this dialog
+  // to be raised.
+  virtual void RaiseRequested(HWND dialog) = 0;
+};
+
+// nullptr detaches the view: the model runs headless (headless.h). Set on the UI thread
+// while no dialog runs.
+void SetDialogView(DialogView* view);
+
+// The windows changed since the last call, each once, in the order of their first change.
+// A dialog is listed when its caption, shell flags or menu bar changed.
+std::vector<HWND> TakeChangedWindows();
+
+struct ItemState {
+  std::u16string text;
+  LPARAM data = 0;
+  bool selected = false;
+};
+
+struct MenuEntry {
+  std::u16string text;
+  int commandId = 0;               // 0 for a popup
+  std::vector<MenuEntry> popup;
+};
+
+struct WindowState {
+  ControlKind kind = ControlKind::Dialog;
+  int id = 0;  // the control id; the template id for a dialog
+  HWND parent = nullptr;
+  std::u16string text;  // a dialog's caption
+  bool enabled = true;
+  DWORD style = 0;
+  DialogBox box{};
+  // Lists and combos.
+  std::vector<ItemState> items;
+  int currentSelection = -1;  // combo and single-selection list; the caret of a multiple one
+  int check = 0;
+  // Pictures and icons: the bitmap or icon resource shown, 0 for none.
+  int imageResourceId = 0;
+  // Dialogs only.
+  std::vector<HWND> controls;  // in template (tab) order
+  std::u16string className;
+  std::u16string font;
+  int pointSize = 0;
+  DWORD shellFlags = 0;  // SHIDIF_* from SHInitDialog
+  bool hasMenuBar = false;
+  std::vector<MenuEntry> menuBar;  // soft keys, left first; empty for an empty bar
+  bool ended = false;              // EndDialog has taken effect
+};
+
+// A copy of the window's state under the model's lock; nullopt for a destroyed window.
+std::optional<WindowState> ReadWindow(HWND window);
+std::optional<WindowState> ReadControl(HWND dialog, int id);
+// The dialogs that exist, outermost first; the last one is the page on top.
+std::vector<HWND> OpenDialogs();

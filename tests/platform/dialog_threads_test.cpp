@@ -1,0 +1,134 @@
+// A view attached to the model, and changes made from a worker thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/resources.h"
+#include "platform/dialog/user_actions.h"
+#include "platform/dialog/view.h"
+#include "support/dialog_harness.h"
+
+namespace {
+
+// A view whose modal loop is the test's body.
+class ScriptedView : public DialogView {
+ public:
+  std::function<void(HWND)> body;
+  std::vector<std::string> events;
+  std::atomic<int> wakes{0};
+  std::atomic<int> wakesOffUiThread{0};
+  std::thread::id uiThread = std::this_thread::get_id();
+
+  void DialogCreated(HWND) override { events.push_back("created"); }
+  void DialogDestroyed(HWND) override { events.push_back("destroyed"); }
+  void RunModal(HWND dialog) override {
+    events.push_back("run");
+    body(dialog);
+    events.push_back("returned");
+  }
+  void EndModal(HWND) override { events.push_back("end"); }
+  int ShowMessageBox(HWND, const std::u16string& text, const std::u16string&, UINT) override {
+    events.push_back("box " + std::string(text.begin(), text.end()));
+    return IDCANCEL;
+  }
+  void ChangesPending() override {
+    ++wakes;
+    if (std::this_thread::get_id() != uiThread) ++wakesOffUiThread;
+  }
+  void RaiseRequested(HWND) override {}
+};
+
+class AttachedViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHeadless();
+    SetDialogView(&view_);
+  }
+  void TearDown() override { SetDialogView(nullptr); }
+  INT_PTR Run(int templateId) {
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), TemplateOf(templateId), nullptr,
+                                   ClosingProcedure, 0);
+  }
+  ScriptedView view_;
+};
+
+std::u16string TextOf(HWND dialog, int id) {
+  WCHAR buffer[64] = {};
+  GetDlgItemTextW(dialog, id, buffer, 64);
+  return buffer;
+}
+
+TEST_F(AttachedViewTest, TheViewRunsTheLoopAndShowsTheBoxes) {
+  view_.body = [](HWND dialog) {
+    EXPECT_EQ(MessageBoxW(dialog, u"Sure?", u"Confirm", MB_OKCANCEL), IDCANCEL);
+    EXPECT_TRUE(RequestClose(dialog));
+  };
+  EXPECT_EQ(Run(1003), 0);
+  EXPECT_EQ(view_.events, (std::vector<std::string>{"created", "run", "box Sure?", "end",
+                                                    "returned", "destroyed"}));
+  EXPECT_EQ(MessageBoxLog().size(), 1u);
+}
+
+TEST_F(AttachedViewTest, WorkerChangesAreSeenAtOnceAndNeverWaitForTheUiThread) {
+  view_.body = [](HWND dialog) {
+    TakeChangedWindows();
+    std::atomic<bool> done{false};
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    auto work = [&](int rounds) {
+      HBITMAP held = nullptr;
+      for (int i = 0; i < rounds; ++i) {
+        const std::u16string text = u"45." + std::u16string(1, u'0' + i % 10);
+        SetDlgItemTextW(dialog, 4001, text.c_str());
+        EnableWindow(GetDlgItem(dialog, 4016), i % 2);
+        SendDlgItemMessageW(dialog, 4017, CB_GETCURSEL, 0, 0);
+        const HBITMAP next = LoadBitmapW(module, MAKEINTRESOURCEW(8004 + i % 8));
+        SendDlgItemMessageW(dialog, 4028, STM_SETIMAGE, IMAGE_BITMAP,
+                            reinterpret_cast<LPARAM>(next));
+        DeleteObject(held);
+        held = next;
+      }
+      SetDlgItemTextW(dialog, 4009, u"GPS off");
+      DeleteObject(held);
+      done = true;
+    };
+    // While the UI thread reads and drains...
+    std::thread worker(work, 200);
+    while (!done) {
+      TextOf(dialog, 4001);
+      TakeChangedWindows();
+    }
+    worker.join();
+    EXPECT_EQ(TextOf(dialog, 4009), u"GPS off");
+    // ...and while it only waits for the worker, draining nothing.
+    SetDlgItemTextW(dialog, 4009, u"NO FIX!");
+    TakeChangedWindows();
+    done = false;
+    std::thread blocked(work, 3);
+    blocked.join();
+    EXPECT_EQ(TextOf(dialog, 4001), u"45.2");
+    std::vector<HWND> expected;
+    for (int id : {4001, 4016, 4028, 4009}) expected.push_back(GetDlgItem(dialog, id));
+    EXPECT_EQ(TakeChangedWindows(), expected);
+    EXPECT_TRUE(TakeChangedWindows().empty());
+    EndDialog(dialog, 0);
+  };
+  Run(1001);
+  EXPECT_GT(view_.wakesOffUiThread.load(), 0);
+}
+
+TEST(WorkerThreadTest, AHandleKeptPastItsDialogAnswersZero) {
+  ResetHeadless();
+  HWND kept = nullptr;
+  RunTemplate(1001, [&](HWND dialog) { kept = dialog; });
+  BOOL result = 1;
+  std::thread worker([&] { result = SetDlgItemTextW(kept, 4009, u"GPS off"); });
+  worker.join();
+  EXPECT_EQ(result, 0);
+}
+
+}  // namespace
