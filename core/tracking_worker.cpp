@@ -171,8 +171,9 @@ void StartTracking(HWND dialog) {
 
 void StopTracking() {
   if (!workerThread.joinable()) return;
-  WorkerParams.stopRequested = 1;
+  // Shown before the request, so that the worker's "GPS off" always comes after it.
   SetDlgItemTextW(WorkerParams.dialog, IDC_STATUS, u"Stopping...");
+  WorkerParams.stopRequested = 1;
   // The worker never waits for this thread, so joining cannot deadlock; once it returns, the
   // worker is past its last use of the receiver, the log and the bitmaps.
   workerThread.join();

@@ -7,6 +7,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
+#include "platform/dialog/window_class.h"
 #include "ui/app_directory.h"
 #include "ui/main_dialog.h"
 

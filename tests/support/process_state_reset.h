@@ -3,13 +3,19 @@
 
 #include <cstring>
 
+#include "core/direction_images.h"
 #include "core/position_source.h"
 #include "core/process_state.h"
+#include "core/tracking_worker.h"
+#include "platform/dialog/headless.h"
 #include "platform/gps/receiver.h"
 #include "platform/kernel.h"
 
 inline void ResetProcessState() {
+  StopTracking();
   CloseGps();
+  ReleaseDirectionImages();
+  ResetHeadless();
   SetReceiverOverride({});
   SetClock(nullptr);
   logEnabled = 0;

@@ -1,0 +1,184 @@
+#include "core/tracking_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+
+#include "core/bearing.h"
+#include "support/main_dialog_fixture.h"
+
+namespace {
+
+using TrackingTest = MainDialogFixture;
+
+void SetTarget(double latitude, double longitude) {
+  std::lock_guard lock(targetLock);
+  targetFix.dblLatitude = latitude;
+  targetFix.dblLongitude = longitude;
+  targetSet = 1;
+}
+
+// The latitude that lies the given distance south of (latitude, longitude), by the program's
+// own distance, at or just beyond it.
+double SouthBy(double latitude, double longitude, double metres) {
+  double other = latitude - metres / 6367449.1 * 180 / 3.14159265358979;
+  while (HaversineDistance(latitude, longitude, other, longitude) < metres) {
+    other = std::nextafter(other, -90.0);
+  }
+  return other;
+}
+
+TEST_F(TrackingTest, FirstFixLogsTheRunStartThenTheFix) {
+  script->PushNoFix();
+  script->PushFix(45.5, 9.25, 123.9f, 10.0f);
+  script->PushFix(45.6, 9.25, -5.7f, 0.0f);
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, 4);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].status, u"Fixing ...+");
+    EXPECT_EQ(shown[0].latitude, u"");
+    EXPECT_EQ(shown[1].status, u"GPS on...-");
+    EXPECT_EQ(shown[1].latitude, u"45.500000");
+    EXPECT_EQ(shown[1].longitude, u"9.250000");
+    EXPECT_EQ(shown[1].altitude, u"123");
+    EXPECT_EQ(shown[1].speed, u"18");
+    EXPECT_EQ(shown[1].compass, 8003) << "no course from a single fix";
+    EXPECT_EQ(shown[2].altitude, u"-5");
+    EXPECT_EQ(shown[2].compass, 8005) << "moved north";
+    EXPECT_EQ(Text(d, IDC_STATUS), u"GPS off");
+    EXPECT_EQ(Image(d, IDC_COMPASS), 8003);
+    EXPECT_EQ(Image(d, IDC_RADAR), 8012);
+    EXPECT_TRUE(Enabled(d, IDC_LOG));
+    EXPECT_TRUE(Enabled(d, IDC_INTERVAL));
+  });
+  // The start line carries the run's start, the fix lines their own time, one second apart.
+  EXPECT_EQ(Log(),
+            "05/03/2009 14.07.09 Start of Log\n"
+            "05/03/2009 14.07.10 45.500000 9.250000 123\n"
+            "05/03/2009 14.07.11 45.600000 9.250000 -5\n");
+}
+
+TEST_F(TrackingTest, CompassFollowsTheDirectionOfTravel) {
+  const struct {
+    double latitude, longitude;
+    int compass;
+  } fixes[] = {
+      {45.0, 9.0, 8003},     // first fix: nothing to compare with
+      {45.0, 9.0, 8009},     // standing still at the start: the half-turn of 0, south
+      {45.001, 9.0, 8005},   // north
+      {45.001, 9.0, 8005},   // standing still later keeps the last direction
+      {45.001, 9.001, 8004}, // east
+      {45.0, 9.001, 8009},   // south
+      {45.0, 9.0, 8008},     // west
+      {45.001, 9.001, 8006}, // north-east
+  };
+  for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) { Run(d, std::size(fixes) + 1); });
+  ASSERT_EQ(shown.size(), std::size(fixes));
+  for (std::size_t i = 0; i < std::size(fixes); ++i) {
+    EXPECT_EQ(shown[i].compass, fixes[i].compass) << "fix " << i;
+  }
+}
+
+TEST_F(TrackingTest, TargetDistanceAndRadar) {
+  const double tLat = 45.0, tLon = 9.0;
+  SetTarget(tLat, tLon);
+  const struct {
+    double latitude, longitude;
+    const char16_t* distance;
+    int radar;
+  } fixes[] = {
+      {SouthBy(tLat, tLon, 3000), tLon, u"", 8012},  // first fix: no target step yet
+      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", 8014},   // straight ahead
+      {SouthBy(tLat, tLon, 1000), tLon, u"1.000 Km", 8014},
+      {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", 8014},
+      {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", 8014},     // within a metre: kept
+      {tLat, tLon, u"0.000 m", 8012},                          // on the target: empty radar
+  };
+  for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) { Run(d, std::size(fixes) + 1); });
+  ASSERT_EQ(shown.size(), std::size(fixes));
+  for (std::size_t i = 0; i < std::size(fixes); ++i) {
+    EXPECT_EQ(shown[i].distance, fixes[i].distance) << "fix " << i;
+    EXPECT_EQ(shown[i].radar, fixes[i].radar) << "fix " << i;
+  }
+}
+
+TEST_F(TrackingTest, RadarIsRelativeToTheDirectionOfTravel) {
+  // Heading north; the target to the east is to the right, to the west to the left.
+  const struct {
+    double targetLongitude;
+    int radar;
+  } cases[] = {{9.5, 8013}, {8.5, 8017}};
+  for (const auto& c : cases) {
+    SetTarget(45.0, c.targetLongitude);
+    script->PushFix(44.99, 9.0);
+    script->PushFix(45.0, 9.0);
+    script->PushNoFix();
+    WithMainDialog([&](HWND d) { Run(d, 3); });
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].radar, c.radar) << c.targetLongitude;
+  }
+}
+
+TEST_F(TrackingTest, RunWithoutFixWritesNothingAndEachRunIsATrack) {
+  script->PushNoFix();
+  script->PushNoFix();
+  script->PushFix(45.5, 9.25, 10);
+  script->PushFix(45.5, 9.25, 11);
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, 2);
+    EXPECT_EQ(Log(), "") << "no fix, no header";
+    EXPECT_EQ(shown[0].status, u"Fixing ...+");
+    Run(d, 1);
+    Run(d, 1);
+  });
+  EXPECT_EQ(Log(),
+            "05/03/2009 14.07.10 Start of Log\n"
+            "05/03/2009 14.07.10 45.500000 9.250000 10\n"
+            "05/03/2009 14.07.10 Start of Log\n"
+            "05/03/2009 14.07.10 45.500000 9.250000 11\n");
+}
+
+TEST_F(TrackingTest, StopDuringAFiveMinuteWaitEndsItWithinFiveSlices) {
+  constexpr std::int64_t kStopAt = 123450;  // well inside the first wait
+  std::mutex m;
+  std::condition_variable cv;
+  bool reached = false;
+  clock.OnSleep([&](std::int64_t now) {
+    if (now != kStopAt) return;
+    std::unique_lock lock(m);
+    reached = true;
+    cv.notify_all();
+    // The user presses Stop now; the worker goes on only once the request is made.
+    cv.wait(lock, [] { return WorkerParams.stopRequested.load() == 1; });
+  });
+  script->PushFix(45.5, 9.25);
+  WithMainDialog([&](HWND d) {
+    ASSERT_TRUE(ChooseComboItem(d, IDC_INTERVAL, 14));
+    ASSERT_TRUE(ClickButton(d, IDC_START));
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return reached; }));
+    }
+    std::thread notifier([&] {
+      while (WorkerParams.stopRequested.load() == 0) std::this_thread::yield();
+      std::lock_guard lock(m);
+      cv.notify_all();
+    });
+    ClickButton(d, IDC_STOP);
+    notifier.join();
+    EXPECT_LE(clock.SteadyMilliseconds() - kStopAt, 50);
+    EXPECT_EQ(Text(d, IDC_STATUS), u"GPS off");
+    EXPECT_EQ(script->Polls(), 1);
+  });
+  clock.OnSleep({});
+}
+
+}  // namespace

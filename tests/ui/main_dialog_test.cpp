@@ -1,0 +1,215 @@
+#include "ui/main_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "support/main_dialog_fixture.h"
+
+namespace {
+
+using MainDialogTest = MainDialogFixture;
+
+constexpr int kSetCoordinateDialog = 1003;
+
+TEST_F(MainDialogTest, OpensIdleWithFifteenIntervals) {
+  WithMainDialog([&](HWND d) {
+    const auto interval = ReadControl(d, IDC_INTERVAL);
+    ASSERT_EQ(interval->items.size(), 15u);
+    EXPECT_EQ(interval->items.front().text, u"1 sec");
+    EXPECT_EQ(interval->items[10].text, u"1 min");
+    EXPECT_EQ(interval->items.back().text, u"5 min");
+    EXPECT_EQ(interval->currentSelection, 0);
+    EXPECT_TRUE(Enabled(d, IDC_START));
+    EXPECT_FALSE(Enabled(d, IDC_STOP));
+    EXPECT_EQ(Text(d, IDC_STATUS), u"NO FIX!");
+    EXPECT_EQ(LiveBitmapCount(), 2) << "the two held pictures";
+  });
+  EXPECT_EQ(LiveBitmapCount(), 0);
+  EXPECT_EQ(DoubleDeleteCount(), 0);
+}
+
+TEST_F(MainDialogTest, UnreachableReceiverShowsErroreGps) {
+  SetReceiverOverride([] { return nullptr; });
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    ClickButton(d, IDC_START);
+    EXPECT_EQ(Text(d, IDC_STATUS), u"Errore GPS!");
+    EXPECT_TRUE(Enabled(d, IDC_START));
+    EXPECT_FALSE(Enabled(d, IDC_STOP));
+    EXPECT_FALSE(workerThread.joinable());
+  });
+  EXPECT_EQ(access(logPath, F_OK), -1) << "no log is opened";
+}
+
+TEST_F(MainDialogTest, LogThatCannotBeOpenedIsReportedAndTrackingGoesOn) {
+  std::snprintf(logPath, sizeof logPath, "%s", dir.File("missing/gps_data.txt").c_str());
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    ClickButton(d, IDC_START);
+    EXPECT_TRUE(Enabled(d, IDC_STOP));
+    EXPECT_TRUE(workerThread.joinable());
+    ClickButton(d, IDC_STOP);
+  });
+  const auto boxes = MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Warning");
+  EXPECT_EQ(boxes[0].type, MB_OK);
+}
+
+TEST_F(MainDialogTest, SetThisTakesOnlyAValidFix) {
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_SET_THIS);  // GPS closed
+    EXPECT_EQ(Text(d, IDC_TARGET), u"");
+    EXPECT_EQ(targetSet, 0);
+
+    script->WhenEmpty({ERROR_SUCCESS, ScriptedReceiver::Record(45.5, 9.25)});
+    ClickButton(d, IDC_START);
+    ClickButton(d, IDC_SET_THIS);
+    EXPECT_EQ(Text(d, IDC_TARGET), u"45.500000 9.250000");
+    EXPECT_EQ(targetSet, 1);
+
+    script->WhenEmpty({});  // no fix from now on
+    SetDlgItemTextW(d, IDC_DISTANCE, u"12.000 m");
+    ClickButton(d, IDC_SET_THIS);
+    EXPECT_EQ(Text(d, IDC_TARGET), u"45.500000 9.250000");
+    EXPECT_EQ(Text(d, IDC_DISTANCE), u"12.000 m");
+    EXPECT_EQ(targetFix.dblLatitude, 45.5);
+    ClickButton(d, IDC_STOP);
+
+    ClickButton(d, IDC_CLEAR_TARGET);
+    EXPECT_EQ(targetSet, 0);
+    EXPECT_EQ(Text(d, IDC_TARGET), u"");
+    EXPECT_EQ(Text(d, IDC_DISTANCE), u"");
+  });
+}
+
+TEST_F(MainDialogTest, QuitDuringARunStopsFirstAndFreesThePicturesOnce) {
+  std::u16string statusWhileStopping;
+  Signal held;
+  script->WhenEmpty({ERROR_SUCCESS, ScriptedReceiver::Record(45.5, 9.25)});
+  script->OnPoll([&](int poll) {
+    if (poll != 1) return;
+    // Hold the worker until Quit has asked it to stop.
+    held.Set();
+    WaitForStopRequest();
+    statusWhileStopping = Text(mainWindow, IDC_STATUS);
+  });
+  const INT_PTR code = WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    ClickButton(d, IDC_START);
+    ASSERT_TRUE(held.Wait());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(statusWhileStopping, u"Stopping...");
+  EXPECT_FALSE(workerThread.joinable());
+  EXPECT_EQ(gpsDevice, nullptr);
+  EXPECT_EQ(logFile, nullptr);
+  EXPECT_EQ(LiveBitmapCount(), 0);
+  EXPECT_EQ(DoubleDeleteCount(), 0);
+  EXPECT_NE(Log().find("Start of Log"), std::string::npos);
+}
+
+TEST_F(MainDialogTest, EveryWayOutStopsTheRun) {
+  const struct {
+    const char* name;
+    std::function<void(HWND)> leave;
+  } ways[] = {
+      {"title-bar OK", [](HWND d) { PressTitleOk(d); }},
+      {"close request", [](HWND d) { RequestClose(d); }},
+      {"Quit", [](HWND d) { PressMenuCommand(d, 6001); }},
+  };
+  for (const auto& way : ways) {
+    const INT_PTR code = WithMainDialog([&](HWND d) {
+      ClickButton(d, IDC_START);
+      way.leave(d);
+    });
+    EXPECT_EQ(code, 0) << way.name;
+    EXPECT_FALSE(workerThread.joinable()) << way.name;
+    EXPECT_EQ(gpsDevice, nullptr) << way.name;
+    EXPECT_EQ(LiveBitmapCount(), 0) << way.name;
+    EXPECT_EQ(DoubleDeleteCount(), 0) << way.name;
+    EXPECT_EQ(QuitRequest(), 0) << way.name;
+  }
+}
+
+TEST_F(MainDialogTest, AboutBox) {
+  WithMainDialog([&](HWND d) { PressMenuCommand(d, 6002); });
+  const auto boxes = MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"About...");
+  EXPECT_EQ(boxes[0].type, MB_OK);
+  const std::u16string& text = boxes[0].text;
+  EXPECT_EQ(text.substr(0, 13), u"Lodrin v1.2\r\n");
+  int lines = 1;
+  for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 5);
+  EXPECT_NE(text.find(u"\r\n\r\n"), std::u16string::npos) << "an empty fourth line";
+  EXPECT_NE(text.find(u"LICENSE"), std::u16string::npos);
+}
+
+// Typed targets: both lengths before either parse, latitude before longitude, "%lf" reading.
+TEST_F(MainDialogTest, SetCoordinateInputs) {
+  const std::u16string thirty = u"                          45.5";  // 30 characters
+  const struct {
+    std::u16string latitude, longitude;
+    const char16_t* message;  // nullptr when accepted
+    double wantLatitude, wantLongitude;
+    const char16_t* shown;
+  } cases[] = {
+      {u"45.4642", u"9.19", nullptr, 45.4642, 9.19, u"45.464200 9.190000"},
+      {u"45.5N", u"9", nullptr, 45.5, 9, u"45.500000 9.000000"},
+      {u"45,5", u"9", nullptr, 45, 9, u"45.000000 9.000000"},
+      {u" -1.25e1x", u"+.5", nullptr, -12.5, 0.5, u"-12.500000 0.500000"},
+      {u"95", u"-400", nullptr, 95, -400, u"95.000000 -400.000000"},
+      {thirty, u"9", nullptr, 45.5, 9, u"45.500000 9.000000"},
+      {u" " + thirty, u"9", u"Insert Latitude and Longitude!", 0, 0, u""},
+      {u"N45", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
+      {u"45", u"east", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
+      {u"", u"nonsense", u"Insert Latitude and Longitude!", 0, 0, u""},
+      {u"45", u"", u"Insert Latitude and Longitude!", 0, 0, u""},
+      {u"-", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
+  };
+  for (const auto& c : cases) {
+    ResetHeadless();
+    {
+      std::lock_guard lock(targetLock);
+      targetSet = 0;
+      targetFix.dblLatitude = targetFix.dblLongitude = 0;
+    }
+    bool endedByOk = false;
+    WithMainDialog(
+        [&](HWND d) {
+          SetDlgItemTextW(d, IDC_TARGET, u"");
+          ClickButton(d, IDC_TYPE_TARGET);
+          EXPECT_EQ(Text(d, IDC_TARGET), c.shown) << std::string(c.latitude.begin(), c.latitude.end());
+        },
+        [&](HWND d, int templateId) {
+          ASSERT_EQ(templateId, kSetCoordinateDialog);
+          TypeText(d, 4002, c.latitude);
+          TypeText(d, 4005, c.longitude);
+          PressTitleOk(d);
+          endedByOk = ReadWindow(d)->ended;
+          if (!endedByOk) {
+            EXPECT_EQ(ReadControl(d, 4002)->text, c.latitude) << "texts stay as typed";
+            ClickButton(d, IDCANCEL);
+          }
+        });
+    const auto boxes = MessageBoxLog();
+    if (c.message) {
+      EXPECT_FALSE(endedByOk);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.message);
+      EXPECT_EQ(boxes[0].caption, u"Error");
+      EXPECT_EQ(targetSet, 0) << "Cancel leaves the target as it was";
+    } else {
+      EXPECT_TRUE(endedByOk);
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(targetSet, 1);
+      EXPECT_EQ(targetFix.dblLatitude, c.wantLatitude);
+      EXPECT_EQ(targetFix.dblLongitude, c.wantLongitude);
+    }
+  }
+}
+
+}  // namespace
