@@ -68,10 +68,12 @@ TEST_F(MainDialogTest, SetThisTakesOnlyAValidFix) {
     EXPECT_EQ(targetSet, 1);
 
     script->WhenEmpty({});  // no fix from now on
-    SetDlgItemTextW(d, IDC_DISTANCE, u"12.000 m");
+    // Once the worker has asked twice more, no cycle with a fix is still in flight.
+    ASSERT_TRUE(script->WaitForPolls(script->Polls() + 2));
+    const std::u16string distance = Text(d, IDC_DISTANCE);
     ClickButton(d, IDC_SET_THIS);
     EXPECT_EQ(Text(d, IDC_TARGET), u"45.500000 9.250000");
-    EXPECT_EQ(Text(d, IDC_DISTANCE), u"12.000 m");
+    EXPECT_EQ(Text(d, IDC_DISTANCE), distance);
     EXPECT_EQ(targetFix.dblLatitude, 45.5);
     ClickButton(d, IDC_STOP);
 
