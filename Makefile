@@ -7,6 +7,8 @@ CMAKE_FLAGS ?=
 # Debian 12 packages, by what needs them.
 PACKAGES := cmake ninja-build g++ make pkg-config
 PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
+PACKAGES += libgps-dev gpsd                              # the gpsd receiver
+PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
 
 export QT_QPA_PLATFORM ?= offscreen
 
