@@ -21,13 +21,9 @@ void ScriptedReceiver::PushFix(double latitude, double longitude, float altitude
   Push(Record(latitude, longitude, altitude, speedKnots));
 }
 
-void ScriptedReceiver::PushNoFix() {
-  Push(GPS_POSITION{});
-}
+void ScriptedReceiver::PushNoFix() { Push(GPS_POSITION{}); }
 
-void ScriptedReceiver::PushError(DWORD result) {
-  Push(GPS_POSITION{}, result);
-}
+void ScriptedReceiver::PushError(DWORD result) { Push(GPS_POSITION{}, result); }
 
 void ScriptedReceiver::WhenEmpty(const Reply& reply) {
   std::lock_guard lock(lock_);
@@ -47,8 +43,7 @@ DWORD ScriptedReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
     hook = onPoll_;
     poll = polls_;
   }
-  if (hook)
-    hook(poll);
+  if (hook) hook(poll);
   Reply reply;
   {
     std::lock_guard lock(lock_);

@@ -22,9 +22,9 @@ struct Leg {
 // A walk of about eight minutes: out north, a pause, east up a slope, a diagonal, a pause,
 // back south and west down to where it began.
 constexpr Leg kRoute[] = {
-    {0, 3.0, 0.10, 40},    {0, 0.0, 0.0, 10},    {90, 3.5, 0.25, 50},   {45, 4.0, 0.0, 40},
-    {135, 3.0, -0.15, 30}, {0, 0.0, 0.0, 8},     {180, 3.5, -0.05, 60}, {270, 4.0, -0.20, 55},
-    {225, 2.5, 0.0, 30},   {315, 3.0, 0.05, 25}, {0, 0.0, 0.0, 12},     {0, 2.0, 0.0, 20},
+    {0, 3.0, 0.10, 40},    {0, 0.0, 0.0, 10},     {90, 3.5, 0.25, 50},  {45, 4.0, 0.0, 40},
+    {135, 3.0, -0.15, 30}, {0, 0.0, 0.0, 8},      {180, 3.5, -0.05, 60}, {270, 4.0, -0.20, 55},
+    {225, 2.5, 0.0, 30},   {315, 3.0, 0.05, 25},  {0, 0.0, 0.0, 12},     {0, 2.0, 0.0, 20},
 };
 
 struct Offset {
@@ -80,8 +80,7 @@ DWORD SimReceiver::GetPosition(GPS_POSITION& position, DWORD) {
   const DWORD version = position.dwVersion, size = position.dwSize;
   std::memset(&position, 0, sizeof position);
   position.dwVersion = version, position.dwSize = size;
-  if (poll < kPollsWithoutFix)
-    return ERROR_SUCCESS;  // still searching: FixQuality 0
+  if (poll < kPollsWithoutFix) return ERROR_SUCCESS;  // still searching: FixQuality 0
   const Sample s = At(SteadyMilliseconds() - openedAt_);
   position.dblLatitude = s.latitude;
   position.dblLongitude = s.longitude;
@@ -99,13 +98,10 @@ std::shared_ptr<GpsReceiver> MakeSimReceiver(const std::string& start) {
   const char* text = start.c_str();
   char* end = nullptr;
   const double latitude = std::strtod(text, &end);
-  if (end == text || *end != ',')
-    return nullptr;
+  if (end == text || *end != ',') return nullptr;
   text = end + 1;
   const double longitude = std::strtod(text, &end);
-  if (end == text || *end != '\0')
-    return nullptr;
-  if (!(std::fabs(latitude) <= 89.0) || !(std::fabs(longitude) <= 180.0))
-    return nullptr;
+  if (end == text || *end != '\0') return nullptr;
+  if (!(std::fabs(latitude) <= 89.0) || !(std::fabs(longitude) <= 180.0)) return nullptr;
   return std::make_shared<SimReceiver>(latitude, longitude);
 }
