@@ -25,11 +25,9 @@ std::shared_ptr<GpsReceiver> Find(HANDLE device) {
 }
 
 bool ValidPort(const std::string& port) {
-  if (port.empty() || port.size() > 5)
-    return false;
+  if (port.empty() || port.size() > 5) return false;
   for (char c : port) {
-    if (c < '0' || c > '9')
-      return false;
+    if (c < '0' || c > '9') return false;
   }
   const int number = std::stoi(port);
   return number >= 1 && number <= 65535;
@@ -40,8 +38,7 @@ bool ParseHostAndPort(const std::string& text, std::string& host, std::string& p
   std::string rest;
   if (!text.empty() && text[0] == '[') {
     const std::size_t close = text.find(']');
-    if (close == std::string::npos)
-      return false;
+    if (close == std::string::npos) return false;
     host = text.substr(1, close - 1);
     rest = text.substr(close + 1);
   } else {
@@ -49,10 +46,8 @@ bool ParseHostAndPort(const std::string& text, std::string& host, std::string& p
     host = text.substr(0, colon);
     rest = colon == std::string::npos ? std::string() : text.substr(colon);
   }
-  if (host.empty())
-    return false;
-  if (rest.empty())
-    return true;
+  if (host.empty()) return false;
+  if (rest.empty()) return true;
   port = rest.substr(1);
   return rest[0] == ':' && ValidPort(port);
 }
@@ -66,11 +61,9 @@ void SetReceiverOverride(ReceiverFactory factory) {
 
 std::optional<ReceiverConfig> ParseReceiverConfig(const std::string& value) {
   ReceiverConfig config;
-  if (value == "gpsd")
-    return config;
+  if (value == "gpsd") return config;
   if (value.rfind("gpsd:", 0) == 0) {
-    if (!ParseHostAndPort(value.substr(5), config.host, config.port))
-      return std::nullopt;
+    if (!ParseHostAndPort(value.substr(5), config.host, config.port)) return std::nullopt;
     return config;
   }
   if (value.rfind("nmea:", 0) == 0 && value.size() > 5) {
@@ -131,8 +124,7 @@ HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
     const char* config = std::getenv("LODRIN_GPS");
     receiver = OpenConfiguredReceiver(config ? config : "gpsd");
   }
-  if (!receiver)
-    return nullptr;
+  if (!receiver) return nullptr;
   std::lock_guard lock(driverLock);
   const std::uintptr_t id = nextDevice++;
   devices.emplace(id, std::move(receiver));
@@ -140,11 +132,9 @@ HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
 }
 
 DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD) {
-  if (position == nullptr || position->dwSize < GPS_POSITION_SIZE)
-    return ERROR_INVALID_PARAMETER;
+  if (position == nullptr || position->dwSize < GPS_POSITION_SIZE) return ERROR_INVALID_PARAMETER;
   const std::shared_ptr<GpsReceiver> receiver = Find(device);
-  if (!receiver)
-    return ERROR_INVALID_PARAMETER;
+  if (!receiver) return ERROR_INVALID_PARAMETER;
   return receiver->GetPosition(*position, maximumAge);
 }
 
@@ -153,8 +143,7 @@ DWORD GPSCloseDevice(HANDLE device) {
   {
     std::lock_guard lock(driverLock);
     const auto it = devices.find(reinterpret_cast<std::uintptr_t>(device));
-    if (it == devices.end())
-      return ERROR_INVALID_PARAMETER;
+    if (it == devices.end()) return ERROR_INVALID_PARAMETER;
     receiver = std::move(it->second);
     devices.erase(it);
   }

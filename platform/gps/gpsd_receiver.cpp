@@ -41,14 +41,11 @@ GpsdTpv TpvOf(const gps_data_t& data) {
   tpv.nanoseconds = fix.time.tv_nsec;
   tpv.mode = fix.mode;
   tpv.status = fix.status;
-  if (data.set & LATLON_SET)
-    tpv.latitude = fix.latitude, tpv.longitude = fix.longitude;
+  if (data.set & LATLON_SET) tpv.latitude = fix.latitude, tpv.longitude = fix.longitude;
   // Above mean sea level: altMSL. Not altitude, which libgps 3.22 marks deprecated, nor
   // altHAE, the height above the ellipsoid (tens of metres off in most places).
-  if (data.set & ALTITUDE_SET)
-    tpv.altitudeMsl = fix.altMSL;
-  if (data.set & SPEED_SET)
-    tpv.speed = fix.speed;
+  if (data.set & ALTITUDE_SET) tpv.altitudeMsl = fix.altMSL;
+  if (data.set & SPEED_SET) tpv.speed = fix.speed;
   return tpv;
 }
 
@@ -59,8 +56,7 @@ std::shared_ptr<GpsdReceiver> GpsdReceiver::Open(const std::string& host, const 
   auto receiver = std::make_shared<GpsdReceiver>(host, port);
   const bool reached = receiver->latest_.WaitFor(
       [](const LatestReport::Progress& p) { return p.connections > 0 || p.failures > 0; }, timeout);
-  if (!reached || receiver->latest_.Current().connections == 0)
-    return nullptr;
+  if (!reached || receiver->latest_.Current().connections == 0) return nullptr;
   return receiver;
 }
 
@@ -89,8 +85,7 @@ void GpsdReceiver::Run() {
     } else {
       latest_.CountFailure();
     }
-    if (!WaitUnlessStopped(retry))
-      return;
+    if (!WaitUnlessStopped(retry)) return;
     retry = std::min(retry * 2, kLongestRetry);
   }
 }
@@ -101,33 +96,28 @@ bool GpsdReceiver::Session() {
   // gps_open connects with a blocking connect(); the probe bounds the wait for a host that
   // does not answer, and gps_open then connects to the address that did.
   const std::string address = ProbeTcp(host_, port_, kConnectTimeout, stop_);
-  if (address.empty())
-    return false;
+  if (address.empty()) return false;
   auto* data = new gps_data_t{};
   if (gps_open(address.c_str(), port_.c_str(), data) != 0) {
     delete data;
     return false;
   }
   const GpsSession session(data);
-  if (gps_stream(data, WATCH_ENABLE | WATCH_JSON, nullptr) < 0)
-    return false;
+  if (gps_stream(data, WATCH_ENABLE | WATCH_JSON, nullptr) < 0) return false;
   latest_.SetConnected(true);
   char message[kMessageSize];
   GpsdTpv tpv;
   while (!stop_) {
     errno = 0;
     if (!gps_waiting(data, kWaitMicroseconds)) {
-      if (errno != 0 && errno != EINTR)
-        break;
+      if (errno != 0 && errno != EINTR) break;
       continue;
     }
     message[0] = '\0';
     const int read = gps_read(data, message, sizeof message);
-    if (read < 0)
-      break;  // gpsd closed the connection
+    if (read < 0) break;  // gpsd closed the connection
     message[sizeof message - 1] = '\0';
-    if (read == 0 || !IsTpv(message))
-      continue;
+    if (read == 0 || !IsTpv(message)) continue;
     tpv = MergeTpv(tpv, TpvOf(*data));
     latest_.Publish(FixFromTpv(tpv));
   }

@@ -6,17 +6,14 @@ namespace {
 
 constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
 
-double Prefer(double later, double earlier) {
-  return std::isfinite(later) ? later : earlier;
-}
+double Prefer(double later, double earlier) { return std::isfinite(later) ? later : earlier; }
 
 }  // namespace
 
 GpsdTpv MergeTpv(const GpsdTpv& earlier, const GpsdTpv& later) {
   const bool sameFix = earlier.hasTime && later.hasTime && earlier.seconds == later.seconds &&
                        earlier.nanoseconds == later.nanoseconds;
-  if (!sameFix)
-    return later;
+  if (!sameFix) return later;
   GpsdTpv merged = later;
   merged.latitude = Prefer(later.latitude, earlier.latitude);
   merged.longitude = Prefer(later.longitude, earlier.longitude);
@@ -36,8 +33,7 @@ FixReport FixFromTpv(const GpsdTpv& tpv) {
   fix.quality = tpv.status == GpsdTpv::kStatusDgps ? GPS_FIX_QUALITY_DGPS : GPS_FIX_QUALITY_GPS;
   fix.latitude = tpv.latitude;
   fix.longitude = tpv.longitude;
-  if (std::isfinite(tpv.altitudeMsl))
-    fix.altitude = static_cast<float>(tpv.altitudeMsl);
+  if (std::isfinite(tpv.altitudeMsl)) fix.altitude = static_cast<float>(tpv.altitudeMsl);
   if (std::isfinite(tpv.speed))
     fix.speedKnots = static_cast<float>(tpv.speed * kKnotsPerMetrePerSecond);
   return fix;

@@ -10,16 +10,13 @@ void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
     have_ = true;
     latest_ = report;
     arrivedAt_ = arrivedAt;
-    if (report.quality != GPS_FIX_QUALITY_UNKNOWN)
-      lastFixed_ = report;
+    if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report;
     ++progress_.reports;
   }
   changed_.notify_all();
 }
 
-void LatestReport::Publish(const FixReport& report) {
-  Publish(report, SteadyMilliseconds());
-}
+void LatestReport::Publish(const FixReport& report) { Publish(report, SteadyMilliseconds()); }
 
 void LatestReport::Forget() {
   std::lock_guard lock(lock_);
@@ -29,11 +26,9 @@ void LatestReport::Forget() {
 void LatestReport::SetConnected(bool connected) {
   {
     std::lock_guard lock(lock_);
-    if (connected)
-      ++progress_.connections;
+    if (connected) ++progress_.connections;
     progress_.connected = connected;
-    if (!connected)
-      have_ = false;
+    if (!connected) have_ = false;
   }
   changed_.notify_all();
 }

@@ -38,9 +38,9 @@ struct NmeaRmc {
 // True for "$...*hh" whose two hex digits match the XOR of the characters between.
 bool NmeaChecksumValid(std::string_view sentence);
 
-// $GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76
+// $GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69
 // False for another sentence, a bad checksum, missing fields or a malformed field.
 bool ParseGga(std::string_view sentence, NmeaGga& out);
 
-// $GPRMC,092750.000,A,5321.6802,N,00630.3372,W,0.02,31.66,280511,,,A*43
+// $GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51
 bool ParseRmc(std::string_view sentence, NmeaRmc& out);

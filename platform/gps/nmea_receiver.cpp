@@ -25,8 +25,7 @@ constexpr std::size_t kLongestLine = 200;
 std::int64_t LastInterval(const std::vector<NmeaTimedReport>& timeline) {
   for (std::size_t i = timeline.size(); i-- > 1;) {
     const std::int64_t gap = timeline[i].offset - timeline[i - 1].offset;
-    if (gap > 0)
-      return gap;
+    if (gap > 0) return gap;
   }
   return kDefaultInterval;
 }
@@ -40,19 +39,16 @@ std::vector<NmeaTimedReport> ReadNmeaTimeline(std::istream& in) {
   int previous = -1;
   std::string line;
   while (std::getline(in, line)) {
-    if (!epochs.Add(line))
-      continue;
+    if (!epochs.Add(line)) continue;
     if (!epochs.BeganEpoch()) {
       timeline.back().report = epochs.Report();
       continue;
     }
     const int t = epochs.TimeOfDay();
-    if (previous >= 0 && t < previous - kDay / 2)
-      day += kDay;  // past midnight
+    if (previous >= 0 && t < previous - kDay / 2) day += kDay;  // past midnight
     previous = t;
     const std::int64_t at = day + t;
-    if (first < 0)
-      first = at;
+    if (first < 0) first = at;
     // A time that goes back (logs pieced together) is replayed at once, never waited for.
     const std::int64_t offset = std::max(at - first, timeline.empty() ? 0 : timeline.back().offset);
     timeline.push_back({offset, epochs.Report()});
@@ -109,8 +105,7 @@ void NmeaDeviceReceiver::Run(UniqueFd device) {
     } else {
       latest_.CountFailure();
     }
-    if (stop_ || WaitForWake(-1, kReopenMs))
-      return;
+    if (stop_ || WaitForWake(-1, kReopenMs)) return;
     device = OpenNmeaDevice(path_);
   }
 }
@@ -121,22 +116,17 @@ void NmeaDeviceReceiver::ReadUntilGone(int device) {
   bool overlong = false;
   char chunk[256];
   while (!stop_) {
-    if (WaitForWake(device, kStopCheckMs))
-      return;
+    if (WaitForWake(device, kStopCheckMs)) return;
     const ssize_t n = read(device, chunk, sizeof chunk);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR))
-      continue;
-    if (n <= 0)
-      return;  // unplugged (EIO), or the writer of a FIFO has gone
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return;  // unplugged (EIO), or the writer of a FIFO has gone
     for (ssize_t i = 0; i < n; ++i) {
       if (chunk[i] != '\n') {
         overlong = overlong || line.size() == kLongestLine;
-        if (!overlong)
-          line.push_back(chunk[i]);
+        if (!overlong) line.push_back(chunk[i]);
         continue;
       }
-      if (!overlong && epochs.Add(line))
-        latest_.Publish(epochs.Report());
+      if (!overlong && epochs.Add(line)) latest_.Publish(epochs.Report());
       line.clear();
       overlong = false;
     }
@@ -149,8 +139,7 @@ bool NmeaDeviceReceiver::WaitForWake(int device, int timeoutMs) {
   for (;;) {
     pollfd fds[2] = {{wakeRead_.get(), POLLIN, 0}, {device, POLLIN, 0}};
     const int ready = poll(fds, device < 0 ? 1 : 2, timeoutMs);
-    if (ready < 0 && errno == EINTR)
-      continue;
+    if (ready < 0 && errno == EINTR) continue;
     return stop_ || ready < 0 || (fds[0].revents & POLLIN) != 0;
   }
 }
@@ -170,18 +159,14 @@ UniqueFd OpenNmeaDevice(const std::string& path) {
 
 std::shared_ptr<GpsReceiver> OpenNmeaReceiver(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return nullptr;
+  if (stat(path.c_str(), &info) != 0) return nullptr;
   if (S_ISREG(info.st_mode)) {
     std::ifstream in(path);
-    if (!in)
-      return nullptr;
+    if (!in) return nullptr;
     return std::make_shared<NmeaFileReceiver>(ReadNmeaTimeline(in));
   }
-  if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode))
-    return nullptr;
+  if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return nullptr;
   UniqueFd device = OpenNmeaDevice(path);
-  if (!device)
-    return nullptr;
+  if (!device) return nullptr;
   return std::make_shared<NmeaDeviceReceiver>(std::move(device), path);
 }

@@ -10,8 +10,7 @@
 namespace {
 
 bool SameFix(const SeenFix& a, const SeenFix& b) {
-  if (a.quality == 0 || b.quality == 0)
-    return a.quality == b.quality;
+  if (a.quality == 0 || b.quality == 0) return a.quality == b.quality;
   return a.latitude == b.latitude && a.longitude == b.longitude;
 }
 
@@ -37,13 +36,11 @@ std::vector<SeenFix> ReadExpectedFixes(const std::string& name) {
   std::vector<SeenFix> fixes;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#')
-      continue;
+    if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     SeenFix f;
     words >> f.quality;
-    if (f.quality != 0)
-      words >> f.latitude >> f.longitude >> f.altitude >> f.speedKnots;
+    if (f.quality != 0) words >> f.latitude >> f.longitude >> f.altitude >> f.speedKnots;
     EXPECT_FALSE(words.fail()) << line;
     fixes.push_back(f);
   }
@@ -71,8 +68,7 @@ void ExpectSameFixes(const std::vector<SeenFix>& seen, const std::vector<SeenFix
   for (std::size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE("fix " + std::to_string(i) + ": " + Describe(seen[i]));
     EXPECT_EQ(seen[i].quality, expected[i].quality);
-    if (expected[i].quality == 0)
-      continue;
+    if (expected[i].quality == 0) continue;
     EXPECT_NEAR(seen[i].latitude, expected[i].latitude, 1e-8);  // a millimetre
     EXPECT_NEAR(seen[i].longitude, expected[i].longitude, 1e-8);
     EXPECT_NEAR(seen[i].altitude, expected[i].altitude, 0.01);

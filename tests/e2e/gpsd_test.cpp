@@ -19,8 +19,7 @@ using Progress = LatestReport::Progress;
 // A condition that holds once a report newer than the last one seen has come; it notes it.
 std::function<bool(const Progress&)> NewReport(std::uint64_t& seen) {
   return [&seen](const Progress& p) {
-    if (p.reports <= seen)
-      return false;
+    if (p.reports <= seen) return false;
     seen = p.reports;
     return true;
   };
@@ -64,8 +63,7 @@ class GpsdTest : public ::testing::Test {
     std::uint64_t reports = 0;
     GPS_POSITION record{};
     while (PollFix(record) != 1) {
-      if (!WaitFor(NewReport(reports)))
-        return false;
+      if (!WaitFor(NewReport(reports))) return false;
     }
     return true;
   }

@@ -40,8 +40,7 @@ int ConnectLoopback(int port) {
   if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     return fd;
   }
-  if (fd >= 0)
-    close(fd);
+  if (fd >= 0) close(fd);
   return -1;
 }
 
@@ -49,8 +48,7 @@ std::vector<std::string> Environment(const std::string& folder) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
-    if (entry.starts_with("TMPDIR=") || entry.starts_with("XDG_RUNTIME_DIR="))
-      continue;
+    if (entry.starts_with("TMPDIR=") || entry.starts_with("XDG_RUNTIME_DIR=")) continue;
     env.emplace_back(entry);
   }
   env.push_back("TMPDIR=" + folder);
@@ -65,10 +63,8 @@ std::string FindProgram(const std::string& name) {
   for (;;) {
     const std::size_t colon = rest.find(':');
     const std::string candidate = std::string(rest.substr(0, colon)) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    if (colon == std::string_view::npos)
-      return name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return name;
     rest.remove_prefix(colon + 1);
   }
 }
@@ -100,16 +96,12 @@ GpsFake::GpsFake(const std::string& fixture, const Options& options) {
   for (int attempt = 0; attempt < kStartAttempts && !ready_; ++attempt) {
     port_ = options.port != 0 ? options.port : FreeLoopbackPort();
     ready_ = Start(fixture, options) && WaitUntilListening(std::chrono::seconds(20));
-    if (!ready_)
-      Kill();
-    if (options.port != 0)
-      break;
+    if (!ready_) Kill();
+    if (options.port != 0) break;
   }
 }
 
-GpsFake::~GpsFake() {
-  Kill();
-}
+GpsFake::~GpsFake() { Kill(); }
 
 void GpsFake::Kill() {
   if (child_ > 0 && !StopGpsd(std::chrono::seconds(5))) {
@@ -147,16 +139,14 @@ bool GpsFake::Start(const std::string& fixture, const Options& options) {
     // (which timeout(1) passes on to the group) should this test die without cleaning up.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
-      _exit(127);
+    if (getppid() != parent) _exit(127);
     dup2(nothing, 0);
     dup2(log, 1);
     dup2(log, 2);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  if (child_ > 0)
-    setpgid(child_, child_);
+  if (child_ > 0) setpgid(child_, child_);
   close(log);
   close(nothing);
   return child_ > 0;
@@ -182,22 +172,18 @@ bool GpsFake::WaitUntilListening(std::chrono::milliseconds timeout) {
 
 // The gpsd that gpsfake started: the process named gpsd in our child's process group.
 pid_t GpsFake::FindGpsd() const {
-  if (child_ <= 0)
-    return -1;
+  if (child_ <= 0) return -1;
   DIR* proc = opendir("/proc");
-  if (proc == nullptr)
-    return -1;
+  if (proc == nullptr) return -1;
   pid_t found = -1;
   while (const dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0)
-      continue;
+    if (pid <= 0) continue;
     std::ifstream in("/proc/" + std::string(entry->d_name) + "/stat");
     std::string stat;
     std::getline(in, stat);
     const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos)
-      continue;
+    if (open == std::string::npos || close == std::string::npos) continue;
     char state = 0;
     int parentPid = 0, group = 0;
     if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parentPid, &group) != 3) {
@@ -213,11 +199,9 @@ pid_t GpsFake::FindGpsd() const {
 }
 
 bool GpsFake::StopGpsd(std::chrono::milliseconds timeout) {
-  if (child_ <= 0)
-    return true;
+  if (child_ <= 0) return true;
   const pid_t gpsd = FindGpsd();
-  if (gpsd > 0)
-    kill(gpsd, SIGTERM);
+  if (gpsd > 0) kill(gpsd, SIGTERM);
   return WaitForExit(timeout);
 }
 
@@ -229,15 +213,12 @@ bool GpsFake::WaitForExit(std::chrono::milliseconds timeout) {
       child_ = -1;
       return true;
     }
-    if (SteadyClock::now() >= deadline)
-      return false;
+    if (SteadyClock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPollSlice);
   }
 }
 
-std::string GpsFake::Log() const {
-  return ReadFile(dir_.File("gpsfake.log"));
-}
+std::string GpsFake::Log() const { return ReadFile(dir_.File("gpsfake.log")); }
 
 GpsdWatcher::GpsdWatcher(int port) : fd_(ConnectLoopback(port)) {
   static const std::string kWatch = "?WATCH={\"enable\":true,\"json\":true};\n";
@@ -248,8 +229,7 @@ GpsdWatcher::GpsdWatcher(int port) : fd_(ConnectLoopback(port)) {
 }
 
 GpsdWatcher::~GpsdWatcher() {
-  if (fd_ >= 0)
-    close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 bool GpsdWatcher::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
@@ -258,20 +238,16 @@ bool GpsdWatcher::WaitFor(const std::string& text, std::chrono::milliseconds tim
     for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
       const bool found = pending_.substr(0, end).find(text) != std::string::npos;
       pending_.erase(0, end + 1);
-      if (found)
-        return true;
+      if (found) return true;
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    if (fd_ < 0 || left.count() <= 0)
-      return false;
+    if (fd_ < 0 || left.count() <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-      continue;
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     char chunk[4096];
     const ssize_t n = read(fd_, chunk, sizeof chunk);
-    if (n <= 0)
-      return false;
+    if (n <= 0) return false;
     pending_.append(chunk, static_cast<std::size_t>(n));
   }
 }
