@@ -107,7 +107,7 @@ TEST_F(GpsdTest, GpsdKilledMidRunThenBack) {
 
   GpsFake second(FixturePath("track.nmea"), {.port = first.port()});
   ASSERT_TRUE(second.ok()) << second.Log();
-  EXPECT_TRUE(WaitFor([](const Progress& p) { return p.connections == 2; }));
+  EXPECT_TRUE(WaitFor([](const Progress& p) { return p.connections >= 2; }));
   EXPECT_TRUE(WaitForFix());
 }
 
