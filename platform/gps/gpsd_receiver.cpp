@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string_view>
 
 #include "platform/gps/gpsd_report.h"
@@ -47,6 +48,26 @@ GpsdTpv TpvOf(const gps_data_t& data) {
   if (data.set & ALTITUDE_SET) tpv.altitudeMsl = fix.altMSL;
   if (data.set & SPEED_SET) tpv.speed = fix.speed;
   return tpv;
+}
+
+// Publishes every TPV until gpsd closes the connection or a stop is asked for.
+void WatchReports(gps_data_t& data, LatestReport& latest, const std::atomic<bool>& stop) {
+  char message[kMessageSize];
+  GpsdTpv tpv;
+  while (!stop) {
+    errno = 0;
+    if (!gps_waiting(&data, kWaitMicroseconds)) {
+      if (errno != 0 && errno != EINTR) return;
+      continue;
+    }
+    message[0] = '\0';
+    const int read = gps_read(&data, message, sizeof message);
+    if (read < 0) return;  // gpsd closed the connection
+    message[sizeof message - 1] = '\0';
+    if (read == 0 || !IsTpv(message)) continue;
+    tpv = MergeTpv(tpv, TpvOf(data));
+    latest.Publish(FixFromTpv(tpv));
+  }
 }
 
 }  // namespace
@@ -97,30 +118,12 @@ bool GpsdReceiver::Session() {
   // does not answer, and gps_open then connects to the address that did.
   const std::string address = ProbeTcp(host_, port_, kConnectTimeout, stop_);
   if (address.empty()) return false;
-  auto* data = new gps_data_t{};
-  if (gps_open(address.c_str(), port_.c_str(), data) != 0) {
-    delete data;
-    return false;
-  }
-  const GpsSession session(data);
-  if (gps_stream(data, WATCH_ENABLE | WATCH_JSON, nullptr) < 0) return false;
+  auto data = std::make_unique<gps_data_t>();
+  if (gps_open(address.c_str(), port_.c_str(), data.get()) != 0) return false;
+  const GpsSession session(data.release());
+  if (gps_stream(session.get(), WATCH_ENABLE | WATCH_JSON, nullptr) < 0) return false;
   latest_.SetConnected(true);
-  char message[kMessageSize];
-  GpsdTpv tpv;
-  while (!stop_) {
-    errno = 0;
-    if (!gps_waiting(data, kWaitMicroseconds)) {
-      if (errno != 0 && errno != EINTR) break;
-      continue;
-    }
-    message[0] = '\0';
-    const int read = gps_read(data, message, sizeof message);
-    if (read < 0) break;  // gpsd closed the connection
-    message[sizeof message - 1] = '\0';
-    if (read == 0 || !IsTpv(message)) continue;
-    tpv = MergeTpv(tpv, TpvOf(*data));
-    latest_.Publish(FixFromTpv(tpv));
-  }
+  WatchReports(*session, latest_, stop_);
   latest_.SetConnected(false);
   return true;
 }
