@@ -35,7 +35,7 @@ std::int64_t LastInterval(const std::vector<NmeaTimedReport>& timeline) {
 std::vector<NmeaTimedReport> ReadNmeaTimeline(std::istream& in) {
   NmeaEpochs epochs(false);
   std::vector<NmeaTimedReport> timeline;
-  std::int64_t day = 0, first = -1;
+  std::int64_t day = 0, first = -1, shift = 0;
   int previous = -1;
   std::string line;
   while (std::getline(in, line)) {
@@ -49,9 +49,12 @@ std::vector<NmeaTimedReport> ReadNmeaTimeline(std::istream& in) {
     previous = t;
     const std::int64_t at = day + t;
     if (first < 0) first = at;
-    // A time that goes back (logs pieced together) is replayed at once, never waited for.
-    const std::int64_t offset = std::max(at - first, timeline.empty() ? 0 : timeline.back().offset);
-    timeline.push_back({offset, epochs.Report()});
+    // A log pieced together from runs may go back in time: the later run then carries on
+    // one interval after the earlier one, at its own pace.
+    if (!timeline.empty() && at - first + shift < timeline.back().offset) {
+      shift = timeline.back().offset + kDefaultInterval - (at - first);
+    }
+    timeline.push_back({at - first + shift, epochs.Report()});
   }
   if (!timeline.empty()) {
     timeline.push_back({timeline.back().offset + LastInterval(timeline), FixReport{}});

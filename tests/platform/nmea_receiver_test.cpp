@@ -69,6 +69,22 @@ TEST(NmeaFileTest, ReplayedAtThePaceOfItsTimestamps) {
   SetClock(nullptr);
 }
 
+// Two runs pieced together, the second earlier in the day: it follows the first.
+TEST(NmeaFileTest, TimeGoingBackCarriesOn) {
+  const auto gga = [](const char* time, const char* latitude) {
+    return NmeaSentence(std::string("GPGGA,") + time + "," + latitude +
+                        ",N,00915.0000,E,1,08,0.9,1.0,M,,M,,") +
+           "\n";
+  };
+  std::istringstream in(gga("100000.00", "4530.0000") + gga("100001.00", "4530.0060") +
+                        gga("080000.00", "4530.0120") + gga("080002.00", "4530.0180"));
+  const std::vector<NmeaTimedReport> timeline = ReadNmeaTimeline(in);
+  const std::int64_t offsets[] = {0, 1000, 2000, 4000, 6000};
+  ASSERT_EQ(timeline.size(), std::size(offsets));
+  for (std::size_t i = 0; i < timeline.size(); ++i) EXPECT_EQ(timeline[i].offset, offsets[i]) << i;
+  EXPECT_NEAR(timeline[2].report.latitude, 45.5002, 1e-12);
+}
+
 TEST(NmeaFileTest, NothingToReadGivesNoReceiver) {
   TempDir dir;
   EXPECT_EQ(OpenNmeaReceiver(dir.File("missing.nmea")), nullptr);
