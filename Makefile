@@ -9,6 +9,8 @@ CMAKE_FLAGS ?=
 PACKAGES := cmake ninja-build g++ make pkg-config
 PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
+PACKAGES += libgps-dev gpsd                              # the gpsd receiver
+PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
 
 export QT_QPA_PLATFORM ?= offscreen
 

@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "platform/gps/gpsd_receiver.h"
+#include "platform/gps/nmea_receiver.h"
 #include "platform/gps/receiver.h"
+#include "platform/gps/receiver_config.h"
 #include "platform/gps/sim_receiver.h"
 
 namespace {
@@ -20,6 +24,34 @@ std::shared_ptr<GpsReceiver> Find(HANDLE device) {
   return it == devices.end() ? nullptr : it->second;
 }
 
+bool ValidPort(const std::string& port) {
+  if (port.empty() || port.size() > 5) return false;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+  }
+  const int number = std::stoi(port);
+  return number >= 1 && number <= 65535;
+}
+
+// HOST or HOST:PORT; an IPv6 address goes in brackets, [::1]:2947.
+bool ParseHostAndPort(const std::string& text, std::string& host, std::string& port) {
+  std::string rest;
+  if (!text.empty() && text[0] == '[') {
+    const std::size_t close = text.find(']');
+    if (close == std::string::npos) return false;
+    host = text.substr(1, close - 1);
+    rest = text.substr(close + 1);
+  } else {
+    const std::size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    rest = colon == std::string::npos ? std::string() : text.substr(colon);
+  }
+  if (host.empty()) return false;
+  if (rest.empty()) return true;
+  port = rest.substr(1);
+  return rest[0] == ':' && ValidPort(port);
+}
+
 }  // namespace
 
 void SetReceiverOverride(ReceiverFactory factory) {
@@ -27,15 +59,56 @@ void SetReceiverOverride(ReceiverFactory factory) {
   receiverOverride = std::move(factory);
 }
 
-std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& config) {
-  if (config == "sim" || config.rfind("sim:", 0) == 0) {
-    auto sim = MakeSimReceiver(config == "sim" ? std::string() : config.substr(4));
-    if (!sim) std::fprintf(stderr, "lodrin: LODRIN_GPS=%s: expected sim:LAT,LON\n", config.c_str());
-    return sim;
+std::optional<ReceiverConfig> ParseReceiverConfig(const std::string& value) {
+  ReceiverConfig config;
+  if (value == "gpsd") return config;
+  if (value.rfind("gpsd:", 0) == 0) {
+    if (!ParseHostAndPort(value.substr(5), config.host, config.port)) return std::nullopt;
+    return config;
   }
-  std::fprintf(stderr, "lodrin: LODRIN_GPS=%s names no receiver (gpsd, nmea:PATH, sim)\n",
-               config.c_str());
-  return nullptr;
+  if (value.rfind("nmea:", 0) == 0 && value.size() > 5) {
+    config.kind = ReceiverConfig::Kind::Nmea;
+    config.path = value.substr(5);
+    return config;
+  }
+  if (value == "sim" || value.rfind("sim:", 0) == 0) {
+    config.kind = ReceiverConfig::Kind::Sim;
+    config.simStart = value == "sim" ? std::string() : value.substr(4);
+    return config;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& value) {
+  const std::optional<ReceiverConfig> config = ParseReceiverConfig(value);
+  if (!config) {
+    std::fprintf(stderr,
+                 "lodrin: LODRIN_GPS=%s names no receiver (gpsd, gpsd:HOST, gpsd:HOST:PORT, "
+                 "nmea:PATH, sim, sim:LAT,LON)\n",
+                 value.c_str());
+    return nullptr;
+  }
+  std::shared_ptr<GpsReceiver> receiver;
+  switch (config->kind) {
+    case ReceiverConfig::Kind::Gpsd:
+      receiver = GpsdReceiver::Open(config->host, config->port);
+      if (!receiver) {
+        std::fprintf(stderr, "lodrin: no gpsd answers at %s port %s\n", config->host.c_str(),
+                     config->port.c_str());
+      }
+      break;
+    case ReceiverConfig::Kind::Nmea:
+      receiver = OpenNmeaReceiver(config->path);
+      if (!receiver)
+        std::fprintf(stderr, "lodrin: cannot read NMEA from %s\n", config->path.c_str());
+      break;
+    case ReceiverConfig::Kind::Sim:
+      receiver = MakeSimReceiver(config->simStart);
+      if (!receiver)
+        std::fprintf(stderr, "lodrin: LODRIN_GPS=%s: expected sim:LAT,LON\n", value.c_str());
+      break;
+  }
+  return receiver;
 }
 
 HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {

@@ -1,11 +1,18 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/gps/gps_api.h"
+#include "platform/gps/gpsd_receiver.h"
 #include "platform/gps/receiver.h"
+#include "platform/gps/receiver_config.h"
 #include "platform/gps/scripted_receiver.h"
 #include "platform/gps/sim_receiver.h"
 #include "platform/kernel.h"
@@ -82,13 +89,86 @@ TEST_F(GpsDriverTest, ConfigurationNamesTheReceiver) {
     bool opens;
   } cases[] = {{"sim", true},         {"sim:47.37,8.54", true}, {"sim:-33.9,151.2", true},
                {"sim:47.37", false},  {"sim:abc,8", false},     {"sim:47,8x", false},
-               {"sim:95,8", false},   {"bogus", false}};
+               {"sim:95,8", false},   {"bogus", false},         {"nmea:/nonexistent", false},
+               {"gpsd:host:0", false}};
   for (const Case& c : cases) {
     setenv("LODRIN_GPS", c.config, 1);
     HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(gps != nullptr, c.opens) << c.config;
     if (gps) GPSCloseDevice(gps);
   }
+}
+
+TEST(ReceiverConfigTest, Table) {
+  using Kind = ReceiverConfig::Kind;
+  const struct {
+    const char* value;
+    bool ok;
+    Kind kind = Kind::Gpsd;
+    const char* where = "";  // host:port, path or sim start
+  } cases[] = {
+      {"gpsd", true, Kind::Gpsd, "localhost:2947"},
+      {"gpsd:gps.example.org", true, Kind::Gpsd, "gps.example.org:2947"},
+      {"gpsd:127.0.0.1:3000", true, Kind::Gpsd, "127.0.0.1:3000"},
+      {"gpsd:[::1]:3000", true, Kind::Gpsd, "::1:3000"},
+      {"gpsd:[::1]", true, Kind::Gpsd, "::1:2947"},
+      {"gpsd:", false},
+      {"gpsd::3000", false},
+      {"gpsd:host:", false},
+      {"gpsd:host:0", false},
+      {"gpsd:host:65536", false},
+      {"gpsd:host:29x7", false},
+      {"gpsd:::1", false},
+      {"gpsd:[::1", false},
+      {"gpsdx", false},
+      {"nmea:/dev/ttyACM0", true, Kind::Nmea, "/dev/ttyACM0"},
+      {"nmea:track log.nmea", true, Kind::Nmea, "track log.nmea"},
+      {"nmea:", false},
+      {"sim", true, Kind::Sim, ""},
+      {"sim:47.37,8.54", true, Kind::Sim, "47.37,8.54"},
+      {"", false},
+      {"GPSD", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::optional<ReceiverConfig> config = ParseReceiverConfig(c.value);
+    ASSERT_EQ(config.has_value(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(config->kind, c.kind);
+    const std::string where = c.kind == Kind::Gpsd   ? config->host + ":" + config->port
+                              : c.kind == Kind::Nmea ? config->path
+                                                     : config->simStart;
+    EXPECT_EQ(where, c.where);
+  }
+}
+
+// A loopback port on which nothing listens: bound, so no one else takes it, but not listening.
+class UnusedPort {
+ public:
+  UnusedPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~UnusedPort() { close(fd_); }
+  std::string Port() const { return std::to_string(port_); }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST_F(GpsDriverTest, NoGpsdListeningGivesNoHandleWithinTheBound) {
+  const UnusedPort unused;
+  setenv("LODRIN_GPS", ("gpsd:127.0.0.1:" + unused.Port()).c_str(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr);
+  EXPECT_LE(std::chrono::steady_clock::now() - start, GpsdReceiver::kConnectTimeout);
 }
 
 // The simulated walk on virtual time: a few polls without fix, then positions that move,

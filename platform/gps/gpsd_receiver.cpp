@@ -1,0 +1,134 @@
+#include "platform/gps/gpsd_receiver.h"
+
+#include <gps.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string_view>
+
+#include "platform/gps/gpsd_report.h"
+#include "platform/gps/tcp_probe.h"
+
+static_assert(GpsdTpv::kMode2d == MODE_2D && GpsdTpv::kStatusDgps == STATUS_DGPS_FIX);
+
+namespace {
+
+// gps_waiting's timeout: how soon the reader sees a stop request.
+constexpr int kWaitMicroseconds = 100000;
+// Enough for the start of any message; only its class is looked at.
+constexpr int kMessageSize = 1024;
+
+struct GpsCloser {
+  void operator()(gps_data_t* data) const {
+    gps_close(data);
+    delete data;
+  }
+};
+using GpsSession = std::unique_ptr<gps_data_t, GpsCloser>;
+
+bool IsTpv(const char* message) {
+  // gpsd writes the class first; a DEVICE or SKY message leaves the fix of the last TPV in
+  // gps_data_t untouched, so only a TPV counts as a report.
+  return std::string_view(message).substr(0, 32).find("\"class\":\"TPV\"") !=
+         std::string_view::npos;
+}
+
+GpsdTpv TpvOf(const gps_data_t& data) {
+  GpsdTpv tpv;
+  const gps_fix_t& fix = data.fix;
+  tpv.hasTime = (data.set & TIME_SET) != 0;
+  tpv.seconds = fix.time.tv_sec;
+  tpv.nanoseconds = fix.time.tv_nsec;
+  tpv.mode = fix.mode;
+  tpv.status = fix.status;
+  if (data.set & LATLON_SET) tpv.latitude = fix.latitude, tpv.longitude = fix.longitude;
+  // Above mean sea level: altMSL. Not altitude, which libgps 3.22 marks deprecated, nor
+  // altHAE, the height above the ellipsoid (tens of metres off in most places).
+  if (data.set & ALTITUDE_SET) tpv.altitudeMsl = fix.altMSL;
+  if (data.set & SPEED_SET) tpv.speed = fix.speed;
+  return tpv;
+}
+
+// Publishes every TPV until gpsd closes the connection or a stop is asked for.
+void WatchReports(gps_data_t& data, LatestReport& latest, const std::atomic<bool>& stop) {
+  char message[kMessageSize];
+  GpsdTpv tpv;
+  while (!stop) {
+    errno = 0;
+    if (!gps_waiting(&data, kWaitMicroseconds)) {
+      if (errno != 0 && errno != EINTR) return;
+      continue;
+    }
+    message[0] = '\0';
+    const int read = gps_read(&data, message, sizeof message);
+    if (read < 0) return;  // gpsd closed the connection
+    message[sizeof message - 1] = '\0';
+    if (read == 0 || !IsTpv(message)) continue;
+    tpv = MergeTpv(tpv, TpvOf(data));
+    latest.Publish(FixFromTpv(tpv));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<GpsdReceiver> GpsdReceiver::Open(const std::string& host, const std::string& port,
+                                                 std::chrono::milliseconds timeout) {
+  auto receiver = std::make_shared<GpsdReceiver>(host, port);
+  const bool reached = receiver->latest_.WaitFor(
+      [](const LatestReport::Progress& p) { return p.connections > 0 || p.failures > 0; }, timeout);
+  if (!reached || receiver->latest_.Current().connections == 0) return nullptr;
+  return receiver;
+}
+
+GpsdReceiver::GpsdReceiver(const std::string& host, const std::string& port)
+    : host_(host), port_(port), reader_([this] { Run(); }) {}
+
+GpsdReceiver::~GpsdReceiver() {
+  {
+    std::lock_guard lock(stopLock_);
+    stop_ = true;
+  }
+  stopped_.notify_all();
+  reader_.join();
+}
+
+DWORD GpsdReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
+  latest_.Fill(position, maximumAge);
+  return ERROR_SUCCESS;
+}
+
+void GpsdReceiver::Run() {
+  std::chrono::milliseconds retry = kFirstRetry;
+  while (!stop_) {
+    if (Session()) {
+      retry = kFirstRetry;
+    } else {
+      latest_.CountFailure();
+    }
+    if (!WaitUnlessStopped(retry)) return;
+    retry = std::min(retry * 2, kLongestRetry);
+  }
+}
+
+// One connection to gpsd, from connecting to gpsd going away or a stop request; false when
+// gpsd could not be reached.
+bool GpsdReceiver::Session() {
+  // gps_open connects with a blocking connect(); the probe bounds the wait for a host that
+  // does not answer, and gps_open then connects to the address that did.
+  const std::string address = ProbeTcp(host_, port_, kConnectTimeout, stop_);
+  if (address.empty()) return false;
+  auto data = std::make_unique<gps_data_t>();
+  if (gps_open(address.c_str(), port_.c_str(), data.get()) != 0) return false;
+  const GpsSession session(data.release());
+  if (gps_stream(session.get(), WATCH_ENABLE | WATCH_JSON, nullptr) < 0) return false;
+  latest_.SetConnected(true);
+  WatchReports(*session, latest_, stop_);
+  latest_.SetConnected(false);
+  return true;
+}
+
+bool GpsdReceiver::WaitUnlessStopped(std::chrono::milliseconds pause) {
+  std::unique_lock lock(stopLock_);
+  return !stopped_.wait_for(lock, pause, [this] { return stop_.load(); });
+}

@@ -1,0 +1,49 @@
+// The gpsd receiver: one reader thread per open device keeps gpsd's latest report; polls
+// copy it and never wait for the network. When gpsd goes away the polls say no fix and the
+// thread reconnects, waiting longer after each failure up to a few seconds.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/gps/latest_report.h"
+#include "platform/gps/receiver.h"
+
+class GpsdReceiver : public GpsReceiver {
+ public:
+  static constexpr std::chrono::milliseconds kConnectTimeout{2000};
+  static constexpr std::chrono::milliseconds kFirstRetry{250};
+  static constexpr std::chrono::milliseconds kLongestRetry{4000};
+
+  // Connected to gpsd at host:port and watching its reports; nullptr when gpsd cannot be
+  // reached within the timeout.
+  static std::shared_ptr<GpsdReceiver> Open(const std::string& host, const std::string& port,
+                                            std::chrono::milliseconds timeout = kConnectTimeout);
+  // Stops and joins the reader thread.
+  ~GpsdReceiver() override;
+
+  DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  // The reader's progress, to wait on.
+  const LatestReport& Reports() const { return latest_; }
+
+  GpsdReceiver(const std::string& host, const std::string& port);
+  GpsdReceiver(const GpsdReceiver&) = delete;
+  GpsdReceiver& operator=(const GpsdReceiver&) = delete;
+
+ private:
+  void Run();
+  bool Session();
+  bool WaitUnlessStopped(std::chrono::milliseconds pause);
+
+  const std::string host_, port_;
+  LatestReport latest_;
+  std::atomic<bool> stop_{false};
+  std::mutex stopLock_;
+  std::condition_variable stopped_;
+  std::thread reader_;
+};

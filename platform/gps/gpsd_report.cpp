@@ -1,0 +1,40 @@
+#include "platform/gps/gpsd_report.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
+
+double Prefer(double later, double earlier) { return std::isfinite(later) ? later : earlier; }
+
+}  // namespace
+
+GpsdTpv MergeTpv(const GpsdTpv& earlier, const GpsdTpv& later) {
+  const bool sameFix = earlier.hasTime && later.hasTime && earlier.seconds == later.seconds &&
+                       earlier.nanoseconds == later.nanoseconds;
+  if (!sameFix) return later;
+  GpsdTpv merged = later;
+  merged.latitude = Prefer(later.latitude, earlier.latitude);
+  merged.longitude = Prefer(later.longitude, earlier.longitude);
+  merged.altitudeMsl = Prefer(later.altitudeMsl, earlier.altitudeMsl);
+  merged.speed = Prefer(later.speed, earlier.speed);
+  return merged;
+}
+
+FixReport FixFromTpv(const GpsdTpv& tpv) {
+  FixReport fix;
+  // The mode decides, not the status: libgps 3.22 reads a missing "status" as 0, and gpsd
+  // leaves it out for an ordinary fix.
+  if (tpv.mode < GpsdTpv::kMode2d || !std::isfinite(tpv.latitude) ||
+      !std::isfinite(tpv.longitude)) {
+    return fix;
+  }
+  fix.quality = tpv.status == GpsdTpv::kStatusDgps ? GPS_FIX_QUALITY_DGPS : GPS_FIX_QUALITY_GPS;
+  fix.latitude = tpv.latitude;
+  fix.longitude = tpv.longitude;
+  if (std::isfinite(tpv.altitudeMsl)) fix.altitude = static_cast<float>(tpv.altitudeMsl);
+  if (std::isfinite(tpv.speed))
+    fix.speedKnots = static_cast<float>(tpv.speed * kKnotsPerMetrePerSecond);
+  return fix;
+}

@@ -1,0 +1,77 @@
+#include "platform/gps/latest_report.h"
+
+#include <cstring>
+
+#include "platform/kernel.h"
+
+void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
+  {
+    std::lock_guard lock(lock_);
+    have_ = true;
+    latest_ = report;
+    arrivedAt_ = arrivedAt;
+    if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report;
+    ++progress_.reports;
+  }
+  changed_.notify_all();
+}
+
+void LatestReport::Publish(const FixReport& report) { Publish(report, SteadyMilliseconds()); }
+
+void LatestReport::Forget() {
+  std::lock_guard lock(lock_);
+  have_ = false;
+}
+
+void LatestReport::SetConnected(bool connected) {
+  {
+    std::lock_guard lock(lock_);
+    if (connected) ++progress_.connections;
+    progress_.connected = connected;
+    if (!connected) have_ = false;
+  }
+  changed_.notify_all();
+}
+
+void LatestReport::CountFailure() {
+  {
+    std::lock_guard lock(lock_);
+    ++progress_.failures;
+  }
+  changed_.notify_all();
+}
+
+void LatestReport::Fill(GPS_POSITION& position, DWORD maximumAge) const {
+  const std::int64_t now = SteadyMilliseconds();
+  FixReport report;
+  {
+    std::lock_guard lock(lock_);
+    const bool fresh = have_ && now - arrivedAt_ <= static_cast<std::int64_t>(maximumAge);
+    if (fresh && latest_.quality != GPS_FIX_QUALITY_UNKNOWN) {
+      report = latest_;
+    } else {
+      report = lastFixed_;
+      report.quality = GPS_FIX_QUALITY_UNKNOWN;
+      report.speedKnots = 0;
+    }
+  }
+  const DWORD version = position.dwVersion, size = position.dwSize;
+  std::memset(&position, 0, sizeof position);
+  position.dwVersion = version, position.dwSize = size;
+  position.dblLatitude = report.latitude;
+  position.dblLongitude = report.longitude;
+  position.flAltitudeWRTSeaLevel = report.altitude;
+  position.flSpeed = report.speedKnots;
+  position.FixQuality = report.quality;
+}
+
+LatestReport::Progress LatestReport::Current() const {
+  std::lock_guard lock(lock_);
+  return progress_;
+}
+
+bool LatestReport::WaitFor(const std::function<bool(const Progress&)>& condition,
+                           std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(lock_);
+  return changed_.wait_for(lock, timeout, [&] { return condition(progress_); });
+}

@@ -1,0 +1,57 @@
+// The latest report of a receiver, shared between the thread that reads the receiver and
+// the threads that poll it. A poll never waits for the receiver: it copies what is here.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/gps/gps_api.h"
+
+// One position report in the record's units.
+struct FixReport {
+  GPS_FIX_QUALITY quality = GPS_FIX_QUALITY_UNKNOWN;  // UNKNOWN: no fix
+  double latitude = 0, longitude = 0;                 // degrees
+  float altitude = 0;                                 // metres above mean sea level
+  float speedKnots = 0;
+};
+
+class LatestReport {
+ public:
+  // What a reader thread has done so far; tests and callers wait on it.
+  struct Progress {
+    std::uint64_t reports = 0;  // reports published
+    int connections = 0;        // times the source was reached
+    int failures = 0;           // attempts to reach it that failed
+    bool connected = false;
+  };
+
+  // Replaces the latest report; it arrived at the given kernel-clock time.
+  void Publish(const FixReport& report, std::int64_t arrivedAt);
+  void Publish(const FixReport& report);  // arrived now
+  // The source went away: no report until the next one.
+  void Forget();
+  void SetConnected(bool connected);
+  void CountFailure();
+
+  // Fills the record's position fields. Without a report younger than maximumAge
+  // milliseconds the record says no fix and keeps the last fixed position, so that a
+  // course computed across a gap starts from where the device was, not from 0,0.
+  void Fill(GPS_POSITION& position, DWORD maximumAge) const;
+
+  Progress Current() const;
+  // Waits until the condition holds of the progress; false after the timeout.
+  bool WaitFor(const std::function<bool(const Progress&)>& condition,
+               std::chrono::milliseconds timeout) const;
+
+ private:
+  mutable std::mutex lock_;
+  mutable std::condition_variable changed_;
+  bool have_ = false;
+  FixReport latest_;
+  std::int64_t arrivedAt_ = 0;
+  FixReport lastFixed_;
+  Progress progress_;
+};

@@ -1,0 +1,66 @@
+#include "platform/gps/nmea_epochs.h"
+
+#include <cmath>
+
+namespace {
+
+bool Finite(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude);
+}
+
+GPS_FIX_QUALITY QualityOfGga(int quality) {
+  // Only plain and differential GPS fixes count; estimated (dead reckoning), manual and
+  // simulated positions, and the RTK modes a GPS record cannot name, are taken as no fix.
+  if (quality == 1) return GPS_FIX_QUALITY_GPS;
+  if (quality == 2) return GPS_FIX_QUALITY_DGPS;
+  return GPS_FIX_QUALITY_UNKNOWN;
+}
+
+}  // namespace
+
+bool NmeaEpochs::Add(std::string_view line) {
+  NmeaGga gga;
+  NmeaRmc rmc;
+  if (ParseGga(line, gga)) {
+    if (!gga.time.Valid() && !keepUntimed_) return false;
+    Begin(gga.time);
+    hasGga_ = true, gga_ = gga;
+    return true;
+  }
+  if (ParseRmc(line, rmc)) {
+    if (!rmc.time.Valid() && !keepUntimed_) return false;
+    Begin(rmc.time);
+    hasRmc_ = true, rmc_ = rmc;
+    return true;
+  }
+  return false;
+}
+
+void NmeaEpochs::Begin(const NmeaTime& time) {
+  const int t = time.Valid() ? time.MillisecondsOfDay() : -1;
+  began_ = t < 0 || t != time_;
+  if (began_) hasGga_ = hasRmc_ = false;
+  time_ = t;
+}
+
+FixReport NmeaEpochs::Report() const {
+  FixReport report;
+  GPS_FIX_QUALITY quality = GPS_FIX_QUALITY_UNKNOWN;
+  double latitude = NAN, longitude = NAN;
+  if (hasGga_) {
+    quality = QualityOfGga(gga_.quality);
+    latitude = gga_.latitude, longitude = gga_.longitude;
+    if (std::isfinite(gga_.altitude)) report.altitude = static_cast<float>(gga_.altitude);
+  }
+  if (hasRmc_) {
+    if (!hasGga_) quality = rmc_.active ? GPS_FIX_QUALITY_GPS : GPS_FIX_QUALITY_UNKNOWN;
+    if (!rmc_.active) quality = GPS_FIX_QUALITY_UNKNOWN;
+    if (!Finite(latitude, longitude)) latitude = rmc_.latitude, longitude = rmc_.longitude;
+    if (std::isfinite(rmc_.speedKnots)) report.speedKnots = static_cast<float>(rmc_.speedKnots);
+  }
+  if (quality == GPS_FIX_QUALITY_UNKNOWN || !Finite(latitude, longitude)) return FixReport{};
+  report.quality = quality;
+  report.latitude = latitude;
+  report.longitude = longitude;
+  return report;
+}

@@ -1,0 +1,153 @@
+#include "platform/gps/nmea_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/nmea_text.h"
+
+namespace {
+
+constexpr double kNone = NAN;
+
+void ExpectCoordinate(double actual, double expected) {
+  if (std::isnan(expected)) {
+    EXPECT_TRUE(std::isnan(actual)) << actual;
+  } else {
+    EXPECT_NEAR(actual, expected, 1e-12);
+  }
+}
+
+TEST(NmeaParserTest, Gga) {
+  const struct {
+    const char* sentence;
+    int timeOfDay;  // milliseconds, -1 for none
+    double latitude, longitude;
+    int quality;
+    double altitude;
+  } cases[] = {
+      {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69", 45319000, 48.1173,
+       11.516666666666667, 1, 545.4},
+      // Another talker, south, three digits of longitude degrees, DGPS, the station fields.
+      {"$GNGGA,001122.50,3351.5000,S,15112.7500,E,2,12,0.7,58.3,M,22.1,M,1.0,0000*78", 682500,
+       -33.858333333333333, 151.2125, 2, 58.3},
+      // No altitude.
+      {"$GPGGA,123520.00,4807.0390,N,01131.0010,E,1,05,1.9,,,46.9,M,,*0C", 45320000,
+       48.117316666666667, 11.516683333333333, 1, kNone},
+      // Still searching: every field empty.
+      {"$GPGGA,,,,,,0,00,99.99,,,,,,*48", -1, kNone, kNone, 0, kNone},
+      {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n", 45319000,
+       48.1173, 11.516666666666667, 1, 545.4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    NmeaGga gga{};
+    ASSERT_TRUE(ParseGga(c.sentence, gga));
+    EXPECT_EQ(gga.time.Valid() ? gga.time.MillisecondsOfDay() : -1, c.timeOfDay);
+    ExpectCoordinate(gga.latitude, c.latitude);
+    ExpectCoordinate(gga.longitude, c.longitude);
+    EXPECT_EQ(gga.quality, c.quality);
+    ExpectCoordinate(gga.altitude, c.altitude);
+  }
+}
+
+TEST(NmeaParserTest, Rmc) {
+  const struct {
+    const char* sentence;
+    bool active;
+    double latitude, longitude, speedKnots;
+    NmeaDate date;
+    char mode;
+  } cases[] = {
+      {"$GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51",
+       true,
+       40.7128,
+       -74.006,
+       12.5,
+       {31, 12, 2024},
+       'A'},
+      // NMEA 2.1: no mode field; a two-digit year before 1980.
+      {"$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,130998,011.3,E*62",
+       true,
+       -37.860833333333333,
+       145.12266666666667,
+       0.0,
+       {13, 9, 1998},
+       0},
+      {"$GPRMC,100000.00,V,,,,,,,170524,,,N*79", false, kNone, kNone, kNone, {17, 5, 2024}, 'N'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    NmeaRmc rmc{};
+    ASSERT_TRUE(ParseRmc(c.sentence, rmc));
+    EXPECT_EQ(rmc.active, c.active);
+    ExpectCoordinate(rmc.latitude, c.latitude);
+    ExpectCoordinate(rmc.longitude, c.longitude);
+    ExpectCoordinate(rmc.speedKnots, c.speedKnots);
+    EXPECT_EQ(rmc.date.day, c.date.day);
+    EXPECT_EQ(rmc.date.month, c.date.month);
+    EXPECT_EQ(rmc.date.year, c.date.year);
+    EXPECT_EQ(rmc.mode, c.mode);
+  }
+}
+
+// Checksum failures, truncation, missing fields, values out of range, malformed numbers.
+TEST(NmeaParserTest, MalformedSentencesAreRefused) {
+  const char* gga[] = {
+      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*68",
+      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "$GPGGA,123519.00,4807.0380,N,0113",
+      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1*7D",
+      "$GPGGA,123519.00,4860.0000,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*63",
+      "$GPGGA,123519.00,9100.0000,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*61",
+      "$GPGGA,123519.00,4807.0380,N,18100.0000,E,1,08,0.9,545.4,M,46.9,M,,*63",
+      "$GPGGA,123519.00,4807.0380,X,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*7F",
+      "$GPGGA,123519.00,4807.0380,,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*27",
+      "$GPGGA,256000.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*65",
+      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,54a.4,M,46.9,M,,*3D",
+      "$gpGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69",
+  };
+  const char* rmc[] = {
+      "$GPRMC,100000.00,X,,,,,,,170524,,,N*77",
+      "$GPRMC,100000.00,A,4042.7680,N,07400.3600,W,12.5,270.0,321224,,,A*77",
+      "$GPRMC,100000.00,A,4042.7680,N,07400.3600,W,12.5,270.0*32",
+  };
+  NmeaGga g;
+  NmeaRmc r;
+  for (const char* line : gga) EXPECT_FALSE(ParseGga(line, g)) << line;
+  for (const char* line : rmc) EXPECT_FALSE(ParseRmc(line, r)) << line;
+}
+
+// Lines that neither parser takes, whatever they hold.
+TEST(NmeaParserTest, NotAPositionSentence) {
+  const std::string garbage(200, 'x');
+  // Well formed but for its length: NMEA sentences are at most 82 characters.
+  const std::string noise = NmeaSentence("GPGGA" + std::string(190, ','));
+  const std::string lines[] = {
+      "",
+      "$",
+      "*00",
+      "# a comment line of a fixture",
+      "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39",
+      garbage,
+      noise,
+      "$GPGGA,123519.00,4807.03\x01"
+      "0,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69",
+  };
+  for (const std::string& line : lines) {
+    NmeaGga gga;
+    NmeaRmc rmc;
+    EXPECT_FALSE(ParseGga(line, gga)) << line;
+    EXPECT_FALSE(ParseRmc(line, rmc)) << line;
+  }
+}
+
+TEST(NmeaParserTest, ChecksumDigitsInEitherCase) {
+  EXPECT_TRUE(NmeaChecksumValid("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39"));
+  EXPECT_TRUE(
+      NmeaChecksumValid("$GPGGA,123520.00,4807.0390,N,01131.0010,E,1,05,1.9,,,46.9,M,,*0c"));
+  EXPECT_FALSE(NmeaChecksumValid("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*3G"));
+}
+
+}  // namespace
