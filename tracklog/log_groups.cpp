@@ -44,6 +44,8 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
     if (n > 0) {
+      // Logs almost never hold a zero byte; knowing that spares a search in every word.
+      if (std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(n))) zeroSeen_ = true;
       end_ += static_cast<std::size_t>(n);
       buffer_[end_] = ' ';  // a sentinel: the word scan needs no bounds test
       return true;
@@ -83,7 +85,7 @@ bool LogGroupReader::Next(LogGroup& group) {
   }
   for (int w = 0; w < 5; ++w) {
     const char* text = buffer_.data() + groupStart + start[w];
-    const void* zero = std::memchr(text, '\0', length[w]);
+    const void* zero = zeroSeen_ ? std::memchr(text, '\0', length[w]) : nullptr;
     group.words[w] = std::string_view(
         text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length[w]);
   }

@@ -43,6 +43,7 @@ class LogGroupReader {
   std::size_t end_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  bool zeroSeen_ = false;
   int track_ = -1;
 };
 
