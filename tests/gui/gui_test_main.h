@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QtTest>
 #include <clocale>
 #include <cstdlib>
 
 #include "support/runtime_dir.h"
+
+// Without a font every text is drawn as empty boxes, and nothing else complains.
+#define LODRIN_VERIFY_FONTS() \
+  QVERIFY2(!QFontDatabase::families().isEmpty(), "no font found: install fonts-dejavu-core")
 
 #define LODRIN_GUI_TEST_MAIN(TestClass)                \
   int main(int argc, char** argv) {                    \

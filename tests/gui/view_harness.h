@@ -75,3 +75,9 @@ template <class W = QPushButton>
 W* PartOf(DialogPage* page, const char* name) {
   return page->findChild<W*>(QString::fromLatin1(name));
 }
+
+// Where a screenshot of that name goes: the build folder's screenshots/.
+inline QString ScreenshotPath(const QString& name) {
+  QDir().mkpath(QStringLiteral(LODRIN_SCREENSHOT_DIR));
+  return QStringLiteral(LODRIN_SCREENSHOT_DIR "/%1.png").arg(name);
+}

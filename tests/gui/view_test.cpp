@@ -3,7 +3,6 @@
 // message boxes, and every template laid out at phone size (with a screenshot of each).
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,11 +193,6 @@ QRect ControlsBox(DialogPage* page) {
   return box;
 }
 
-QString ScreenshotPath(const QString& name) {
-  QDir().mkpath(QStringLiteral(LODRIN_SCREENSHOT_DIR));
-  return QStringLiteral(LODRIN_SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
 QMessageBox* OpenBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 }  // namespace
@@ -213,9 +207,8 @@ class ViewTest : public QObject {
   }
   void cleanup() { harness_.reset(); }
 
-  // Without a font every text is drawn as empty boxes, and nothing else complains.
   void aFontIsInstalled() {
-    QVERIFY2(!QFontDatabase::families().isEmpty(), "no font: install fonts-dejavu-core");
+    LODRIN_VERIFY_FONTS();
   }
 
   void actsReachTheProcedure_data() {
