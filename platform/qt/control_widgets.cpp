@@ -16,7 +16,9 @@
 
 namespace {
 
-QString ToQt(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString ToQt(const std::u16string& text) {
+  return QString::fromStdU16String(text);
+}
 
 // A picture or icon control: the image fitted anew whenever the box changes size.
 class PictureLabel : public QLabel {
@@ -26,7 +28,8 @@ class PictureLabel : public QLabel {
     setProperty("picture", true);
   }
   void Show(int resourceId) {
-    if (resourceId == resourceId_ && !image_.isNull()) return;
+    if (resourceId == resourceId_ && !image_.isNull())
+      return;
     resourceId_ = resourceId;
     image_ = ResourceImage(kind_, resourceId);
     setProperty("resourceId", resourceId);
@@ -53,14 +56,18 @@ class PictureLabel : public QLabel {
 };
 
 Qt::Alignment EditAlignment(DWORD style) {
-  if (style & ES_CENTER) return Qt::AlignHCenter | Qt::AlignVCenter;
-  if (style & ES_RIGHT) return Qt::AlignRight | Qt::AlignVCenter;
+  if (style & ES_CENTER)
+    return Qt::AlignHCenter | Qt::AlignVCenter;
+  if (style & ES_RIGHT)
+    return Qt::AlignRight | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 Qt::Alignment LabelAlignment(DWORD style) {
-  if (style & SS_CENTER) return Qt::AlignHCenter | Qt::AlignVCenter;
-  if (style & SS_RIGHT) return Qt::AlignRight | Qt::AlignVCenter;
+  if (style & SS_CENTER)
+    return Qt::AlignHCenter | Qt::AlignVCenter;
+  if (style & SS_RIGHT)
+    return Qt::AlignRight | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
@@ -71,7 +78,8 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
       auto* button = new QPushButton(parent);
       // Enter presses the focused button, as Space does.
       button->setAutoDefault(true);
-      QObject::connect(button, &QPushButton::clicked, button, [dialog, id] { ClickButton(dialog, id); });
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [dialog, id] { ClickButton(dialog, id); });
       return button;
     }
     case ControlKind::CheckBox: {
@@ -82,7 +90,6 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
       edit->setAlignment(EditAlignment(c.style));
-      edit->setProperty("bordered", (c.style & WS_BORDER) != 0);
       // textEdited comes from the user only, never from setText: the model's own changes
       // are not echoed back to it.
       QObject::connect(edit, &QLineEdit::textEdited, edit, [dialog, id](const QString& text) {
@@ -119,9 +126,11 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
 }
 
 bool SameTexts(const std::vector<ItemState>& items, const QStringList& shown) {
-  if (static_cast<qsizetype>(items.size()) != shown.size()) return false;
+  if (static_cast<qsizetype>(items.size()) != shown.size())
+    return false;
   for (qsizetype i = 0; i < shown.size(); ++i) {
-    if (ToQt(items[i].text) != shown[i]) return false;
+    if (ToQt(items[i].text) != shown[i])
+      return false;
   }
   return true;
 }
@@ -167,10 +176,12 @@ void ApplyList(ListBoxWidget* list, const WindowState& c) {
 QWidget* CreateControlWidget(HWND dialog, const WindowState& control, QWidget* parent) {
   QWidget* widget = CreateWidget(dialog, control, parent);
   widget->setObjectName(QStringLiteral("control-%1").arg(control.id));
+  widget->setProperty("bordered", (control.style & WS_BORDER) != 0);
   widget->setProperty("controlId", control.id);
   const bool focusable = control.kind != ControlKind::Label &&
                          control.kind != ControlKind::Picture && control.kind != ControlKind::Icon;
-  if (focusable) widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+  if (focusable)
+    widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
   ApplyControlState(widget, control);
   return widget;
 }
@@ -192,7 +203,8 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
     case ControlKind::Edit: {
       auto* edit = static_cast<QLineEdit*>(widget);
       // Setting the same text again would only move the user's cursor.
-      if (edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
+      if (edit->text() != ToQt(c.text))
+        edit->setText(ToQt(c.text));
       break;
     }
     case ControlKind::Label:

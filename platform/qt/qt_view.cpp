@@ -50,7 +50,8 @@ QtDialogView::QtDialogView()
     : window_(std::make_unique<TopWindow>([this] {
         // Queued: the dialog's answer may open or end pages, not a thing to do inside the
         // window manager's event.
-        QMetaObject::invokeMethod(this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
       })),
       stack_(new QStackedWidget(window_.get())) {
   // One look on every desktop, whatever its theme.
@@ -67,21 +68,28 @@ QtDialogView::QtDialogView()
 
 QtDialogView::~QtDialogView() = default;
 
-QWidget* QtDialogView::window() const { return window_.get(); }
+QWidget* QtDialogView::window() const {
+  return window_.get();
+}
 
 DialogPage* QtDialogView::Page(HWND dialog) const {
   for (DialogPage* page : stacked_) {
-    if (page->dialog() == dialog) return page;
+    if (page->dialog() == dialog)
+      return page;
   }
   return nullptr;
 }
 
-DialogPage* QtDialogView::TopPage() const { return stacked_.empty() ? nullptr : stacked_.back(); }
+DialogPage* QtDialogView::TopPage() const {
+  return stacked_.empty() ? nullptr : stacked_.back();
+}
 
 void QtDialogView::DialogCreated(HWND dialog) {
   const std::optional<WindowState> state = ReadWindow(dialog);
-  if (!state) return;
-  if (DialogPage* below = TopPage()) below->RememberFocus();
+  if (!state)
+    return;
+  if (DialogPage* below = TopPage())
+    below->RememberFocus();
   auto* page = new DialogPage(dialog, *state, stack_);
   connect(page, &DialogPage::widgetUpdated, this, &QtDialogView::widgetUpdated);
   for (HWND handle : page->Handles()) owners_[handle] = page;
@@ -89,7 +97,8 @@ void QtDialogView::DialogCreated(HWND dialog) {
   stack_->addWidget(page);
   // On top at once: a message box of the dialog's initialisation shows over its own page.
   stack_->setCurrentWidget(page);
-  if (stacked_.size() == 1) window_->setWindowTitle(QString::fromStdU16String(state->text));
+  if (stacked_.size() == 1)
+    window_->setWindowTitle(QString::fromStdU16String(state->text));
   if (!window_->isVisible()) {
     window_->show();
     window_->activateWindow();
@@ -98,7 +107,8 @@ void QtDialogView::DialogCreated(HWND dialog) {
 
 void QtDialogView::DialogDestroyed(HWND dialog) {
   DialogPage* page = Page(dialog);
-  if (!page) return;
+  if (!page)
+    return;
   for (HWND handle : page->Handles()) owners_.erase(handle);
   std::erase(stacked_, page);
   stack_->removeWidget(page);
@@ -115,7 +125,8 @@ void QtDialogView::DialogDestroyed(HWND dialog) {
 
 void QtDialogView::RunModal(HWND dialog) {
   DialogPage* page = Page(dialog);
-  if (!page) return;
+  if (!page)
+    return;
   TakeChanges();
   page->Opened();
   page->FocusFirstTabStop();
@@ -129,13 +140,15 @@ void QtDialogView::RunModal(HWND dialog) {
     loops_.erase(dialog);
   }
   if (quitting_) {
-    QMetaObject::invokeMethod(this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
   }
 }
 
 void QtDialogView::EndModal(HWND dialog) {
   const auto it = loops_.find(dialog);
-  if (it != loops_.end()) it->second->quit();
+  if (it != loops_.end())
+    it->second->quit();
 }
 
 int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u16string& caption,
@@ -145,10 +158,9 @@ int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u1
                   withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   window_.get());
   box.setObjectName(QStringLiteral("message-box"));
-  if (DialogPage* top = TopPage()) {
-    box.setFont(top->font());
+  // The look and the font of the page it belongs to.
+  if (DialogPage* top = TopPage())
     box.setStyleSheet(top->styleSheet());
-  }
   boxes_.push_back(&box);
   box.exec();
   std::erase(boxes_, QPointer<QMessageBox>(&box));
@@ -156,7 +168,8 @@ int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u1
 }
 
 void QtDialogView::ChangesPending() {
-  QMetaObject::invokeMethod(this, [this] { TakeChanges(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { TakeChanges(); }, Qt::QueuedConnection);
 }
 
 void QtDialogView::RaiseRequested(HWND) {
@@ -164,8 +177,7 @@ void QtDialogView::RaiseRequested(HWND) {
       this,
       [this] {
         window_->show();
-        window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) |
-                                Qt::WindowActive);
+        window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window_->raise();
         window_->activateWindow();
         qCInfo(lcView, "raise requested by another copy");
@@ -177,18 +189,22 @@ void QtDialogView::RaiseRequested(HWND) {
 void QtDialogView::RequestQuit() {
   quitting_ = true;
   for (const QPointer<QMessageBox>& box : boxes_) {
-    if (box) box->reject();
+    if (box)
+      box->reject();
   }
-  QMetaObject::invokeMethod(this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
 }
 
 void QtDialogView::TakeChanges() {
   for (HWND window : TakeChangedWindows()) {
     const auto it = owners_.find(window);
-    if (it != owners_.end()) it->second->Update(window);
+    if (it != owners_.end())
+      it->second->Update(window);
   }
 }
 
 void QtDialogView::CloseTopPage() {
-  if (DialogPage* top = TopPage()) RequestClose(top->dialog());
+  if (DialogPage* top = TopPage())
+    RequestClose(top->dialog());
 }

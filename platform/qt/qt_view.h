@@ -55,8 +55,8 @@ class QtDialogView : public QObject, public DialogView {
 
   std::unique_ptr<TopWindow> window_;
   QStackedWidget* stack_;
-  std::vector<DialogPage*> stacked_;       // outermost first
-  std::map<HWND, DialogPage*> owners_;     // dialogs and controls, by the page showing them
+  std::vector<DialogPage*> stacked_;    // outermost first
+  std::map<HWND, DialogPage*> owners_;  // dialogs and controls, by the page showing them
   std::map<HWND, QEventLoop*> loops_;
   std::vector<QPointer<QMessageBox>> boxes_;
   bool quitting_ = false;

@@ -16,9 +16,6 @@ SoftKeyBar::SoftKeyBar(QWidget* parent)
   right_->setObjectName(QStringLiteral("softkey-right"));
   leftMenu_->setObjectName(QStringLiteral("softkey-left-menu"));
   rightMenu_->setObjectName(QStringLiteral("softkey-right-menu"));
-  // The handheld's soft keys are keys of the device; F1 and F2 stand in for them.
-  left_->setShortcut(Qt::Key_F1);
-  right_->setShortcut(Qt::Key_F2);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(left_);
   layout->addStretch(1);
@@ -43,15 +40,20 @@ void SoftKeyBar::SetMenu(const std::vector<MenuEntry>& entries) {
 void SoftKeyBar::SetKey(QPushButton* key, QMenu* menu, const MenuEntry* entry) {
   menu->clear();
   key->setVisible(entry != nullptr);
-  if (!entry) return;
+  if (!entry)
+    return;
   key->setText(QString::fromStdU16String(entry->text));
+  // The handheld's soft keys are keys of the device; F1 and F2 stand in for them. Set after
+  // the text, which would put its own mnemonic in their place.
+  key->setShortcut(key == left_ ? Qt::Key_F1 : Qt::Key_F2);
   for (const MenuEntry& item : entry->popup) {
     QAction* action = menu->addAction(QString::fromStdU16String(item.text));
     action->setObjectName(QStringLiteral("menu-%1").arg(item.commandId));
     const int command = item.commandId;
     // Queued, so that the command (which may open a dialog) runs once the menu has closed.
-    connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); },
-            Qt::QueuedConnection);
+    connect(
+        action, &QAction::triggered, this, [this, command] { emit commandChosen(command); },
+        Qt::QueuedConnection);
   }
 }
 
@@ -60,7 +62,8 @@ void SoftKeyBar::Pressed(QPushButton* key, QMenu* menu, int commandId) {
     emit commandChosen(commandId);
     return;
   }
-  if (menu->isEmpty()) return;
+  if (menu->isEmpty())
+    return;
   // Opened above the key, at the bar's edge on the key's side.
   const QSize size = menu->sizeHint();
   const int x = key == right_ ? key->width() - size.width() : 0;

@@ -21,7 +21,8 @@ void OnSignal(int) {
 }  // namespace
 
 void CloseOnTermination(QtDialogView& view) {
-  if (wakeFds[0] >= 0 || pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (wakeFds[0] >= 0 || pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+    return;
   auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, &view);
   QObject::connect(notifier, &QSocketNotifier::activated, &view, [&view] {
     char bytes[16];
@@ -29,7 +30,7 @@ void CloseOnTermination(QtDialogView& view) {
     }
     view.RequestQuit();
   });
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

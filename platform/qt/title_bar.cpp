@@ -5,7 +5,9 @@
 #include <QPushButton>
 
 TitleBar::TitleBar(QWidget* parent)
-    : QWidget(parent), caption_(new QLabel(this)), ok_(new QPushButton(QStringLiteral("ok"), this)) {
+    : QWidget(parent),
+      caption_(new QLabel(this)),
+      ok_(new QPushButton(QStringLiteral("ok"), this)) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName(QStringLiteral("title-bar"));
   caption_->setObjectName(QStringLiteral("title-caption"));
@@ -20,9 +22,13 @@ TitleBar::TitleBar(QWidget* parent)
   connect(ok_, &QPushButton::clicked, this, &TitleBar::okPressed);
 }
 
-void TitleBar::SetCaption(const QString& caption) { caption_->setText(caption); }
+void TitleBar::SetCaption(const QString& caption) {
+  caption_->setText(caption);
+}
 
-void TitleBar::SetOkShown(bool shown) { ok_->setVisible(shown); }
+void TitleBar::SetOkShown(bool shown) {
+  ok_->setVisible(shown);
+}
 
 void TitleBar::SetSizes(int height, int margin) {
   ok_->setMinimumWidth(height * 3 / 2);

@@ -25,7 +25,8 @@ void ViewProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     box = QRectF(centre - QPointF(half, half), centre + QPointF(half, half));
   }
   const qreal half = std::min(box.width(), box.height()) / 2;
-  if (half <= 0) return;
+  if (half <= 0)
+    return;
   const QPointF centre = box.center() + QPointF(0, half / 4);
   QPainterPath chevron;
   chevron.moveTo(centre + QPointF(-half, -half / 2));

@@ -18,7 +18,9 @@ QLineEdit {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
   padding: 0px @Ppx; selection-background-color: #2f6aa8;
 }
-QLineEdit[bordered="false"] { border: none; }
+QLineEdit[bordered="false"], QComboBox[bordered="false"], QListWidget[bordered="false"] {
+  border: none;
+}
 QLineEdit:focus { border: 2px solid #2f6aa8; padding: 0px @Qpx; }
 QLineEdit:disabled { background: #f1f3f5; color: #7d8791; border-color: #d5dbe0; }
 QPushButton {
@@ -58,6 +60,8 @@ TitleBar QPushButton, SoftKeyBar QPushButton {
 }
 TitleBar QPushButton:pressed, SoftKeyBar QPushButton:pressed { background: rgba(255, 255, 255, 60); }
 SoftKeyBar { background: #22405e; }
+QMessageBox { background: #ffffff; }
+QMessageBox QPushButton { min-width: @Kpx; min-height: @Hpx; }
 QMenu { background: #ffffff; color: #1f2a36; border: 1px solid #8fa8c1; padding: 2px 0px; }
 QMenu::item { padding: @Mpx @Wpx; }
 QMenu::item:selected { background: #2f6aa8; color: #ffffff; }
@@ -89,10 +93,10 @@ QString PageStyleSheet(const StyleMetrics& m, const QString& family) {
     const char* key;
     int value;
   } sizes[] = {
-      {"@R", m.radius},      {"@P", m.padding},       {"@Q", m.padding - 1},
-      {"@S", m.spacing},     {"@I", m.indicator},     {"@A", m.arrow},
-      {"@M", m.font / 3},    {"@W", m.font},          {"@F", m.font},
-      {"@B", m.barFont},     {"@H", m.row},           {"@D", m.arrow / 2},
+      {"@R", m.radius},    {"@P", m.padding}, {"@Q", m.padding - 1}, {"@S", m.spacing},
+      {"@I", m.indicator}, {"@A", m.arrow},   {"@M", m.font / 3},    {"@W", m.font},
+      {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@D", m.arrow / 2},
+      {"@K", m.font * 5},
   };
   for (const auto& s : sizes) sheet.replace(QLatin1String(s.key), QString::number(s.value));
   return sheet;

@@ -5,8 +5,8 @@
 #include <QString>
 
 struct StyleMetrics {
-  int font = 0;       // the page font's pixel size
-  int padding = 0;    // inside buttons, edits and combo boxes, across
+  int font = 0;     // the page font's pixel size
+  int padding = 0;  // inside buttons, edits and combo boxes, across
   int radius = 0;
   int indicator = 0;  // the check box's square
   int spacing = 0;    // between that square and its text

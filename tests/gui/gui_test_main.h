@@ -15,12 +15,12 @@
 #define LODRIN_VERIFY_FONTS() \
   QVERIFY2(!QFontDatabase::families().isEmpty(), "no font found: install fonts-dejavu-core")
 
-#define LODRIN_GUI_TEST_MAIN(TestClass)                \
-  int main(int argc, char** argv) {                    \
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);         \
-    ScopedRuntimeDir runtime;                          \
-    QApplication app(argc, argv);                      \
-    std::setlocale(LC_NUMERIC, "C");                   \
-    TestClass test;                                    \
-    return QTest::qExec(&test, argc, argv);            \
+#define LODRIN_GUI_TEST_MAIN(TestClass)        \
+  int main(int argc, char** argv) {            \
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); \
+    ScopedRuntimeDir runtime;                  \
+    QApplication app(argc, argv);              \
+    std::setlocale(LC_NUMERIC, "C");           \
+    TestClass test;                            \
+    return QTest::qExec(&test, argc, argv);    \
   }

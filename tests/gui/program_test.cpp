@@ -23,7 +23,8 @@ constexpr int kRunTimeoutMs = 30000;
 
 QString TextOf(DialogPage* page, int id) {
   QWidget* w = page->ControlWidget(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(w))
+    return edit->text();
   return qobject_cast<QLabel*>(w)->text();
 }
 
@@ -51,7 +52,8 @@ bool WaitForOutput(QProcess& process, QByteArray& output, const char* text) {
   while (!output.contains(text)) {
     const bool more = process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
     output += process.readAll();
-    if (!more) return output.contains(text);
+    if (!more)
+      return output.contains(text);
   }
   return true;
 }
@@ -62,9 +64,7 @@ class ProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void aFontIsInstalled() {
-    LODRIN_VERIFY_FONTS();
-  }
+  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
 
   void aLoggedRunWithTheSimulatedReceiver() {
     TempDir dir;
@@ -90,7 +90,8 @@ class ProgramTest : public QObject {
       QTest::mouseClick(page->ControlWidget(4007), Qt::LeftButton);  // "Start"
       QTRY_VERIFY_WITH_TIMEOUT(RunShown(page, statuses), kRunTimeoutMs);
       QVERIFY(!ControlOf(page, 4016)->isEnabled() && !ControlOf(page, 4017)->isEnabled());
-      QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("main-dialog-running"))));
+      QVERIFY(harness.view.window()->grab().save(
+          ScreenshotPath(QStringLiteral("main-dialog-running"))));
       QTest::mouseClick(page->ControlWidget(4008), Qt::LeftButton);  // "Stop"
       QTRY_COMPARE(TextOf(page, 4009), QStringLiteral("GPS off"));
       QTRY_VERIFY(ControlOf(page, 4007)->isEnabled() && !ControlOf(page, 4008)->isEnabled());

@@ -17,7 +17,8 @@ void AddRows(HWND dialog, int id, UINT message, std::initializer_list<const WCHA
 void SetUpShell(HWND dialog, DWORD flags, int menu) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, flags};
   SHInitDialog(&init);
-  if (menu == 0) return;
+  if (menu == 0)
+    return;
   SHMENUBARINFO bar{};
   bar.cbSize = sizeof bar;
   bar.hwndParent = dialog;
@@ -35,9 +36,8 @@ void SetUp(HWND dialog) {
     case 1001:
       SetUpShell(dialog, kFullScreenWithOk, 2001);
       AddRows(dialog, 4017, CB_ADDSTRING,
-              {u"1 sec", u"2 sec", u"3 sec", u"4 sec", u"5 sec", u"10 sec", u"15 sec",
-               u"20 sec", u"25 sec", u"30 sec", u"1 min", u"2 min", u"3 min", u"4 min",
-               u"5 min"});
+              {u"1 sec", u"2 sec", u"3 sec", u"4 sec", u"5 sec", u"10 sec", u"15 sec", u"20 sec",
+               u"25 sec", u"30 sec", u"1 min", u"2 min", u"3 min", u"4 min", u"5 min"});
       SendDlgItemMessageW(dialog, 4017, CB_SETCURSEL, 0, 0);
       break;
     case 1002:
@@ -66,9 +66,13 @@ void SetUp(HWND dialog) {
 
 }  // namespace
 
-SampleRecord& Received() { return received; }
+SampleRecord& Received() {
+  return received;
+}
 
-void ResetReceived() { received = {}; }
+void ResetReceived() {
+  received = {};
+}
 
 INT_PTR SampleProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {

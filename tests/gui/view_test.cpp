@@ -88,6 +88,7 @@ const KeyCase kKeys[] = {
     {"SpaceInAMultipleSelectionList", 1002, 1, 4010, Qt::Key_Space, {4010, LBN_SELCHANGE}},
     {"DownInAList", 8021, 1, 4011, Qt::Key_Down, {4011, LBN_SELCHANGE}},
     {"TabOrderIsTheTemplatesOrder", 8021, 4, 4032, Qt::Key_unknown, {}},
+    {"F1PressesTheLeftSoftKey", 1001, 0, 4007, Qt::Key_F1, {6001, 0}},
 };
 
 QPoint RowCentre(QListWidget* list, int row) {
@@ -122,8 +123,8 @@ void Perform(const ActCase& c, DialogPage* page) {
       const QPoint item = popup->visualRect(popup->model()->index(c.arg, 0)).center();
       // The popup ignores a release that comes too soon after the click that opened it, as
       // a guard against a double click: click until the choice is taken.
-      QTRY_VERIFY((QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item),
-                   !popup->isVisible()));
+      QTRY_VERIFY(
+          (QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item), !popup->isVisible()));
       break;
     }
     case Act::TitleOk:
@@ -156,12 +157,15 @@ QRect ContentArea(DialogPage* page) {
 QList<QWidget*> Controls(DialogPage* page) {
   QList<QWidget*> controls;
   for (QWidget* w : page->findChildren<QWidget*>()) {
-    if (w->property("controlId").isValid()) controls << w;
+    if (w->property("controlId").isValid())
+      controls << w;
   }
   return controls;
 }
 
-QRect BoxOf(DialogPage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
+QRect BoxOf(DialogPage* page, QWidget* w) {
+  return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+}
 
 // Every control inside the content area, on none of the others, and its texts not cut.
 void CheckLaidOut(DialogPage* page) {
@@ -177,7 +181,11 @@ void CheckLaidOut(DialogPage* page) {
     QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
     if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
       QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-               qPrintable(QStringLiteral("%1: %2 px at %3 px in %4").arg(label->text()).arg(label->fontMetrics().horizontalAdvance(label->text())).arg(label->font().pixelSize()).arg(label->width())));
+               qPrintable(QStringLiteral("%1: %2 px at %3 px in %4")
+                              .arg(label->text())
+                              .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                              .arg(label->font().pixelSize())
+                              .arg(label->width())));
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
@@ -193,7 +201,14 @@ QRect ControlsBox(DialogPage* page) {
   return box;
 }
 
-QMessageBox* OpenBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+// Lines as the program's boxes have them, one long enough to wrap.
+const WCHAR* const kBoxText =
+    u"The file specified exists.\r\n\r\nDo you want to overwrite it? The tracks that it holds "
+    u"now are lost then.";
+
+QMessageBox* OpenBox() {
+  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
 
 }  // namespace
 
@@ -207,9 +222,7 @@ class ViewTest : public QObject {
   }
   void cleanup() { harness_.reset(); }
 
-  void aFontIsInstalled() {
-    LODRIN_VERIFY_FONTS();
-  }
+  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
 
   void actsReachTheProcedure_data() {
     QTest::addColumn<int>("row");
@@ -223,7 +236,8 @@ class ViewTest : public QObject {
       QTRY_COMPARE(static_cast<int>(Received().commands.size()), c.count);
       QCOMPARE(Received().commands.back(), c.last);
       // The widgets follow once the model's changes have been taken.
-      if (c.after) QTRY_VERIFY(c.after(page->dialog(), page));
+      if (c.after)
+        QTRY_VERIFY(c.after(page->dialog(), page));
     });
   }
 
@@ -239,7 +253,8 @@ class ViewTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(window));
       for (int i = 0; i < c.tabs; ++i) QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
       QCOMPARE(window->focusWidget(), ControlOf(page, c.focused));
-      if (c.key == Qt::Key_unknown) return;
+      if (c.key == Qt::Key_unknown)
+        return;
       QTest::keyClick(window->focusWidget(), c.key);
       QTRY_COMPARE(static_cast<int>(Received().commands.size()), 1);
       QCOMPARE(Received().commands.back(), c.expected);
@@ -311,34 +326,38 @@ class ViewTest : public QObject {
   void messageBoxesAskWithTheirCaptionAndButtons_data() {
     QTest::addColumn<uint>("type");
     QTest::addColumn<int>("press");
-    QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("answer");
-    QTest::newRow("OkBox") << uint{MB_OK} << int{QMessageBox::Ok} << 1 << IDOK;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("OkBox") << uint{MB_OK} << int{QMessageBox::Ok} << IDOK << "message-box-ok";
     QTest::newRow("OkCancelBoxCancelled")
-        << uint{MB_OKCANCEL} << int{QMessageBox::Cancel} << 2 << IDCANCEL;
-    QTest::newRow("OkCancelBoxConfirmed") << uint{MB_OKCANCEL} << int{QMessageBox::Ok} << 2 << IDOK;
+        << uint{MB_OKCANCEL} << int{QMessageBox::Cancel} << IDCANCEL << "message-box-ok-cancel";
+    QTest::newRow("OkCancelBoxConfirmed")
+        << uint{MB_OKCANCEL} << int{QMessageBox::Ok} << IDOK << QString();
   }
   void messageBoxesAskWithTheirCaptionAndButtons() {
     QFETCH(uint, type);
     QFETCH(int, press);
-    QFETCH(int, buttons);
     QFETCH(int, answer);
+    QFETCH(QString, name);
+    const int buttons = type == MB_OKCANCEL ? 2 : 1;
     harness_->Run(1002, SampleProcedure, [&](DialogPage* page) {
       auto check = [&] {
         QTRY_VERIFY(OpenBox());
         QMessageBox* box = OpenBox();
         QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
-        QCOMPARE(box->text(), QStringLiteral("The file exists.\nOverwrite it?"));
+        QCOMPARE(box->text(), QString::fromStdU16String(kBoxText).replace("\r\n", "\n"));
         QCOMPARE(static_cast<int>(box->buttons().size()), buttons);
+        if (!name.isEmpty())
+          QVERIFY(box->grab().save(ScreenshotPath(name)));
         QTest::mouseClick(box->button(static_cast<QMessageBox::StandardButton>(press)),
                           Qt::LeftButton);
       };
       QTimer::singleShot(0, page, [&] {
         check();
-        if (QMessageBox* left = OpenBox()) left->reject();  // a failed check must not hang
+        if (QMessageBox* left = OpenBox())
+          left->reject();  // a failed check must not hang
       });
-      QCOMPARE(MessageBoxW(page->dialog(), u"The file exists.\r\nOverwrite it?", u"Warning", type),
-               answer);
+      QCOMPARE(MessageBoxW(page->dialog(), kBoxText, u"Warning", type), answer);
     });
   }
 
@@ -393,7 +412,8 @@ class ViewTest : public QObject {
                               .arg(width)
                               .arg(box.width())));
       // Fills the width, or the height, and sits in the middle.
-      QVERIFY(box.width() > area.width() * 0.6 || box.bottom() > area.bottom() - area.height() / 10);
+      QVERIFY(box.width() > area.width() * 0.6 ||
+              box.bottom() > area.bottom() - area.height() / 10);
       QVERIFY(std::abs((box.left() - area.left()) - (area.right() - box.right())) <=
               area.width() / 20);
       QVERIFY(Received().sizes > sizes);
