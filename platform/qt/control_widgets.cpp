@@ -5,8 +5,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -53,6 +56,38 @@ class PictureLabel : public QLabel {
   ControlKind kind_;
   int resourceId_ = 0;
   QImage image_;
+};
+
+// A drop-down list whose arrow is a chevron drawn here: the style sheet sizes the drop-down
+// part but has no picture for its arrow.
+class ComboBoxWidget : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QComboBox::paintEvent(event);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRectF part =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const qreal half = std::min(part.width(), part.height()) / 4;
+    if (half <= 0)
+      return;
+    const QPointF centre = part.center() + QPointF(0, half / 4);
+    QPainterPath chevron;
+    chevron.moveTo(centre + QPointF(-half, -half / 2));
+    chevron.lineTo(centre + QPointF(0, half / 2));
+    chevron.lineTo(centre + QPointF(half, -half / 2));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(isEnabled() ? QColor(0x2f, 0x5f, 0x8f) : QColor(0xb4, 0xbc, 0xc4),
+             std::max(1.5, half / 3));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawPath(chevron);
+  }
 };
 
 Qt::Alignment EditAlignment(DWORD style) {
@@ -104,7 +139,7 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
       return label;
     }
     case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new ComboBoxWidget(parent);
       QObject::connect(combo, &QComboBox::activated, combo,
                        [dialog, id](int index) { ChooseComboItem(dialog, id, index); });
       return combo;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,7 +15,6 @@
 #include "platform/dialog/user_actions.h"
 #include "platform/qt/dialog_page.h"
 #include "platform/qt/pictures.h"
-#include "platform/qt/view_proxy_style.h"
 
 Q_LOGGING_CATEGORY(lcView, "lodrin.view", QtWarningMsg)
 
@@ -55,7 +55,7 @@ QtDialogView::QtDialogView()
       })),
       stack_(new QStackedWidget(window_.get())) {
   // One look on every desktop, whatever its theme.
-  QApplication::setStyle(new ViewProxyStyle);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setWindowIcon(ProgramIcon());
   window_->setObjectName(QStringLiteral("lodrin-window"));
   window_->setWindowIcon(ProgramIcon());

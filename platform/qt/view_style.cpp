@@ -35,9 +35,12 @@ QCheckBox:disabled { color: #a3acb5; }
 QCheckBox::indicator { width: @Ipx; height: @Ipx; }
 QComboBox {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
-  padding: 0px @Apx 0px @Ppx;
+  padding: 0px @Ppx;
 }
-QComboBox:focus { border: 2px solid #2f6aa8; padding: 0px @Apx 0px @Qpx; }
+QComboBox:focus { border: 2px solid #2f6aa8; padding: 0px @Qpx; }
+QComboBox::drop-down {
+  subcontrol-origin: padding; subcontrol-position: center right; width: @Apx; border: none;
+}
 QComboBox:disabled { background: #f1f3f5; color: #a3acb5; border-color: #d5dbe0; }
 QComboBox QAbstractItemView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf;
@@ -95,8 +98,7 @@ QString PageStyleSheet(const StyleMetrics& m, const QString& family) {
   } sizes[] = {
       {"@R", m.radius},    {"@P", m.padding}, {"@Q", m.padding - 1}, {"@S", m.spacing},
       {"@I", m.indicator}, {"@A", m.arrow},   {"@M", m.font / 3},    {"@W", m.font},
-      {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@D", m.arrow / 2},
-      {"@K", m.font * 5},
+      {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@K", m.font * 5},
   };
   for (const auto& s : sizes) sheet.replace(QLatin1String(s.key), QString::number(s.value));
   return sheet;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <thread>
 
@@ -186,6 +187,19 @@ void CheckLaidOut(DialogPage* page) {
                               .arg(label->fontMetrics().horizontalAdvance(label->text()))
                               .arg(label->font().pixelSize())
                               .arg(label->width())));
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.editable = false;
+      const int room =
+          combo->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+              .width();
+      for (int i = 0; i < combo->count(); ++i) {
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= room,
+                 qPrintable(combo->itemText(i)));
+      }
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
