@@ -100,14 +100,6 @@ std::vector<HWND> DialogPage::Handles() const {
   return handles;
 }
 
-QWidget* DialogPage::ControlWidget(int id) const {
-  for (const Control& c : controls_) {
-    if (c.state.id == id)
-      return c.widget;
-  }
-  return nullptr;
-}
-
 void DialogPage::UpdateFrame(const WindowState& state) {
   title_->SetCaption(QString::fromStdU16String(state.text));
   title_->SetOkShown((state.shellFlags & SHIDIF_DONEBUTTON) != 0);

@@ -26,15 +26,12 @@ class DialogPage : public QWidget {
   bool Update(HWND window);
   // The dialog's handle and its controls'.
   std::vector<HWND> Handles() const;
-  // The widget of a control, nullptr when the dialog has none of that id.
-  QWidget* ControlWidget(int id) const;
   // The modal run begins: from now on the dialog hears of the page's size.
   void Opened();
   void FocusFirstTabStop();
   // Keeps and gives back the focus while another page lies over this one.
   void RememberFocus();
   void RestoreFocus();
-  const StyleMetrics& metrics() const { return metrics_; }
 
  signals:
   // A widget of the page now shows what the model holds.

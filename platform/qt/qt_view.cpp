@@ -181,7 +181,6 @@ void QtDialogView::RaiseRequested(HWND) {
         window_->raise();
         window_->activateWindow();
         qCInfo(lcView, "raise requested by another copy");
-        emit raised();
       },
       Qt::QueuedConnection);
 }

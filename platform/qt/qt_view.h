@@ -1,7 +1,9 @@
 // The Qt view of the dialog model: one top-level window, portrait, in which every modal
 // dialog is a full page stacked over the one below; message boxes are QMessageBox.
-// Attach it with SetDialogView; all but ChangesPending and RaiseRequested run on the UI
-// thread. Setting QT_LOGGING_RULES="lodrin.view.info=true" logs pages and raise requests.
+// Attach it with SetDialogView, and detach it before it goes; all but ChangesPending and
+// RaiseRequested run on the UI thread. It sets the application's style (Fusion, so that the
+// pages look the same on every desktop). QT_LOGGING_RULES="lodrin.view.info=true" logs the
+// pages opened and the raise requests.
 #pragma once
 
 #include <QObject>
@@ -47,7 +49,6 @@ class QtDialogView : public QObject, public DialogView {
   void pageOpened(DialogPage* page);
   // A widget now shows what the model holds.
   void widgetUpdated(QWidget* widget);
-  void raised();
 
  private:
   void TakeChanges();

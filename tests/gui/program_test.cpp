@@ -22,14 +22,14 @@ constexpr int kEmptyRadar = 8012;
 constexpr int kRunTimeoutMs = 30000;
 
 QString TextOf(DialogPage* page, int id) {
-  QWidget* w = page->ControlWidget(id);
+  QWidget* w = ControlOf(page, id);
   if (auto* edit = qobject_cast<QLineEdit*>(w))
     return edit->text();
   return qobject_cast<QLabel*>(w)->text();
 }
 
 int PictureOf(DialogPage* page, int id) {
-  return page->ControlWidget(id)->property("resourceId").toInt();
+  return ControlOf(page, id)->property("resourceId").toInt();
 }
 
 // The read-out filled, the compass and the radar turned, the distance shown, and the status
@@ -78,21 +78,21 @@ class ProgramTest : public QObject {
       }
     });
     harness.OnOpened(1003, [](DialogPage* page) {
-      QTest::keyClicks(page->ControlWidget(4002), QStringLiteral("45.4660"));
-      QTest::keyClicks(page->ControlWidget(4005), QStringLiteral("9.1915"));
-      QTest::mouseClick(page->ControlWidget(IDOK), Qt::LeftButton);
+      QTest::keyClicks(ControlOf(page, 4002), QStringLiteral("45.4660"));
+      QTest::keyClicks(ControlOf(page, 4005), QStringLiteral("9.1915"));
+      QTest::mouseClick(ControlOf(page, IDOK), Qt::LeftButton);
     });
     harness.OnOpened(1001, [&](DialogPage* page) {
-      QTest::mouseClick(page->ControlWidget(4029), Qt::LeftButton);  // the target, typed
+      QTest::mouseClick(ControlOf(page, 4029), Qt::LeftButton);  // the target, typed
       QTRY_COMPARE(TextOf(page, 4024), QStringLiteral("45.466000 9.191500"));
-      QTest::mouseClick(page->ControlWidget(4016), Qt::LeftButton);  // "Log"
+      QTest::mouseClick(ControlOf(page, 4016), Qt::LeftButton);  // "Log"
       QTRY_VERIFY(ControlOf<QCheckBox>(page, 4016)->isChecked());
-      QTest::mouseClick(page->ControlWidget(4007), Qt::LeftButton);  // "Start"
+      QTest::mouseClick(ControlOf(page, 4007), Qt::LeftButton);  // "Start"
       QTRY_VERIFY_WITH_TIMEOUT(RunShown(page, statuses), kRunTimeoutMs);
       QVERIFY(!ControlOf(page, 4016)->isEnabled() && !ControlOf(page, 4017)->isEnabled());
       QVERIFY(harness.view.window()->grab().save(
           ScreenshotPath(QStringLiteral("main-dialog-running"))));
-      QTest::mouseClick(page->ControlWidget(4008), Qt::LeftButton);  // "Stop"
+      QTest::mouseClick(ControlOf(page, 4008), Qt::LeftButton);  // "Stop"
       QTRY_COMPARE(TextOf(page, 4009), QStringLiteral("GPS off"));
       QTRY_VERIFY(ControlOf(page, 4007)->isEnabled() && !ControlOf(page, 4008)->isEnabled());
       QTRY_COMPARE(PictureOf(page, 4028), kCompassRose);

@@ -68,9 +68,10 @@ class ViewHarness {
   std::map<int, std::deque<PageAct>> acts_;
 };
 
+// Widgets are found by the names the view gives them.
 template <class W = QWidget>
 W* ControlOf(DialogPage* page, int id) {
-  return qobject_cast<W*>(page->ControlWidget(id));
+  return page->findChild<W*>(QStringLiteral("control-%1").arg(id));
 }
 
 template <class W = QPushButton>

@@ -384,6 +384,8 @@ class ViewTest : public QObject {
     harness_->Run(templateId, SampleProcedure, [&](DialogPage* page) {
       QWidget* window = harness_->view.window();
       QCOMPARE(window->size(), QSize(360, 480));
+      QCOMPARE(page->objectName(), QStringLiteral("dialog-%1").arg(templateId));
+      QCOMPARE(window->findChild<DialogPage*>(page->objectName()), page);
       CheckLaidOut(page);
       for (QWidget* w : Controls(page)) {
         if (w->property("picture").toBool()) {
