@@ -1,94 +1,24 @@
 #include "platform/qt/control_widgets.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
 #include "platform/dialog/user_actions.h"
+#include "platform/qt/combo_box_widget.h"
 #include "platform/qt/list_box_widget.h"
-#include "platform/qt/pictures.h"
+#include "platform/qt/picture_label.h"
 
 namespace {
 
 QString ToQt(const std::u16string& text) {
   return QString::fromStdU16String(text);
 }
-
-// A picture or icon control: the image fitted anew whenever the box changes size.
-class PictureLabel : public QLabel {
- public:
-  PictureLabel(ControlKind kind, QWidget* parent) : QLabel(parent), kind_(kind) {
-    setAlignment(Qt::AlignCenter);
-    setProperty("picture", true);
-  }
-  void Show(int resourceId) {
-    if (resourceId == resourceId_ && !image_.isNull())
-      return;
-    resourceId_ = resourceId;
-    image_ = ResourceImage(kind_, resourceId);
-    setProperty("resourceId", resourceId);
-    Refit();
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    Refit();
-  }
-
- private:
-  void Refit() {
-    if (image_.isNull()) {
-      clear();
-    } else {
-      setPixmap(FittedPicture(image_, kind_, size()));
-    }
-  }
-  ControlKind kind_;
-  int resourceId_ = 0;
-  QImage image_;
-};
-
-// A drop-down list whose arrow is a chevron drawn here: the style sheet sizes the drop-down
-// part but has no picture for its arrow.
-class ComboBoxWidget : public QComboBox {
- public:
-  using QComboBox::QComboBox;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QComboBox::paintEvent(event);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    const QRectF part =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
-    const qreal half = std::min(part.width(), part.height()) / 4;
-    if (half <= 0)
-      return;
-    const QPointF centre = part.center() + QPointF(0, half / 4);
-    QPainterPath chevron;
-    chevron.moveTo(centre + QPointF(-half, -half / 2));
-    chevron.lineTo(centre + QPointF(0, half / 2));
-    chevron.lineTo(centre + QPointF(half, -half / 2));
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(isEnabled() ? QColor(0x2f, 0x5f, 0x8f) : QColor(0xb4, 0xbc, 0xc4),
-             std::max(1.5, half / 3));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawPath(chevron);
-  }
-};
 
 Qt::Alignment EditAlignment(DWORD style) {
   if (style & ES_CENTER)
