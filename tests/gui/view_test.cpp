@@ -392,6 +392,7 @@ class ViewTest : public QObject {
           QVERIFY2(!qobject_cast<QLabel*>(w)->pixmap().isNull(), qPrintable(w->objectName()));
         }
       }
+      QVERIFY(QTest::qWaitForWindowActive(window));  // so that the focus shows
       const QImage shot = window->grab().toImage();
       QVERIFY(shot.save(ScreenshotPath(QStringLiteral("dialog-%1").arg(templateId))));
     });
