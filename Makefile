@@ -11,10 +11,15 @@ PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
 PACKAGES += libgps-dev gpsd                              # the gpsd receiver
 PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
+PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 
+# Tests run offscreen; demo and run get back what the user had (usually nothing: Qt's own
+# choice of display).
+USER_QT_QPA_PLATFORM := $(QT_QPA_PLATFORM)
 export QT_QPA_PLATFORM ?= offscreen
+DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
-.PHONY: deps configure build test test-sanitize test-tsan clean
+.PHONY: deps configure build test test-sanitize test-tsan demo run clean
 
 deps:
 	@missing=""; \
@@ -55,6 +60,13 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The program on the display, with its simulated receiver or with the default one, gpsd.
+demo: build
+	$(DISPLAY_ENV) LODRIN_GPS=sim ./$(BUILD)/lodrin
+
+run: build
+	$(DISPLAY_ENV) ./$(BUILD)/lodrin
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)

@@ -1,0 +1,31 @@
+#include "platform/qt/combo_box_widget.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
+void ComboBoxWidget::paintEvent(QPaintEvent* event) {
+  QComboBox::paintEvent(event);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QRectF part =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+  const qreal half = std::min(part.width(), part.height()) / 4;
+  if (half <= 0)
+    return;
+  const QPointF centre = part.center() + QPointF(0, half / 4);
+  QPainterPath chevron;
+  chevron.moveTo(centre + QPointF(-half, -half / 2));
+  chevron.lineTo(centre + QPointF(0, half / 2));
+  chevron.lineTo(centre + QPointF(half, -half / 2));
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(isEnabled() ? QColor(0x2f, 0x5f, 0x8f) : QColor(0xb4, 0xbc, 0xc4),
+           std::max(1.5, half / 3));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  painter.drawPath(chevron);
+}

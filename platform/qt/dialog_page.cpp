@@ -1,0 +1,202 @@
+#include "platform/qt/dialog_page.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+#include "platform/dialog/shell.h"
+#include "platform/dialog/user_actions.h"
+#include "platform/qt/control_widgets.h"
+#include "platform/qt/page_layout.h"
+#include "platform/qt/soft_key_bar.h"
+#include "platform/qt/title_bar.h"
+
+namespace {
+
+// Texts that do not fit their boxes at the nominal size make the page's font smaller, down
+// to this share of it; below that a text is cut rather than the page made unreadable.
+constexpr double kSmallestFontShare = 0.6;
+constexpr int kSmallestFontPixels = 8;
+
+// A list box shows whole rows only, as the handheld's did. Our rows are taller than its, so a
+// list is also kept off the controls that the template puts close under it.
+void FitListBoxes(const std::vector<WindowState>& states, std::vector<QRect>& rects, int row) {
+  constexpr int kFrame = 4;  // the focus frame, both sides
+  constexpr int kGap = 3;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (states[i].kind != ControlKind::ListBox)
+      continue;
+    QRect& list = rects[i];
+    int bottom = list.bottom();
+    for (std::size_t j = 0; j < rects.size(); ++j) {
+      const QRect& other = rects[j];
+      const bool across = other.left() <= list.right() && other.right() >= list.left();
+      if (j != i && across && other.top() > list.top()) {
+        bottom = std::min(bottom, other.top() - kGap);
+      }
+    }
+    const int rows = std::max(1, (bottom - list.top() + 1 - kFrame) / row);
+    list.setHeight(rows * row + kFrame);
+  }
+}
+
+}  // namespace
+
+DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
+    : QWidget(parent),
+      dialog_(dialog),
+      templateId_(state.id),
+      dialogWidth_(state.box.w),
+      title_(new TitleBar(this)),
+      content_(new QWidget(this)),
+      softKeys_(new SoftKeyBar(this)) {
+  setAttribute(Qt::WA_StyledBackground);
+  setObjectName(QStringLiteral("dialog-%1").arg(state.id));
+  content_->setObjectName(QStringLiteral("page-content"));
+  content_->setAttribute(Qt::WA_StyledBackground);
+  QWidget* previous = nullptr;
+  for (HWND handle : state.controls) {
+    const std::optional<WindowState> control = ReadWindow(handle);
+    if (!control)
+      continue;
+    QWidget* widget = CreateControlWidget(dialog, *control, content_);
+    controls_.push_back({handle, *control, widget});
+    // The tab order is the template's order.
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      if (previous)
+        QWidget::setTabOrder(previous, widget);
+      previous = widget;
+    }
+  }
+  connect(title_, &TitleBar::okPressed, this, [this] { PressTitleOk(dialog_); });
+  connect(softKeys_, &SoftKeyBar::commandChosen, this,
+          [this](int command) { PressMenuCommand(dialog_, command); });
+  UpdateFrame(state);
+}
+
+bool DialogPage::Update(HWND window) {
+  const std::optional<WindowState> state = ReadWindow(window);
+  if (!state)
+    return false;
+  if (window == dialog_) {
+    UpdateFrame(*state);
+    return true;
+  }
+  for (Control& c : controls_) {
+    if (c.handle != window)
+      continue;
+    c.state = *state;
+    ApplyControlState(c.widget, c.state);
+    emit widgetUpdated(c.widget);
+    return true;
+  }
+  return false;
+}
+
+std::vector<HWND> DialogPage::Handles() const {
+  std::vector<HWND> handles{dialog_};
+  for (const Control& c : controls_) handles.push_back(c.handle);
+  return handles;
+}
+
+void DialogPage::UpdateFrame(const WindowState& state) {
+  title_->SetCaption(QString::fromStdU16String(state.text));
+  title_->SetOkShown((state.shellFlags & SHIDIF_DONEBUTTON) != 0);
+  const bool barShown = state.hasMenuBar;
+  softKeys_->SetMenu(state.menuBar);
+  if (softKeys_->isVisibleTo(this) != barShown) {
+    softKeys_->setVisible(barShown);
+    Relayout();
+  }
+}
+
+void DialogPage::Opened() {
+  opened_ = true;
+  Relayout();
+}
+
+void DialogPage::FocusFirstTabStop() {
+  for (const Control& c : controls_) {
+    if ((c.state.style & WS_TABSTOP) && c.widget->isEnabled() && c.widget->isVisibleTo(this)) {
+      c.widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+void DialogPage::RememberFocus() {
+  QWidget* focus = window()->focusWidget();
+  focus_ = focus && isAncestorOf(focus) ? focus : nullptr;
+}
+
+void DialogPage::RestoreFocus() {
+  if (focus_ && focus_->isEnabled()) {
+    focus_->setFocus(Qt::OtherFocusReason);
+  } else {
+    FocusFirstTabStop();
+  }
+}
+
+void DialogPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+int DialogPage::FittedFontPixels(const std::vector<QRect>& rects, int nominal, int barFont) const {
+  const int smallest =
+      std::max(kSmallestFontPixels, static_cast<int>(nominal * kSmallestFontShare));
+  QFont font = QApplication::font();
+  for (int pixels = nominal; pixels > smallest; --pixels) {
+    font.setPixelSize(pixels);
+    const StyleMetrics metrics = MetricsFor(pixels, barFont);
+    bool fits = true;
+    for (std::size_t i = 0; i < controls_.size() && fits; ++i) {
+      fits = NeededWidth(controls_[i].state, font, metrics) <= rects[i].width();
+    }
+    if (fits)
+      return pixels;
+  }
+  return smallest;
+}
+
+void DialogPage::Relayout() {
+  if (width() <= 0 || height() <= 0)
+    return;
+  std::vector<WindowState> states;
+  for (const Control& c : controls_) states.push_back(c.state);
+  const int bottom = ContentBottom(states);
+  const int bars = 1 + (softKeys_->isVisibleTo(this) ? 1 : 0);
+  // The bars follow the scale and the scale follows the room the bars leave: the width
+  // decides first, then the height that is left.
+  PageScale scale = FitPage(QSize(width(), QWIDGETSIZE_MAX), dialogWidth_, bottom);
+  int barFont = 0;
+  int barHeight = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    barFont = NominalFontPixels(scale);
+    barHeight = MetricsFor(barFont, barFont).bar;
+    const QSize area(width(), std::max(1, height() - bars * barHeight));
+    scale = FitPage(area, dialogWidth_, bottom);
+  }
+  std::vector<QRect> rects;
+  for (const WindowState& s : states) rects.push_back(ControlRect(s, scale));
+  const int pixels = FittedFontPixels(rects, NominalFontPixels(scale), barFont);
+  const StyleMetrics metrics = MetricsFor(pixels, barFont);
+  if (metrics != metrics_) {
+    metrics_ = metrics;
+    setStyleSheet(PageStyleSheet(metrics_, QApplication::font().family()));
+  }
+  FitListBoxes(states, rects, metrics_.row);
+  const int barsMargin = metrics_.padding * 2;
+  title_->SetSizes(metrics_.bar, barsMargin);
+  softKeys_->SetSizes(metrics_.bar, barsMargin);
+  title_->setGeometry(0, 0, width(), metrics_.bar);
+  softKeys_->setGeometry(0, height() - metrics_.bar, width(), metrics_.bar);
+  content_->setGeometry(0, metrics_.bar, width(), std::max(1, height() - bars * metrics_.bar));
+  for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].widget->setGeometry(rects[i]);
+
+  if (opened_ && content_->size() != reportedSize_) {
+    reportedSize_ = content_->size();
+    ResizeDialog(dialog_, reportedSize_.width(), reportedSize_.height());
+  }
+}

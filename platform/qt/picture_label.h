@@ -1,0 +1,25 @@
+// A picture or icon control: its image fitted anew whenever the box changes size. The shown
+// resource is also the widget's "resourceId" property.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+
+#include "platform/dialog/styles.h"
+
+class PictureLabel : public QLabel {
+ public:
+  PictureLabel(ControlKind kind, QWidget* parent);
+  // 0 shows nothing.
+  void Show(int resourceId);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Refit();
+
+  ControlKind kind_;
+  int resourceId_ = 0;
+  QImage image_;
+};

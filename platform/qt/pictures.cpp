@@ -1,0 +1,62 @@
+#include "platform/qt/pictures.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+#include "resources/embedded_resources.h"
+
+namespace {
+
+constexpr int kProgramIcon = 8001;
+
+QImage Decode(int resourceId, const char* kind, const char* format) {
+  const std::span<const unsigned char> bytes = EmbeddedResource(resourceId, kind);
+  if (bytes.empty())
+    return {};
+  return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), format);
+}
+
+}  // namespace
+
+QImage ResourceImage(ControlKind kind, int resourceId) {
+  static QHash<int, QImage> bitmaps;
+  static QHash<int, QImage> icons;
+  if (resourceId == 0)
+    return {};
+  const bool icon = kind == ControlKind::Icon;
+  QHash<int, QImage>& cache = icon ? icons : bitmaps;
+  auto it = cache.find(resourceId);
+  if (it == cache.end()) {
+    it = cache.insert(resourceId,
+                      icon ? Decode(resourceId, "ico", "ICO") : Decode(resourceId, "bmp", "BMP"));
+  }
+  return *it;
+}
+
+QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size) {
+  if (image.isNull() || size.isEmpty())
+    return {};
+  QImage scaled;
+  if (kind == ControlKind::Icon) {
+    const int step =
+        std::max(1, std::min(size.width() / image.width(), size.height() / image.height()));
+    scaled = image.scaled(image.size() * step, Qt::KeepAspectRatio, Qt::FastTransformation);
+  } else {
+    scaled = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  return QPixmap::fromImage(scaled);
+}
+
+QIcon ProgramIcon() {
+  const QImage icon = ResourceImage(ControlKind::Icon, kProgramIcon);
+  if (icon.isNull())
+    return {};
+  QIcon result;
+  result.addPixmap(QPixmap::fromImage(icon));
+  for (int step : {2, 3, 4}) {
+    result.addPixmap(QPixmap::fromImage(
+        icon.scaled(icon.size() * step, Qt::KeepAspectRatio, Qt::FastTransformation)));
+  }
+  return result;
+}

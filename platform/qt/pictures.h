@@ -1,0 +1,19 @@
+// The program's pictures as the view shows them: the embedded bitmaps and the icon, decoded
+// once and scaled to the control that shows them.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
+#include "platform/dialog/styles.h"
+
+// The bitmap (a picture control) or icon (an icon control) of that resource; a null image
+// when there is none. UI thread.
+QImage ResourceImage(ControlKind kind, int resourceId);
+// The picture fitted into size, centred, keeping its proportions. Bitmaps are scaled
+// smoothly; the 16-pixel icon by whole steps, which keeps it crisp.
+QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size);
+// The window icon: icon resource 8001.
+QIcon ProgramIcon();

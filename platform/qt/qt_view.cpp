@@ -1,0 +1,209 @@
+#include "platform/qt/qt_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/user_actions.h"
+#include "platform/qt/dialog_page.h"
+#include "platform/qt/pictures.h"
+
+Q_LOGGING_CATEGORY(lcView, "lodrin.view", QtWarningMsg)
+
+// The one top-level window. A close request from the window manager is not obeyed here: it
+// goes to the dialog on top, which decides.
+class TopWindow : public QWidget {
+ public:
+  explicit TopWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    onClose_();
+  }
+
+ private:
+  std::function<void()> onClose_;
+};
+
+namespace {
+
+// A phone's screen, in logical pixels.
+constexpr QSize kStartSize(360, 480);
+constexpr QSize kSmallestSize(200, 260);
+
+QString BoxText(const std::u16string& text) {
+  return QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+QtDialogView::QtDialogView()
+    : window_(std::make_unique<TopWindow>([this] {
+        // Queued: the dialog's answer may open or end pages, not a thing to do inside the
+        // window manager's event.
+        QMetaObject::invokeMethod(
+            this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+      })),
+      stack_(new QStackedWidget(window_.get())) {
+  // One look on every desktop, whatever its theme.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setWindowIcon(ProgramIcon());
+  window_->setObjectName(QStringLiteral("lodrin-window"));
+  window_->setWindowIcon(ProgramIcon());
+  window_->setMinimumSize(kSmallestSize);
+  window_->resize(kStartSize);
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(stack_);
+}
+
+QtDialogView::~QtDialogView() = default;
+
+QWidget* QtDialogView::window() const {
+  return window_.get();
+}
+
+DialogPage* QtDialogView::Page(HWND dialog) const {
+  for (DialogPage* page : stacked_) {
+    if (page->dialog() == dialog)
+      return page;
+  }
+  return nullptr;
+}
+
+DialogPage* QtDialogView::TopPage() const {
+  return stacked_.empty() ? nullptr : stacked_.back();
+}
+
+void QtDialogView::DialogCreated(HWND dialog) {
+  const std::optional<WindowState> state = ReadWindow(dialog);
+  if (!state)
+    return;
+  if (DialogPage* below = TopPage())
+    below->RememberFocus();
+  auto* page = new DialogPage(dialog, *state, stack_);
+  connect(page, &DialogPage::widgetUpdated, this, &QtDialogView::widgetUpdated);
+  for (HWND handle : page->Handles()) owners_[handle] = page;
+  stacked_.push_back(page);
+  stack_->addWidget(page);
+  // On top at once: a message box of the dialog's initialisation shows over its own page.
+  stack_->setCurrentWidget(page);
+  if (stacked_.size() == 1)
+    window_->setWindowTitle(QString::fromStdU16String(state->text));
+  if (!window_->isVisible()) {
+    window_->show();
+    window_->activateWindow();
+  }
+}
+
+void QtDialogView::DialogDestroyed(HWND dialog) {
+  DialogPage* page = Page(dialog);
+  if (!page)
+    return;
+  for (HWND handle : page->Handles()) owners_.erase(handle);
+  std::erase(stacked_, page);
+  stack_->removeWidget(page);
+  page->hide();
+  // Later: the page's own widgets may still be on the call stack.
+  page->deleteLater();
+  if (DialogPage* top = TopPage()) {
+    stack_->setCurrentWidget(top);
+    top->RestoreFocus();
+  } else {
+    window_->hide();
+  }
+}
+
+void QtDialogView::RunModal(HWND dialog) {
+  DialogPage* page = Page(dialog);
+  if (!page)
+    return;
+  TakeChanges();
+  page->Opened();
+  page->FocusFirstTabStop();
+  qCInfo(lcView, "page %s opened", qPrintable(page->objectName()));
+  emit pageOpened(page);
+  const std::optional<WindowState> state = ReadWindow(dialog);
+  if (state && !state->ended) {
+    QEventLoop loop;
+    loops_[dialog] = &loop;
+    loop.exec();
+    loops_.erase(dialog);
+  }
+  if (quitting_) {
+    QMetaObject::invokeMethod(
+        this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+  }
+}
+
+void QtDialogView::EndModal(HWND dialog) {
+  const auto it = loops_.find(dialog);
+  if (it != loops_.end())
+    it->second->quit();
+}
+
+int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u16string& caption,
+                                 UINT type) {
+  const bool withCancel = (type & 0xF) == MB_OKCANCEL;
+  QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(caption), BoxText(text),
+                  withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                  window_.get());
+  box.setObjectName(QStringLiteral("message-box"));
+  // The look and the font of the page it belongs to.
+  if (DialogPage* top = TopPage())
+    box.setStyleSheet(top->styleSheet());
+  boxes_.push_back(&box);
+  box.exec();
+  std::erase(boxes_, QPointer<QMessageBox>(&box));
+  return box.clickedButton() == box.button(QMessageBox::Ok) ? IDOK : IDCANCEL;
+}
+
+void QtDialogView::ChangesPending() {
+  QMetaObject::invokeMethod(
+      this, [this] { TakeChanges(); }, Qt::QueuedConnection);
+}
+
+void QtDialogView::RaiseRequested(HWND) {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        window_->show();
+        window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window_->raise();
+        window_->activateWindow();
+        qCInfo(lcView, "raise requested by another copy");
+      },
+      Qt::QueuedConnection);
+}
+
+void QtDialogView::RequestQuit() {
+  quitting_ = true;
+  for (const QPointer<QMessageBox>& box : boxes_) {
+    if (box)
+      box->reject();
+  }
+  QMetaObject::invokeMethod(
+      this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+}
+
+void QtDialogView::TakeChanges() {
+  for (HWND window : TakeChangedWindows()) {
+    const auto it = owners_.find(window);
+    if (it != owners_.end())
+      it->second->Update(window);
+  }
+}
+
+void QtDialogView::CloseTopPage() {
+  if (DialogPage* top = TopPage())
+    RequestClose(top->dialog());
+}

@@ -1,0 +1,64 @@
+// The Qt view of the dialog model: one top-level window, portrait, in which every modal
+// dialog is a full page stacked over the one below; message boxes are QMessageBox.
+// Attach it with SetDialogView, and detach it before it goes; all but ChangesPending and
+// RaiseRequested run on the UI thread. It sets the application's style (Fusion, so that the
+// pages look the same on every desktop). QT_LOGGING_RULES="lodrin.view.info=true" logs the
+// pages opened and the raise requests.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/dialog/view.h"
+
+class DialogPage;
+class QEventLoop;
+class QMessageBox;
+class QStackedWidget;
+class TopWindow;
+
+class QtDialogView : public QObject, public DialogView {
+  Q_OBJECT
+
+ public:
+  QtDialogView();
+  ~QtDialogView() override;
+
+  QWidget* window() const;
+  DialogPage* Page(HWND dialog) const;
+  // The page on top, nullptr when no dialog runs.
+  DialogPage* TopPage() const;
+  // Close requests to the pages from the top down, each once the one above has ended, until
+  // the outermost dialog has ended; open message boxes are cancelled first.
+  void RequestQuit();
+
+  void DialogCreated(HWND dialog) override;
+  void DialogDestroyed(HWND dialog) override;
+  void RunModal(HWND dialog) override;
+  void EndModal(HWND dialog) override;
+  int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                     UINT type) override;
+  void ChangesPending() override;
+  void RaiseRequested(HWND dialog) override;
+
+ signals:
+  // A page is on top and laid out, its first tab stop focused.
+  void pageOpened(DialogPage* page);
+  // A widget now shows what the model holds.
+  void widgetUpdated(QWidget* widget);
+
+ private:
+  void TakeChanges();
+  void CloseTopPage();
+
+  std::unique_ptr<TopWindow> window_;
+  QStackedWidget* stack_;
+  std::vector<DialogPage*> stacked_;    // outermost first
+  std::map<HWND, DialogPage*> owners_;  // dialogs and controls, by the page showing them
+  std::map<HWND, QEventLoop*> loops_;
+  std::vector<QPointer<QMessageBox>> boxes_;
+  bool quitting_ = false;
+};

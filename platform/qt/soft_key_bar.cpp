@@ -1,0 +1,80 @@
+#include "platform/qt/soft_key_bar.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+SoftKeyBar::SoftKeyBar(QWidget* parent)
+    : QWidget(parent),
+      left_(new QPushButton(this)),
+      right_(new QPushButton(this)),
+      leftMenu_(new QMenu(this)),
+      rightMenu_(new QMenu(this)) {
+  setAttribute(Qt::WA_StyledBackground);
+  setObjectName(QStringLiteral("softkey-bar"));
+  left_->setObjectName(QStringLiteral("softkey-left"));
+  right_->setObjectName(QStringLiteral("softkey-right"));
+  leftMenu_->setObjectName(QStringLiteral("softkey-left-menu"));
+  rightMenu_->setObjectName(QStringLiteral("softkey-right-menu"));
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(left_);
+  layout->addStretch(1);
+  layout->addWidget(right_);
+  for (QPushButton* key : {left_, right_}) {
+    key->setFocusPolicy(Qt::NoFocus);
+    key->hide();
+  }
+  connect(left_, &QPushButton::clicked, this, [this] { Pressed(left_, leftMenu_, leftCommand_); });
+  connect(right_, &QPushButton::clicked, this,
+          [this] { Pressed(right_, rightMenu_, rightCommand_); });
+}
+
+void SoftKeyBar::SetMenu(const std::vector<MenuEntry>& entries) {
+  entries_ = entries;
+  SetKey(left_, leftMenu_, entries_.size() > 0 ? &entries_[0] : nullptr);
+  SetKey(right_, rightMenu_, entries_.size() > 1 ? &entries_[1] : nullptr);
+  leftCommand_ = entries_.size() > 0 ? entries_[0].commandId : 0;
+  rightCommand_ = entries_.size() > 1 ? entries_[1].commandId : 0;
+}
+
+void SoftKeyBar::SetKey(QPushButton* key, QMenu* menu, const MenuEntry* entry) {
+  menu->clear();
+  key->setVisible(entry != nullptr);
+  if (!entry)
+    return;
+  key->setText(QString::fromStdU16String(entry->text));
+  // The handheld's soft keys are keys of the device; F1 and F2 stand in for them. Set after
+  // the text, which would put its own mnemonic in their place.
+  key->setShortcut(key == left_ ? Qt::Key_F1 : Qt::Key_F2);
+  for (const MenuEntry& item : entry->popup) {
+    QAction* action = menu->addAction(QString::fromStdU16String(item.text));
+    action->setObjectName(QStringLiteral("menu-%1").arg(item.commandId));
+    const int command = item.commandId;
+    // Queued, so that the command (which may open a dialog) runs once the menu has closed.
+    connect(
+        action, &QAction::triggered, this, [this, command] { emit commandChosen(command); },
+        Qt::QueuedConnection);
+  }
+}
+
+void SoftKeyBar::Pressed(QPushButton* key, QMenu* menu, int commandId) {
+  if (commandId != 0) {
+    emit commandChosen(commandId);
+    return;
+  }
+  if (menu->isEmpty())
+    return;
+  // Opened above the key, at the bar's edge on the key's side.
+  const QSize size = menu->sizeHint();
+  const int x = key == right_ ? key->width() - size.width() : 0;
+  menu->popup(key->mapToGlobal(QPoint(x, -size.height())));
+}
+
+void SoftKeyBar::SetSizes(int height, int margin) {
+  for (QPushButton* key : {left_, right_}) {
+    key->setMinimumWidth(height * 2);
+    key->setFixedHeight(height - 2 * (margin / 2));
+  }
+  setFixedHeight(height);
+  layout()->setContentsMargins(margin / 2, 0, margin / 2, 0);
+}

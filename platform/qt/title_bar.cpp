@@ -1,0 +1,38 @@
+#include "platform/qt/title_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TitleBar::TitleBar(QWidget* parent)
+    : QWidget(parent),
+      caption_(new QLabel(this)),
+      ok_(new QPushButton(QStringLiteral("ok"), this)) {
+  setAttribute(Qt::WA_StyledBackground);
+  setObjectName(QStringLiteral("title-bar"));
+  caption_->setObjectName(QStringLiteral("title-caption"));
+  caption_->setTextFormat(Qt::PlainText);
+  ok_->setObjectName(QStringLiteral("title-ok"));
+  // The bar's keys are not in the dialog's tab order, as on the handheld.
+  ok_->setFocusPolicy(Qt::NoFocus);
+  ok_->hide();
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(caption_, 1);
+  layout->addWidget(ok_);
+  connect(ok_, &QPushButton::clicked, this, &TitleBar::okPressed);
+}
+
+void TitleBar::SetCaption(const QString& caption) {
+  caption_->setText(caption);
+}
+
+void TitleBar::SetOkShown(bool shown) {
+  ok_->setVisible(shown);
+}
+
+void TitleBar::SetSizes(int height, int margin) {
+  ok_->setMinimumWidth(height * 3 / 2);
+  ok_->setFixedHeight(height - 2 * (margin / 2));
+  setFixedHeight(height);
+  layout()->setContentsMargins(margin, 0, margin / 2, 0);
+}

@@ -1,0 +1,25 @@
+// The bar at the top of a page: the dialog's caption and, when the dialog asked for it, the
+// "ok" button that the handheld puts in its title bar.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class TitleBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TitleBar(QWidget* parent);
+  void SetCaption(const QString& caption);
+  void SetOkShown(bool shown);
+  void SetSizes(int height, int margin);
+
+ signals:
+  void okPressed();
+
+ private:
+  QLabel* caption_;
+  QPushButton* ok_;
+};

@@ -1,0 +1,105 @@
+#include "platform/qt/view_style.h"
+
+#include <algorithm>
+
+namespace {
+
+// Colours: a white page, as the pictures' corners are white; slate text; one blue for the
+// bars, the focus and the selection.
+constexpr const char* kSheet = R"(
+QWidget { font-family: "@family"; font-size: @Fpx; }
+TitleBar QLabel, TitleBar QPushButton, SoftKeyBar QPushButton { font-size: @Bpx; font-weight: bold; }
+DialogPage { background: #ffffff; }
+QWidget#page-content { background: #ffffff; }
+QLabel { color: #1f2a36; background: transparent; }
+QLabel:disabled { color: #a3acb5; }
+QLabel[picture="true"] { background: #ffffff; }
+QLineEdit {
+  background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
+  padding: 0px @Ppx; selection-background-color: #2f6aa8;
+}
+QLineEdit[bordered="false"], QComboBox[bordered="false"], QListWidget[bordered="false"] {
+  border: none;
+}
+QLineEdit:focus { border: 2px solid #2f6aa8; padding: 0px @Qpx; }
+QLineEdit:disabled { background: #f1f3f5; color: #7d8791; border-color: #d5dbe0; }
+QPushButton {
+  background: #eaf1f8; color: #173451; border: 1px solid #8fa8c1; border-radius: @Rpx;
+  padding: 0px @Ppx;
+}
+QPushButton:pressed { background: #c7d9eb; }
+QPushButton:focus { border: 2px solid #2f6aa8; padding: 0px @Qpx; }
+QPushButton:disabled { background: #f4f5f7; color: #a9b1b9; border-color: #dadfe4; }
+QCheckBox { color: #1f2a36; spacing: @Spx; }
+QCheckBox:disabled { color: #a3acb5; }
+QCheckBox::indicator { width: @Ipx; height: @Ipx; }
+QComboBox {
+  background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
+  padding: 0px @Ppx;
+}
+QComboBox:focus { border: 2px solid #2f6aa8; padding: 0px @Qpx; }
+QComboBox::drop-down {
+  subcontrol-origin: padding; subcontrol-position: center right; width: @Apx; border: none;
+}
+QComboBox:disabled { background: #f1f3f5; color: #a3acb5; border-color: #d5dbe0; }
+QComboBox QAbstractItemView {
+  background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf;
+  selection-background-color: #2f6aa8; selection-color: #ffffff; outline: none;
+}
+QListWidget {
+  background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
+  outline: none;
+}
+QListWidget:focus { border: 2px solid #2f6aa8; }
+QListWidget:disabled { background: #f1f3f5; color: #a3acb5; }
+QListWidget::item { height: @Hpx; padding: 0px @Ppx; border: none; }
+QListWidget::item:selected { background: #2f6aa8; color: #ffffff; }
+QListWidget::item:focus { border: 1px dotted #2f6aa8; }
+TitleBar { background: #2f5f8f; }
+TitleBar QLabel { color: #ffffff; }
+TitleBar QPushButton, SoftKeyBar QPushButton {
+  background: transparent; color: #ffffff; border: none; border-radius: @Rpx;
+  padding: 0px @Ppx;
+}
+TitleBar QPushButton:pressed, SoftKeyBar QPushButton:pressed { background: rgba(255, 255, 255, 60); }
+SoftKeyBar { background: #22405e; }
+QMessageBox { background: #ffffff; }
+QMessageBox QPushButton { min-width: @Kpx; min-height: @Hpx; }
+QMenu { background: #ffffff; color: #1f2a36; border: 1px solid #8fa8c1; padding: 2px 0px; }
+QMenu::item { padding: @Mpx @Wpx; }
+QMenu::item:selected { background: #2f6aa8; color: #ffffff; }
+)";
+
+}  // namespace
+
+StyleMetrics MetricsFor(int fontPixels, int barFontPixels) {
+  StyleMetrics m;
+  m.font = fontPixels;
+  m.padding = std::max(3, fontPixels * 3 / 10);
+  m.radius = std::max(3, fontPixels / 4);
+  m.indicator = std::max(12, fontPixels * 9 / 10);
+  m.spacing = std::max(4, fontPixels * 4 / 10);
+  m.arrow = std::max(14, fontPixels * 3 / 2);
+  m.row = std::max(fontPixels + 6, fontPixels * 3 / 2);
+  m.barFont = barFontPixels;
+  m.bar = std::max(32, barFontPixels * 5 / 2);
+  return m;
+}
+
+QString PageStyleSheet(const StyleMetrics& m, const QString& family) {
+  QString sheet = QString::fromLatin1(kSheet);
+  QString quoted = family;
+  sheet.replace(QLatin1String("@family"), quoted.remove(QLatin1Char('"')));
+  // The focus frame is a pixel wider than the plain one: the padding gives that pixel back,
+  // so that the text does not move when the focus arrives.
+  const struct {
+    const char* key;
+    int value;
+  } sizes[] = {
+      {"@R", m.radius},    {"@P", m.padding}, {"@Q", m.padding - 1}, {"@S", m.spacing},
+      {"@I", m.indicator}, {"@A", m.arrow},   {"@M", m.font / 3},    {"@W", m.font},
+      {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@K", m.font * 5},
+  };
+  for (const auto& s : sizes) sheet.replace(QLatin1String(s.key), QString::number(s.value));
+  return sheet;
+}

@@ -1,0 +1,26 @@
+// The main() of a Qt Test program of the view: offscreen unless told otherwise, a private
+// runtime folder (so that no single-instance socket meets another test's or the user's), and
+// the C locale for numbers, as the program has it.
+#pragma once
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QtTest>
+#include <clocale>
+#include <cstdlib>
+
+#include "support/runtime_dir.h"
+
+// Without a font every text is drawn as empty boxes, and nothing else complains.
+#define LODRIN_VERIFY_FONTS() \
+  QVERIFY2(!QFontDatabase::families().isEmpty(), "no font found: install fonts-dejavu-core")
+
+#define LODRIN_GUI_TEST_MAIN(TestClass)        \
+  int main(int argc, char** argv) {            \
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); \
+    ScopedRuntimeDir runtime;                  \
+    QApplication app(argc, argv);              \
+    std::setlocale(LC_NUMERIC, "C");           \
+    TestClass test;                            \
+    return QTest::qExec(&test, argc, argv);    \
+  }

@@ -1,0 +1,86 @@
+// Runs dialog templates in the Qt view; the test acts as the user from inside each page's
+// modal run, with real mouse and key events on the page's widgets.
+#pragma once
+
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/headless.h"
+#include "platform/dialog/resources.h"
+#include "platform/dialog/view.h"
+#include "platform/qt/dialog_page.h"
+#include "platform/qt/qt_view.h"
+
+using PageAct = std::function<void(DialogPage* page)>;
+
+class ViewHarness {
+ public:
+  // What a dialog that the test's act left open is ended with.
+  static constexpr INT_PTR kLeftOpen = 77;
+
+  ViewHarness() {
+    ResetHeadless();
+    SetDialogView(&view);
+    QObject::connect(&view, &QtDialogView::pageOpened, &view, [this](DialogPage* page) {
+      auto it = acts_.find(page->templateId());
+      if (it == acts_.end() || it->second.empty())
+        return;
+      PageAct act = std::move(it->second.front());
+      it->second.pop_front();
+      // Once the page's own loop runs.
+      QTimer::singleShot(0, page, [page, act] {
+        const HWND dialog = page->dialog();
+        act(page);
+        const std::optional<WindowState> state = ReadWindow(dialog);
+        if (state && !state->ended)
+          EndDialog(dialog, kLeftOpen);
+      });
+    });
+  }
+  ~ViewHarness() {
+    SetDialogView(nullptr);
+    ResetHeadless();
+  }
+  ViewHarness(const ViewHarness&) = delete;
+  ViewHarness& operator=(const ViewHarness&) = delete;
+
+  // The next time a page of that template opens, act runs in its modal loop; a dialog still
+  // open when act returns is ended with kLeftOpen.
+  void OnOpened(int templateId, PageAct act) { acts_[templateId].push_back(std::move(act)); }
+
+  // Runs the template with the procedure, act acting as the user.
+  INT_PTR Run(int templateId, DLGPROC procedure, PageAct act) {
+    OnOpened(templateId, std::move(act));
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(
+        LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(templateId), RT_DIALOG)));
+    return DialogBoxIndirectParamW(module, dialogTemplate, nullptr, procedure, 0);
+  }
+
+  QtDialogView view;
+
+ private:
+  std::map<int, std::deque<PageAct>> acts_;
+};
+
+// Widgets are found by the names the view gives them.
+template <class W = QWidget>
+W* ControlOf(DialogPage* page, int id) {
+  return page->findChild<W*>(QStringLiteral("control-%1").arg(id));
+}
+
+template <class W = QPushButton>
+W* PartOf(DialogPage* page, const char* name) {
+  return page->findChild<W*>(QString::fromLatin1(name));
+}
+
+// Where a screenshot of that name goes: the build folder's screenshots/.
+inline QString ScreenshotPath(const QString& name) {
+  QDir().mkpath(QStringLiteral(LODRIN_SCREENSHOT_DIR));
+  return QStringLiteral(LODRIN_SCREENSHOT_DIR "/%1.png").arg(name);
+}
