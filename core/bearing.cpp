@@ -13,7 +13,7 @@ double FlatBearing(double fromLat, double fromLon, double toLat, double toLon) {
   const double x = fromLon - toLon;
   const double y = fromLat - toLat;
   double result = 0;
-  if (x < 0) result = 90 - std::atan(y / x) * (180 / kPi);  // the second point lies east
+  if (x < 0) result = 90 - std::atan(y / x) * (180 / kPi);   // the second point lies east
   if (x > 0) result = 270 - std::atan(y / x) * (180 / kPi);  // the second point lies west
   if (x == 0) {
     if (y < 0) result = 0;

@@ -58,7 +58,8 @@ void ShowReadOut(HWND dialog) {
 // previous position, or the last direction when the device has not moved.
 void TurnCompass(RunState& run) {
   if (run.course >= 0 && run.course <= 360) run.lastGoodCourse = run.course;
-  run.course = FlatBearing(currentFix.dblLatitude, currentFix.dblLongitude, previousLat, previousLon);
+  run.course =
+      FlatBearing(currentFix.dblLatitude, currentFix.dblLongitude, previousLat, previousLon);
   run.shownCourse = run.course <= 360 ? run.course : run.lastGoodCourse;
   run.shownCourse += 180;
   while (run.shownCourse >= 360) run.shownCourse -= 360;
@@ -66,8 +67,8 @@ void TurnCompass(RunState& run) {
 }
 
 void ShowTarget(HWND dialog, RunState& run, const Target& target) {
-  run.targetDistance = HaversineDistance(target.latitude, target.longitude,
-                                         currentFix.dblLatitude, currentFix.dblLongitude);
+  run.targetDistance = HaversineDistance(target.latitude, target.longitude, currentFix.dblLatitude,
+                                         currentFix.dblLongitude);
   if (run.targetDistance >= 1000) {
     SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f Km", run.targetDistance / 1000);
   } else {

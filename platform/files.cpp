@@ -41,7 +41,7 @@ bool NextMatch(Enumeration& e, WIN32_FIND_DATAW* data) {
     if (fnmatch(e.pattern.c_str(), name, 0) != 0) continue;
     const std::u16string wide = Utf8ToUtf16(name);
     if (wide.size() >= MAX_PATH) continue;  // cannot be reported whole
-    struct stat st{};
+    struct stat st {};
     const std::string full = e.folder + name;
     const bool isFolder = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     data->dwFileAttributes = isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;

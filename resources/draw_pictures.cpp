@@ -78,9 +78,7 @@ void PutInfoHeader(std::vector<std::uint8_t>& out, int width, int height, int bi
 }
 
 // Rows of a BMP are padded to whole 32-bit words.
-int RowBytes(int width, int bits) {
-  return (width * bits + 31) / 32 * 4;
-}
+int RowBytes(int width, int bits) { return (width * bits + 31) / 32 * 4; }
 
 // A 24-bit BMP: bottom-up rows of blue, green, red.
 std::vector<std::uint8_t> EncodeBmp(const QImage& img) {
@@ -108,8 +106,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   file.close();
-  if (!file)
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  if (!file) std::fprintf(stderr, "cannot write %s\n", path.c_str());
   return bool(file);
 }
 
@@ -125,8 +122,7 @@ constexpr Glyph kLetterO = {".XXX.", "X...X", "X...X", "X...X", ".XXX."};
 void Stamp(QImage& img, const Glyph& glyph, int left, int top, const QColor& colour) {
   for (int y = 0; y < int(glyph.size()); ++y) {
     for (int x = 0; glyph[y][x]; ++x) {
-      if (glyph[y][x] == 'X')
-        img.setPixelColor(left + x, top + y, colour);
+      if (glyph[y][x] == 'X') img.setPixelColor(left + x, top + y, colour);
     }
   }
 }
@@ -187,13 +183,11 @@ constexpr int kBlipReach = 11;  // two thirds of the way out, on the middle ring
 
 void DrawDottedSpokes(QImage& img) {
   for (int k = -15; k <= 15; k += 2) {
-    if (std::abs(k) < 5)
-      continue;                                     // the hatched centre
+    if (std::abs(k) < 5) continue;                  // the hatched centre
     const int diagonal = std::abs(k) <= 9 ? k : 0;  // further out they would touch the rim
     for (const auto& [x, y] :
          {std::pair{k, 0}, {0, k}, {diagonal, diagonal}, {diagonal, -diagonal}}) {
-      if (x || y)
-        img.setPixelColor(kMid + x, kMid + y, kRingGreen);
+      if (x || y) img.setPixelColor(kMid + x, kMid + y, kRingGreen);
     }
   }
 }
@@ -203,11 +197,9 @@ void DrawHatchedCentre(QImage& img) {
   for (int y = -3; y <= 3; ++y) {
     for (int x = -3; x <= 3; ++x) {
       const int r2 = x * x + y * y;
-      if (r2 > 10)
-        continue;
+      if (r2 > 10) continue;
       const bool edge = r2 >= 8;
-      if (edge || (x + y + 12) % 3 == 0)
-        img.setPixelColor(kMid + x, kMid + y, kRingGreen);
+      if (edge || (x + y + 12) % 3 == 0) img.setPixelColor(kMid + x, kMid + y, kRingGreen);
     }
   }
 }
@@ -240,8 +232,7 @@ void DrawBlip(QImage& img, const Direction& d) {
   for (int y = -3; y <= 3; ++y) {
     for (int x = -3; x <= 3; ++x) {
       const int r = std::abs(x) + std::abs(y);
-      if (r <= 3)
-        img.setPixelColor(cx + x, cy + y, r == 3 ? kBlipEdge : kBlipRed);
+      if (r <= 3) img.setPixelColor(cx + x, cy + y, r == 3 ? kBlipEdge : kBlipRed);
     }
   }
 }
@@ -272,8 +263,7 @@ const std::array<PaletteEntry, 16> kIconPalette = {{
 
 int PaletteIndex(char key) {
   for (int i = 0; i < int(kIconPalette.size()); ++i) {
-    if (kIconPalette[i].key == key)
-      return i;
+    if (kIconPalette[i].key == key) return i;
   }
   return 0;
 }

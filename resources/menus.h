@@ -8,7 +8,7 @@
 
 struct MenuItem {
   const WCHAR* text;
-  int commandId;                  // 0 for a popup
+  int commandId;                    // 0 for a popup
   std::span<const MenuItem> popup;  // the popup's commands; empty for a command
 };
 

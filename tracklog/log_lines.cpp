@@ -8,22 +8,17 @@
 namespace {
 
 int WriteDurably(std::FILE* log, const std::string& line) {
-  if (log == nullptr)
-    return 0;
+  if (log == nullptr) return 0;
   // The stream's buffer is empty between lines, so the flush hands the line to the kernel in
   // one write; the log is opened for appending, so the write lands whole at the end.
-  if (std::fwrite(line.data(), 1, line.size(), log) != line.size())
-    return 0;
-  if (std::fflush(log) != 0)
-    return 0;
+  if (std::fwrite(line.data(), 1, line.size(), log) != line.size()) return 0;
+  if (std::fflush(log) != 0) return 0;
   return fdatasync(fileno(log)) == 0 ? 1 : 0;
 }
 
 }  // namespace
 
-std::string FormatStartLine(const char* stamp) {
-  return NarrowFormat("%s Start of Log\n", stamp);
-}
+std::string FormatStartLine(const char* stamp) { return NarrowFormat("%s Start of Log\n", stamp); }
 
 std::string FormatFixLine(const char* stamp, double latitude, double longitude, float altitude) {
   return NarrowFormat("%s ", stamp) +

@@ -22,9 +22,9 @@ enum Command : int {
   IDM_EXPORT = 6004,
 };
 
-const WCHAR* const kIntervals[15] = {u"1 sec",  u"2 sec",  u"3 sec",  u"4 sec", u"5 sec",
+const WCHAR* const kIntervals[15] = {u"1 sec",  u"2 sec",  u"3 sec",  u"4 sec",  u"5 sec",
                                      u"10 sec", u"15 sec", u"20 sec", u"25 sec", u"30 sec",
-                                     u"1 min",  u"2 min",  u"3 min",  u"4 min", u"5 min"};
+                                     u"1 min",  u"2 min",  u"3 min",  u"4 min",  u"5 min"};
 
 const WCHAR* const kAboutText =
     u"Lodrin v1.2\r\n"
@@ -33,7 +33,9 @@ const WCHAR* const kAboutText =
     u"\r\n"
     u"Lodrin is free software under the MIT licence; see the LICENSE file for its terms.";
 
-void SetEnabled(HWND dialog, int id, BOOL enabled) { EnableWindow(GetDlgItem(dialog, id), enabled); }
+void SetEnabled(HWND dialog, int id, BOOL enabled) {
+  EnableWindow(GetDlgItem(dialog, id), enabled);
+}
 
 void InitMainDialog(HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
@@ -61,7 +63,8 @@ void Start(HWND dialog) {
     return;
   }
   if (logEnabled == 1 && logFile == nullptr) {
-    MessageBoxW(dialog, u"The track log cannot be opened for appending. Tracking goes on without it.",
+    MessageBoxW(dialog,
+                u"The track log cannot be opened for appending. Tracking goes on without it.",
                 u"Warning", MB_OK);
   }
   SetEnabled(dialog, IDC_START, 0);

@@ -39,8 +39,8 @@ int ScanDouble(const WCHAR* text, double* value) {
   (void)end;
   // Out of range, as strtod does it: infinity for too large, zero for too small.
   if (error == std::errc::result_out_of_range) {
-    const bool large = number.find('e') == std::string::npos ||
-                       number.find("e-") == std::string::npos;
+    const bool large =
+        number.find('e') == std::string::npos || number.find("e-") == std::string::npos;
     parsed = large ? HUGE_VAL : 0.0;
   }
   *value = negative ? -parsed : parsed;

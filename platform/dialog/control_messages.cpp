@@ -27,10 +27,9 @@ LRESULT AddRow(WindowObject& w, LPARAM lParam, bool sorted) {
   ItemState item{std::u16string(text, WideLength(text)), 0, false};
   auto at = w.items.end();
   if (sorted) {
-    at = std::upper_bound(w.items.begin(), w.items.end(), item,
-                          [](const ItemState& a, const ItemState& b) {
-                            return SortsBefore(a.text, b.text);
-                          });
+    at = std::upper_bound(
+        w.items.begin(), w.items.end(), item,
+        [](const ItemState& a, const ItemState& b) { return SortsBefore(a.text, b.text); });
   }
   const auto index = at - w.items.begin();
   w.items.insert(at, std::move(item));

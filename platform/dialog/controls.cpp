@@ -42,8 +42,7 @@ UINT GetDlgItemTextW(HWND dialog, int id, WCHAR* buffer, int maxCount) {
   if (!buffer || maxCount <= 0) return 0;
   ModelAccess access;
   const WindowObject* c = access.Control(dialog, id);
-  const std::size_t n =
-      c ? std::min(c->text.size(), static_cast<std::size_t>(maxCount - 1)) : 0;
+  const std::size_t n = c ? std::min(c->text.size(), static_cast<std::size_t>(maxCount - 1)) : 0;
   if (n > 0) std::copy_n(c->text.data(), n, buffer);
   buffer[n] = 0;
   return static_cast<UINT>(n);

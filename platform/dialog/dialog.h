@@ -32,7 +32,7 @@ inline WPARAM MAKEWPARAM(WORD lo, WORD hi) {
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // List box messages. Indexes count from 0.
-constexpr UINT LB_ADDSTRING = 0x0201;    // lParam const WCHAR*; returns the new row's index
+constexpr UINT LB_ADDSTRING = 0x0201;  // lParam const WCHAR*; returns the new row's index
 constexpr UINT LB_RESETCONTENT = 0x0202;
 constexpr UINT LB_SETITEMDATA = 0x0203;  // wParam row, lParam value
 constexpr UINT LB_GETITEMDATA = 0x0204;  // wParam row

@@ -37,7 +37,7 @@ class UniqueFd {
 // Only a folder that is ours and that nobody else can write keeps another user from putting
 // a socket of theirs in our place.
 bool PrivateFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -101,7 +101,7 @@ int BindListener(const std::string& path) {
     if (errno != EADDRINUSE) return -1;
     const UniqueFd live(Connect(path));
     if (live.get() >= 0) return -1;  // another copy answers there: leave it be
-    unlink(path.c_str());           // left by a copy that ended without cleaning up
+    unlink(path.c_str());            // left by a copy that ended without cleaning up
     if (!bindIt()) return -1;
   }
   return listen(fd.get(), 8) == 0 ? fd.release() : -1;
@@ -117,7 +117,7 @@ std::unique_ptr<InstanceListener> InstanceListener::Start(const std::string& pat
 
 InstanceListener::InstanceListener(int listenFd, std::string path, HWND dialog)
     : listenFd_(listenFd), path_(std::move(path)), dialog_(dialog) {
-  struct stat st{};
+  struct stat st {};
   if (stat(path_.c_str(), &st) == 0) inode_ = st.st_ino;
   if (pipe2(stopPipe_, O_CLOEXEC) == 0) thread_ = std::thread([this] { Serve(); });
 }
@@ -133,7 +133,7 @@ InstanceListener::~InstanceListener() {
   }
   close(listenFd_);
   // Unlink only our own socket file, not one a later copy has put in its place.
-  struct stat st{};
+  struct stat st {};
   if (stat(path_.c_str(), &st) == 0 && st.st_ino == inode_) unlink(path_.c_str());
 }
 
@@ -165,8 +165,8 @@ std::optional<std::string> InstanceSocketPath(const std::u16string& className) {
   if (!folder) return std::nullopt;
   std::string name;
   for (char c : Utf16ToUtf8(className)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_';
     name += plain ? c : '_';
   }
   const std::string path = *folder + "/" + name + ".socket";

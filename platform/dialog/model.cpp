@@ -79,9 +79,7 @@ void ModelAccess::Changed(WindowObject* window) {
   state_.changed.push_back(window->handle);
 }
 
-HWND ModelAccess::NewHandle() {
-  return reinterpret_cast<HWND>(state_.nextHandle++ * kHandleStep);
-}
+HWND ModelAccess::NewHandle() { return reinterpret_cast<HWND>(state_.nextHandle++ * kHandleStep); }
 
 DialogView* CurrentView() { return currentView.load(); }
 

@@ -44,9 +44,7 @@ const std::vector<ResourceObject>& DialogResources() {
 
 const WCHAR* const RT_DIALOG = MAKEINTRESOURCEW(5);
 
-HMODULE GetModuleHandleW(const WCHAR* moduleName) {
-  return moduleName ? nullptr : &programModule;
-}
+HMODULE GetModuleHandleW(const WCHAR* moduleName) { return moduleName ? nullptr : &programModule; }
 
 HRSRC FindResourceW(HINSTANCE instance, const WCHAR* name, const WCHAR* type) {
   if ((instance && !OwnModule(instance)) || type != RT_DIALOG || !IsNumeric(name)) return nullptr;

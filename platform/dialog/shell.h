@@ -10,9 +10,9 @@ struct SHINITDLGINFO {
   DWORD dwFlags;
 };
 constexpr DWORD SHIDIM_FLAGS = 1;
-constexpr DWORD SHIDIF_DONEBUTTON = 1;          // an OK in the title bar that sends IDOK
-constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 4;   // the dialog fills the screen
-constexpr DWORD SHIDIF_EMPTYMENU = 32;          // an empty soft-key bar
+constexpr DWORD SHIDIF_DONEBUTTON = 1;         // an OK in the title bar that sends IDOK
+constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 4;  // the dialog fills the screen
+constexpr DWORD SHIDIF_EMPTYMENU = 32;         // an empty soft-key bar
 BOOL SHInitDialog(SHINITDLGINFO* info);
 
 struct SHMENUBARINFO {

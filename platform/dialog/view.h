@@ -50,7 +50,7 @@ struct ItemState {
 
 struct MenuEntry {
   std::u16string text;
-  int commandId = 0;               // 0 for a popup
+  int commandId = 0;  // 0 for a popup
   std::vector<MenuEntry> popup;
 };
 

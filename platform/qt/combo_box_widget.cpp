@@ -13,8 +13,7 @@ void ComboBoxWidget::paintEvent(QPaintEvent* event) {
   const QRectF part =
       style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
   const qreal half = std::min(part.width(), part.height()) / 4;
-  if (half <= 0)
-    return;
+  if (half <= 0) return;
   const QPointF centre = part.center() + QPointF(0, half / 4);
   QPainterPath chevron;
   chevron.moveTo(centre + QPointF(-half, -half / 2));

@@ -16,23 +16,17 @@
 
 namespace {
 
-QString ToQt(const std::u16string& text) {
-  return QString::fromStdU16String(text);
-}
+QString ToQt(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 Qt::Alignment EditAlignment(DWORD style) {
-  if (style & ES_CENTER)
-    return Qt::AlignHCenter | Qt::AlignVCenter;
-  if (style & ES_RIGHT)
-    return Qt::AlignRight | Qt::AlignVCenter;
+  if (style & ES_CENTER) return Qt::AlignHCenter | Qt::AlignVCenter;
+  if (style & ES_RIGHT) return Qt::AlignRight | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 Qt::Alignment LabelAlignment(DWORD style) {
-  if (style & SS_CENTER)
-    return Qt::AlignHCenter | Qt::AlignVCenter;
-  if (style & SS_RIGHT)
-    return Qt::AlignRight | Qt::AlignVCenter;
+  if (style & SS_CENTER) return Qt::AlignHCenter | Qt::AlignVCenter;
+  if (style & SS_RIGHT) return Qt::AlignRight | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
@@ -91,11 +85,9 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
 }
 
 bool SameTexts(const std::vector<ItemState>& items, const QStringList& shown) {
-  if (static_cast<qsizetype>(items.size()) != shown.size())
-    return false;
+  if (static_cast<qsizetype>(items.size()) != shown.size()) return false;
   for (qsizetype i = 0; i < shown.size(); ++i) {
-    if (ToQt(items[i].text) != shown[i])
-      return false;
+    if (ToQt(items[i].text) != shown[i]) return false;
   }
   return true;
 }
@@ -168,8 +160,7 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
     case ControlKind::Edit: {
       auto* edit = static_cast<QLineEdit*>(widget);
       // Setting the same text again would only move the user's cursor.
-      if (edit->text() != ToQt(c.text))
-        edit->setText(ToQt(c.text));
+      if (edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
       break;
     }
     case ControlKind::Label:

@@ -25,8 +25,7 @@ void FitListBoxes(const std::vector<WindowState>& states, std::vector<QRect>& re
   constexpr int kFrame = 4;  // the focus frame, both sides
   constexpr int kGap = 3;
   for (std::size_t i = 0; i < states.size(); ++i) {
-    if (states[i].kind != ControlKind::ListBox)
-      continue;
+    if (states[i].kind != ControlKind::ListBox) continue;
     QRect& list = rects[i];
     int bottom = list.bottom();
     for (std::size_t j = 0; j < rects.size(); ++j) {
@@ -58,14 +57,12 @@ DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
   QWidget* previous = nullptr;
   for (HWND handle : state.controls) {
     const std::optional<WindowState> control = ReadWindow(handle);
-    if (!control)
-      continue;
+    if (!control) continue;
     QWidget* widget = CreateControlWidget(dialog, *control, content_);
     controls_.push_back({handle, *control, widget});
     // The tab order is the template's order.
     if (widget->focusPolicy() & Qt::TabFocus) {
-      if (previous)
-        QWidget::setTabOrder(previous, widget);
+      if (previous) QWidget::setTabOrder(previous, widget);
       previous = widget;
     }
   }
@@ -77,15 +74,13 @@ DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
 
 bool DialogPage::Update(HWND window) {
   const std::optional<WindowState> state = ReadWindow(window);
-  if (!state)
-    return false;
+  if (!state) return false;
   if (window == dialog_) {
     UpdateFrame(*state);
     return true;
   }
   for (Control& c : controls_) {
-    if (c.handle != window)
-      continue;
+    if (c.handle != window) continue;
     c.state = *state;
     ApplyControlState(c.widget, c.state);
     emit widgetUpdated(c.widget);
@@ -154,15 +149,13 @@ int DialogPage::FittedFontPixels(const std::vector<QRect>& rects, int nominal, i
     for (std::size_t i = 0; i < controls_.size() && fits; ++i) {
       fits = NeededWidth(controls_[i].state, font, metrics) <= rects[i].width();
     }
-    if (fits)
-      return pixels;
+    if (fits) return pixels;
   }
   return smallest;
 }
 
 void DialogPage::Relayout() {
-  if (width() <= 0 || height() <= 0)
-    return;
+  if (width() <= 0 || height() <= 0) return;
   std::vector<WindowState> states;
   for (const Control& c : controls_) states.push_back(c.state);
   const int bottom = ContentBottom(states);

@@ -19,13 +19,11 @@ void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (!multiple_ && (key == Qt::Key_Up || key == Qt::Key_Down)) {
     const int row = currentRow() + (key == Qt::Key_Up ? -1 : 1);
-    if (row >= 0 && row < count())
-      emit rowTapped(row);
+    if (row >= 0 && row < count()) emit rowTapped(row);
     return;
   }
   if (multiple_ && key == Qt::Key_Space) {
-    if (currentRow() >= 0)
-      emit rowTapped(currentRow());
+    if (currentRow() >= 0) emit rowTapped(currentRow());
     return;
   }
   QListWidget::keyPressEvent(event);

@@ -29,8 +29,7 @@ int ContentBottom(std::span<const WindowState> controls) {
 
 PageScale FitPage(QSize area, int width, int bottom) {
   PageScale scale;
-  if (width <= 0 || bottom <= 0 || area.isEmpty())
-    return scale;
+  if (width <= 0 || bottom <= 0 || area.isEmpty()) return scale;
   const double byWidth = static_cast<double>(area.width()) / width;
   const double byHeight = static_cast<double>(area.height()) / (bottom * kUnitAspect);
   scale.unitX = std::min(byWidth, byHeight);

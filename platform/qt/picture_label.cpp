@@ -9,8 +9,7 @@ PictureLabel::PictureLabel(ControlKind kind, QWidget* parent) : QLabel(parent), 
 }
 
 void PictureLabel::Show(int resourceId) {
-  if (resourceId == resourceId_ && !image_.isNull())
-    return;
+  if (resourceId == resourceId_ && !image_.isNull()) return;
   resourceId_ = resourceId;
   image_ = ResourceImage(kind_, resourceId);
   setProperty("resourceId", resourceId);

@@ -12,8 +12,7 @@ constexpr int kProgramIcon = 8001;
 
 QImage Decode(int resourceId, const char* kind, const char* format) {
   const std::span<const unsigned char> bytes = EmbeddedResource(resourceId, kind);
-  if (bytes.empty())
-    return {};
+  if (bytes.empty()) return {};
   return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), format);
 }
 
@@ -22,8 +21,7 @@ QImage Decode(int resourceId, const char* kind, const char* format) {
 QImage ResourceImage(ControlKind kind, int resourceId) {
   static QHash<int, QImage> bitmaps;
   static QHash<int, QImage> icons;
-  if (resourceId == 0)
-    return {};
+  if (resourceId == 0) return {};
   const bool icon = kind == ControlKind::Icon;
   QHash<int, QImage>& cache = icon ? icons : bitmaps;
   auto it = cache.find(resourceId);
@@ -35,8 +33,7 @@ QImage ResourceImage(ControlKind kind, int resourceId) {
 }
 
 QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size) {
-  if (image.isNull() || size.isEmpty())
-    return {};
+  if (image.isNull() || size.isEmpty()) return {};
   QImage scaled;
   if (kind == ControlKind::Icon) {
     const int step =
@@ -50,8 +47,7 @@ QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size) {
 
 QIcon ProgramIcon() {
   const QImage icon = ResourceImage(ControlKind::Icon, kProgramIcon);
-  if (icon.isNull())
-    return {};
+  if (icon.isNull()) return {};
   QIcon result;
   result.addPixmap(QPixmap::fromImage(icon));
   for (int step : {2, 3, 4}) {

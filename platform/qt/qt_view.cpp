@@ -68,28 +68,21 @@ QtDialogView::QtDialogView()
 
 QtDialogView::~QtDialogView() = default;
 
-QWidget* QtDialogView::window() const {
-  return window_.get();
-}
+QWidget* QtDialogView::window() const { return window_.get(); }
 
 DialogPage* QtDialogView::Page(HWND dialog) const {
   for (DialogPage* page : stacked_) {
-    if (page->dialog() == dialog)
-      return page;
+    if (page->dialog() == dialog) return page;
   }
   return nullptr;
 }
 
-DialogPage* QtDialogView::TopPage() const {
-  return stacked_.empty() ? nullptr : stacked_.back();
-}
+DialogPage* QtDialogView::TopPage() const { return stacked_.empty() ? nullptr : stacked_.back(); }
 
 void QtDialogView::DialogCreated(HWND dialog) {
   const std::optional<WindowState> state = ReadWindow(dialog);
-  if (!state)
-    return;
-  if (DialogPage* below = TopPage())
-    below->RememberFocus();
+  if (!state) return;
+  if (DialogPage* below = TopPage()) below->RememberFocus();
   auto* page = new DialogPage(dialog, *state, stack_);
   connect(page, &DialogPage::widgetUpdated, this, &QtDialogView::widgetUpdated);
   for (HWND handle : page->Handles()) owners_[handle] = page;
@@ -97,8 +90,7 @@ void QtDialogView::DialogCreated(HWND dialog) {
   stack_->addWidget(page);
   // On top at once: a message box of the dialog's initialisation shows over its own page.
   stack_->setCurrentWidget(page);
-  if (stacked_.size() == 1)
-    window_->setWindowTitle(QString::fromStdU16String(state->text));
+  if (stacked_.size() == 1) window_->setWindowTitle(QString::fromStdU16String(state->text));
   if (!window_->isVisible()) {
     window_->show();
     window_->activateWindow();
@@ -107,8 +99,7 @@ void QtDialogView::DialogCreated(HWND dialog) {
 
 void QtDialogView::DialogDestroyed(HWND dialog) {
   DialogPage* page = Page(dialog);
-  if (!page)
-    return;
+  if (!page) return;
   for (HWND handle : page->Handles()) owners_.erase(handle);
   std::erase(stacked_, page);
   stack_->removeWidget(page);
@@ -125,8 +116,7 @@ void QtDialogView::DialogDestroyed(HWND dialog) {
 
 void QtDialogView::RunModal(HWND dialog) {
   DialogPage* page = Page(dialog);
-  if (!page)
-    return;
+  if (!page) return;
   TakeChanges();
   page->Opened();
   page->FocusFirstTabStop();
@@ -147,8 +137,7 @@ void QtDialogView::RunModal(HWND dialog) {
 
 void QtDialogView::EndModal(HWND dialog) {
   const auto it = loops_.find(dialog);
-  if (it != loops_.end())
-    it->second->quit();
+  if (it != loops_.end()) it->second->quit();
 }
 
 int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u16string& caption,
@@ -159,8 +148,7 @@ int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u1
                   window_.get());
   box.setObjectName(QStringLiteral("message-box"));
   // The look and the font of the page it belongs to.
-  if (DialogPage* top = TopPage())
-    box.setStyleSheet(top->styleSheet());
+  if (DialogPage* top = TopPage()) box.setStyleSheet(top->styleSheet());
   boxes_.push_back(&box);
   box.exec();
   std::erase(boxes_, QPointer<QMessageBox>(&box));
@@ -188,8 +176,7 @@ void QtDialogView::RaiseRequested(HWND) {
 void QtDialogView::RequestQuit() {
   quitting_ = true;
   for (const QPointer<QMessageBox>& box : boxes_) {
-    if (box)
-      box->reject();
+    if (box) box->reject();
   }
   QMetaObject::invokeMethod(
       this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
@@ -198,12 +185,10 @@ void QtDialogView::RequestQuit() {
 void QtDialogView::TakeChanges() {
   for (HWND window : TakeChangedWindows()) {
     const auto it = owners_.find(window);
-    if (it != owners_.end())
-      it->second->Update(window);
+    if (it != owners_.end()) it->second->Update(window);
   }
 }
 
 void QtDialogView::CloseTopPage() {
-  if (DialogPage* top = TopPage())
-    RequestClose(top->dialog());
+  if (DialogPage* top = TopPage()) RequestClose(top->dialog());
 }

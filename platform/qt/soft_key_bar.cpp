@@ -40,8 +40,7 @@ void SoftKeyBar::SetMenu(const std::vector<MenuEntry>& entries) {
 void SoftKeyBar::SetKey(QPushButton* key, QMenu* menu, const MenuEntry* entry) {
   menu->clear();
   key->setVisible(entry != nullptr);
-  if (!entry)
-    return;
+  if (!entry) return;
   key->setText(QString::fromStdU16String(entry->text));
   // The handheld's soft keys are keys of the device; F1 and F2 stand in for them. Set after
   // the text, which would put its own mnemonic in their place.
@@ -62,8 +61,7 @@ void SoftKeyBar::Pressed(QPushButton* key, QMenu* menu, int commandId) {
     emit commandChosen(commandId);
     return;
   }
-  if (menu->isEmpty())
-    return;
+  if (menu->isEmpty()) return;
   // Opened above the key, at the bar's edge on the key's side.
   const QSize size = menu->sizeHint();
   const int x = key == right_ ? key->width() - size.width() : 0;

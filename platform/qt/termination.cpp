@@ -21,8 +21,7 @@ void OnSignal(int) {
 }  // namespace
 
 void CloseOnTermination(QtDialogView& view) {
-  if (wakeFds[0] >= 0 || pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
-    return;
+  if (wakeFds[0] >= 0 || pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, &view);
   QObject::connect(notifier, &QSocketNotifier::activated, &view, [&view] {
     char bytes[16];

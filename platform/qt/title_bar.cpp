@@ -22,13 +22,9 @@ TitleBar::TitleBar(QWidget* parent)
   connect(ok_, &QPushButton::clicked, this, &TitleBar::okPressed);
 }
 
-void TitleBar::SetCaption(const QString& caption) {
-  caption_->setText(caption);
-}
+void TitleBar::SetCaption(const QString& caption) { caption_->setText(caption); }
 
-void TitleBar::SetOkShown(bool shown) {
-  ok_->setVisible(shown);
-}
+void TitleBar::SetOkShown(bool shown) { ok_->setVisible(shown); }
 
 void TitleBar::SetSizes(int height, int margin) {
   ok_->setMinimumWidth(height * 3 / 2);

@@ -12,15 +12,15 @@ struct BearingCase {
 
 TEST(FlatBearingTest, Table) {
   const BearingCase cases[] = {
-      {45, 9, 46, 9, 0, 0},           // north: exact
-      {45, 9, 44, 9, 180, 0},         // south
-      {45, 9, 45, 10, 90, 0},         // due east is exactly 90
-      {45, 9, 45, 8, 270, 0},         // due west is exactly 270
-      {45, 9, 46, 10, 45, 1e-12},     // diagonals, to a few units in the last place
+      {45, 9, 46, 9, 0, 0},        // north: exact
+      {45, 9, 44, 9, 180, 0},      // south
+      {45, 9, 45, 10, 90, 0},      // due east is exactly 90
+      {45, 9, 45, 8, 270, 0},      // due west is exactly 270
+      {45, 9, 46, 10, 45, 1e-12},  // diagonals, to a few units in the last place
       {45, 9, 44, 8, 225, 1e-12},
       {0, 0, 1, 3, 71.56505117707799, 1e-9},  // degree differences unscaled
       {45, 9, 45, 9, NO_DIRECTION, 0},
-      {-10, -170, -10, 170, 90, 0},   // no wrap at the antimeridian: 340 degrees east
+      {-10, -170, -10, 170, 90, 0},  // no wrap at the antimeridian: 340 degrees east
   };
   for (const BearingCase& c : cases) {
     const double b = FlatBearing(c.fromLat, c.fromLon, c.toLat, c.toLon);

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ostream>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "core/bearing.h"

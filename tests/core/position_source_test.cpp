@@ -28,8 +28,12 @@ TEST(DegreesMinutesTest, Table) {
   struct Case {
     double in, out;
   } cases[] = {
-      {4530.5, 45.508333333333333}, {-4530.5, -45.508333333333333}, {912.25, 9.2041666666666666},
-      {12.5, 0.20833333333333334},  {200.0, 2.0},                    {0.0, 0.0},
+      {4530.5, 45.508333333333333},
+      {-4530.5, -45.508333333333333},
+      {912.25, 9.2041666666666666},
+      {12.5, 0.20833333333333334},
+      {200.0, 2.0},
+      {0.0, 0.0},
   };
   for (const Case& c : cases) EXPECT_NEAR(DegreesMinutesToDegrees(c.in), c.out, 1e-12) << c.in;
   EXPECT_EQ(DegreesMinutesToDegrees(-4530.5), -DegreesMinutesToDegrees(4530.5));
@@ -41,9 +45,7 @@ TEST(KnotsToKmhTest, DoubleMultiplyThenFloat) {
 }
 
 TEST_F(PositionSourceTest, ValidityByFixQualityAlone) {
-  const struct {
-    int quality, valid;
-  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {-1, 0}, {7, 0}};
+  const struct { int quality, valid; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {-1, 0}, {7, 0}};
   ASSERT_EQ(OpenGps(), 1);
   for (const auto& c : cases) {
     script->Push(ScriptedReceiver::Record(45.5, 9.25, 100, 0, c.quality));
@@ -62,11 +64,11 @@ TEST_F(PositionSourceTest, RangeRepairConvertsBothCoordinates) {
     int quality;
   } cases[] = {
       {4530.5, 912.25, 45.508333333333333, 9.2041666666666666, 1},
-      {12.5, 200.0, 0.20833333333333334, 2.0, 1},   // only the longitude is out of range
+      {12.5, 200.0, 0.20833333333333334, 2.0, 1},  // only the longitude is out of range
       {95.0, 9.0, 1.583333333333333, 0.15, 0},     // repaired without a valid fix too
       {90, 180, 90, 180, 1},                       // bounds are closed
       {-90, -180, -90, -180, 1},
-      {0.5, 1.5, 0.5, 1.5, 1},                     // small DDMM values pass unchanged
+      {0.5, 1.5, 0.5, 1.5, 1},  // small DDMM values pass unchanged
   };
   ASSERT_EQ(OpenGps(), 1);
   for (const auto& c : cases) {

@@ -66,14 +66,14 @@ TEST_F(TrackingTest, CompassFollowsTheDirectionOfTravel) {
     double latitude, longitude;
     int compass;
   } fixes[] = {
-      {45.0, 9.0, 8003},     // first fix: nothing to compare with
-      {45.0, 9.0, 8009},     // standing still at the start: the half-turn of 0, south
-      {45.001, 9.0, 8005},   // north
-      {45.001, 9.0, 8005},   // standing still later keeps the last direction
-      {45.001, 9.001, 8004}, // east
-      {45.0, 9.001, 8009},   // south
-      {45.0, 9.0, 8008},     // west
-      {45.001, 9.001, 8006}, // north-east
+      {45.0, 9.0, 8003},      // first fix: nothing to compare with
+      {45.0, 9.0, 8009},      // standing still at the start: the half-turn of 0, south
+      {45.001, 9.0, 8005},    // north
+      {45.001, 9.0, 8005},    // standing still later keeps the last direction
+      {45.001, 9.001, 8004},  // east
+      {45.0, 9.001, 8009},    // south
+      {45.0, 9.0, 8008},      // west
+      {45.001, 9.001, 8006},  // north-east
   };
   for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
   script->PushNoFix();
@@ -92,12 +92,12 @@ TEST_F(TrackingTest, TargetDistanceAndRadar) {
     const char16_t* distance;
     int radar;
   } fixes[] = {
-      {SouthBy(tLat, tLon, 3000), tLon, u"", 8012},  // first fix: no target step yet
-      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", 8014},   // straight ahead
+      {SouthBy(tLat, tLon, 3000), tLon, u"", 8012},          // first fix: no target step yet
+      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", 8014},  // straight ahead
       {SouthBy(tLat, tLon, 1000), tLon, u"1.000 Km", 8014},
       {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", 8014},
-      {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", 8014},     // within a metre: kept
-      {tLat, tLon, u"0.000 m", 8012},                          // on the target: empty radar
+      {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", 8014},  // within a metre: kept
+      {tLat, tLon, u"0.000 m", 8012},                      // on the target: empty radar
   };
   for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
   script->PushNoFix();

@@ -23,8 +23,7 @@ constexpr int kRunTimeoutMs = 30000;
 
 QString TextOf(DialogPage* page, int id) {
   QWidget* w = ControlOf(page, id);
-  if (auto* edit = qobject_cast<QLineEdit*>(w))
-    return edit->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
   return qobject_cast<QLabel*>(w)->text();
 }
 
@@ -52,8 +51,7 @@ bool WaitForOutput(QProcess& process, QByteArray& output, const char* text) {
   while (!output.contains(text)) {
     const bool more = process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
     output += process.readAll();
-    if (!more)
-      return output.contains(text);
+    if (!more) return output.contains(text);
   }
   return true;
 }

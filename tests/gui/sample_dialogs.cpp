@@ -17,8 +17,7 @@ void AddRows(HWND dialog, int id, UINT message, std::initializer_list<const WCHA
 void SetUpShell(HWND dialog, DWORD flags, int menu) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, flags};
   SHInitDialog(&init);
-  if (menu == 0)
-    return;
+  if (menu == 0) return;
   SHMENUBARINFO bar{};
   bar.cbSize = sizeof bar;
   bar.hwndParent = dialog;
@@ -66,13 +65,9 @@ void SetUp(HWND dialog) {
 
 }  // namespace
 
-SampleRecord& Received() {
-  return received;
-}
+SampleRecord& Received() { return received; }
 
-void ResetReceived() {
-  received = {};
-}
+void ResetReceived() { received = {}; }
 
 INT_PTR SampleProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {

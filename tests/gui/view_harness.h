@@ -28,8 +28,7 @@ class ViewHarness {
     SetDialogView(&view);
     QObject::connect(&view, &QtDialogView::pageOpened, &view, [this](DialogPage* page) {
       auto it = acts_.find(page->templateId());
-      if (it == acts_.end() || it->second.empty())
-        return;
+      if (it == acts_.end() || it->second.empty()) return;
       PageAct act = std::move(it->second.front());
       it->second.pop_front();
       // Once the page's own loop runs.
@@ -37,8 +36,7 @@ class ViewHarness {
         const HWND dialog = page->dialog();
         act(page);
         const std::optional<WindowState> state = ReadWindow(dialog);
-        if (state && !state->ended)
-          EndDialog(dialog, kLeftOpen);
+        if (state && !state->ended) EndDialog(dialog, kLeftOpen);
       });
     });
   }

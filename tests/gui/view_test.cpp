@@ -158,15 +158,12 @@ QRect ContentArea(DialogPage* page) {
 QList<QWidget*> Controls(DialogPage* page) {
   QList<QWidget*> controls;
   for (QWidget* w : page->findChildren<QWidget*>()) {
-    if (w->property("controlId").isValid())
-      controls << w;
+    if (w->property("controlId").isValid()) controls << w;
   }
   return controls;
 }
 
-QRect BoxOf(DialogPage* page, QWidget* w) {
-  return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
-}
+QRect BoxOf(DialogPage* page, QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); }
 
 // Every control inside the content area, on none of the others, and its texts not cut.
 void CheckLaidOut(DialogPage* page) {
@@ -220,9 +217,7 @@ const WCHAR* const kBoxText =
     u"The file specified exists.\r\n\r\nDo you want to overwrite it? The tracks that it holds "
     u"now are lost then.";
 
-QMessageBox* OpenBox() {
-  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
+QMessageBox* OpenBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 }  // namespace
 
@@ -250,8 +245,7 @@ class ViewTest : public QObject {
       QTRY_COMPARE(static_cast<int>(Received().commands.size()), c.count);
       QCOMPARE(Received().commands.back(), c.last);
       // The widgets follow once the model's changes have been taken.
-      if (c.after)
-        QTRY_VERIFY(c.after(page->dialog(), page));
+      if (c.after) QTRY_VERIFY(c.after(page->dialog(), page));
     });
   }
 
@@ -267,8 +261,7 @@ class ViewTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(window));
       for (int i = 0; i < c.tabs; ++i) QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
       QCOMPARE(window->focusWidget(), ControlOf(page, c.focused));
-      if (c.key == Qt::Key_unknown)
-        return;
+      if (c.key == Qt::Key_unknown) return;
       QTest::keyClick(window->focusWidget(), c.key);
       QTRY_COMPARE(static_cast<int>(Received().commands.size()), 1);
       QCOMPARE(Received().commands.back(), c.expected);
@@ -361,15 +354,13 @@ class ViewTest : public QObject {
         QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
         QCOMPARE(box->text(), QString::fromStdU16String(kBoxText).replace("\r\n", "\n"));
         QCOMPARE(static_cast<int>(box->buttons().size()), buttons);
-        if (!name.isEmpty())
-          QVERIFY(box->grab().save(ScreenshotPath(name)));
+        if (!name.isEmpty()) QVERIFY(box->grab().save(ScreenshotPath(name)));
         QTest::mouseClick(box->button(static_cast<QMessageBox::StandardButton>(press)),
                           Qt::LeftButton);
       };
       QTimer::singleShot(0, page, [&] {
         check();
-        if (QMessageBox* left = OpenBox())
-          left->reject();  // a failed check must not hang
+        if (QMessageBox* left = OpenBox()) left->reject();  // a failed check must not hang
       });
       QCOMPARE(MessageBoxW(page->dialog(), kBoxText, u"Warning", type), answer);
     });

@@ -112,7 +112,7 @@ TEST(ControlMessagesTest, SortedListTable) {
       EXPECT_EQ(Send(dialog, s), s.expected) << "message " << s.message << " to " << s.control;
     }
     EXPECT_EQ(Rows(dialog, 4011), (std::vector<std::u16string>{u"..", u"0", u"alpha", u"ALPHA",
-                                                                u"Beta", u"Tracks", u"zeta"}));
+                                                               u"Beta", u"Tracks", u"zeta"}));
     WCHAR row[256] = {};
     EXPECT_EQ(SendDlgItemMessageW(dialog, 4011, LB_GETTEXT, 5, reinterpret_cast<LPARAM>(row)), 6);
     EXPECT_EQ(std::u16string(row), u"Tracks");
@@ -157,8 +157,7 @@ struct CutCase {
 };
 
 TEST(ControlTextTest, GetDlgItemTextCutsToTheBufferAndTerminates) {
-  const CutCase cases[] = {
-      {1, 0, u""}, {4, 3, u"45."}, {8, 7, u"45.4642"}, {20, 7, u"45.4642"}};
+  const CutCase cases[] = {{1, 0, u""}, {4, 3, u"45."}, {8, 7, u"45.4642"}, {20, 7, u"45.4642"}};
   RunTemplate(1003, [&](HWND dialog) {
     EXPECT_TRUE(SetDlgItemTextW(dialog, 4002, u"45.4642"));
     EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(dialog, 4002)), 7);

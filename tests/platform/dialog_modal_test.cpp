@@ -76,15 +76,28 @@ TEST_P(ModalRunTest, EndsWithTheCodeAndDestroys) {
 }
 
 const RunCase kRunCases[] = {
-    {"OkButton", 1003, [](HWND d) { ClickButton(d, IDOK); }, 10,
+    {"OkButton",
+     1003,
+     [](HWND d) { ClickButton(d, IDOK); },
+     10,
      {kInit, Command(IDOK, BN_CLICKED), kDestroy}},
-    {"TitleOk", 1003, [](HWND d) { PressTitleOk(d); }, 10,
+    {"TitleOk",
+     1003,
+     [](HWND d) { PressTitleOk(d); },
+     10,
      {kInit, Command(IDOK, BN_CLICKED), kDestroy}},
-    {"CloseRequestBecomesCancel", 1003, [](HWND d) { RequestClose(d); }, 20,
+    {"CloseRequestBecomesCancel",
+     1003,
+     [](HWND d) { RequestClose(d); },
+     20,
      {kInit, kClose, Command(IDCANCEL, BN_CLICKED), kDestroy}},
-    {"DriverThatDoesNothingGetsTheCloseRequest", 8021, [](HWND) {}, 20,
+    {"DriverThatDoesNothingGetsTheCloseRequest",
+     8021,
+     [](HWND) {},
+     20,
      {kInit, kClose, Command(IDCANCEL, BN_CLICKED), kDestroy}},
-    {"EndTakesEffectOnReturnAndLaterActsAreRefused", 1001,
+    {"EndTakesEffectOnReturnAndLaterActsAreRefused",
+     1001,
      [](HWND d) {
        ClickButton(d, 4007);
        EXPECT_TRUE(ReadWindow(d)->ended);
@@ -92,13 +105,16 @@ const RunCase kRunCases[] = {
        EXPECT_FALSE(ClickButton(d, 4007));
        EXPECT_FALSE(PressTitleOk(d));
      },
-     99, {kInit, Command(4007, BN_CLICKED), kDestroy}},
-    {"TypingNotifiesTheEdit", 1003,
+     99,
+     {kInit, Command(4007, BN_CLICKED), kDestroy}},
+    {"TypingNotifiesTheEdit",
+     1003,
      [](HWND d) {
        TypeText(d, 4002, u"45.5");
        ClickButton(d, 2);
      },
-     20, {kInit, Command(4002, EN_CHANGE), Command(IDCANCEL, BN_CLICKED), kDestroy}},
+     20,
+     {kInit, Command(4002, EN_CHANGE), Command(IDCANCEL, BN_CLICKED), kDestroy}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, ModalRunTest, ::testing::ValuesIn(kRunCases),
@@ -108,7 +124,9 @@ INT_PTR NeverEnds(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INI
 
 TEST(ModalRunOtherTest, DialogThatRefusesToCloseIsEndedWithZeroAndCounted) {
   ResetHeadless();
-  EXPECT_EQ(RunTemplate(1003, [](HWND) {}, NeverEnds), 0);
+  EXPECT_EQ(RunTemplate(
+                1003, [](HWND) {}, NeverEnds),
+            0);
   EXPECT_EQ(AbandonedDialogCount(), 1);
 }
 
@@ -120,7 +138,9 @@ INT_PTR EndsAtInitialisation(HWND dialog, UINT message, WPARAM, LPARAM) {
 TEST(ModalRunOtherTest, EndedAtInitialisationRunsNoDriver) {
   ResetHeadless();
   bool driven = false;
-  EXPECT_EQ(RunTemplate(1003, [&](HWND) { driven = true; }, EndsAtInitialisation), 5);
+  EXPECT_EQ(RunTemplate(
+                1003, [&](HWND) { driven = true; }, EndsAtInitialisation),
+            5);
   EXPECT_FALSE(driven);
 }
 
@@ -136,13 +156,15 @@ INT_PTR EndsTwice(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 TEST(ModalRunOtherTest, TheFirstEndCodeCounts) {
   ResetHeadless();
-  EXPECT_EQ(RunTemplate(1003, [](HWND d) { ClickButton(d, IDOK); }, EndsTwice), 0);
+  EXPECT_EQ(RunTemplate(
+                1003, [](HWND d) { ClickButton(d, IDOK); }, EndsTwice),
+            0);
 }
 
 TEST(ModalRunOtherTest, MissingTemplateFails) {
-  EXPECT_EQ(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), nullptr, nullptr,
-                                    ClosingProcedure, 0),
-            -1);
+  EXPECT_EQ(
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), nullptr, nullptr, ClosingProcedure, 0),
+      -1);
 }
 
 // Main -> export -> save-location, each run from a command of the one below.
@@ -206,7 +228,7 @@ TEST(ShellTest, MenuBarsFromTheMenuResources) {
     EXPECT_EQ(keys[1].popup[1].text, u"About...");
     EXPECT_EQ(keys[1].popup[1].commandId, 6002);
     EXPECT_FALSE(PressMenuCommand(dialog, 6003));  // not on this bar
-    EXPECT_FALSE(PressTitleOk(dialog));             // no SHInitDialog yet
+    EXPECT_FALSE(PressTitleOk(dialog));            // no SHInitDialog yet
     SHMENUBARINFO unknown{36, dialog, SHCMBF_HMENU, 2002, GetModuleHandleW(nullptr), 0, 0, nullptr};
     EXPECT_FALSE(SHCreateMenuBar(&unknown));
   });
@@ -237,21 +259,18 @@ struct BoxCase {
 
 TEST(MessageBoxTest, ResponderAnswersWithinTheButtonsAndEveryBoxIsLogged) {
   const BoxCase cases[] = {
-      {MB_OK, IDOK, IDOK},
-      {MB_OK, IDCANCEL, IDOK},  // an OK box has no Cancel
-      {MB_OKCANCEL, IDOK, IDOK},
-      {MB_OKCANCEL, IDCANCEL, IDCANCEL},
-      {MB_OKCANCEL, 7, IDCANCEL},
+      {MB_OK, IDOK, IDOK},       {MB_OK, IDCANCEL, IDOK},  // an OK box has no Cancel
+      {MB_OKCANCEL, IDOK, IDOK}, {MB_OKCANCEL, IDCANCEL, IDCANCEL}, {MB_OKCANCEL, 7, IDCANCEL},
   };
   for (const BoxCase& c : cases) {
     ResetHeadless();
-    SetMessageBoxResponder([&](HWND, const std::u16string& text, const std::u16string& caption,
-                               UINT type) {
-      EXPECT_EQ(text, u"Do you want to remove the selected tracks?");
-      EXPECT_EQ(caption, u"Confirm");
-      EXPECT_EQ(type, c.type);
-      return c.scripted;
-    });
+    SetMessageBoxResponder(
+        [&](HWND, const std::u16string& text, const std::u16string& caption, UINT type) {
+          EXPECT_EQ(text, u"Do you want to remove the selected tracks?");
+          EXPECT_EQ(caption, u"Confirm");
+          EXPECT_EQ(type, c.type);
+          return c.scripted;
+        });
     const HWND owner = reinterpret_cast<HWND>(0x40);
     EXPECT_EQ(MessageBoxW(owner, u"Do you want to remove the selected tracks?", u"Confirm", c.type),
               c.answer);

@@ -21,10 +21,14 @@ struct TemplateCase {
 };
 
 const TemplateCase kTemplates[] = {
-    {1001, u"Lodrin", u"LodrinClass", {6, 18, 158, 198},
-     {4007, 4008, 4016, 4017, 4019, 4029, 4027, 4001, 4003, 4006, 4014, 4002, 4020,
-      4005, 4009, 4010, 4011, 4022, 4023, 4021, 4024, 4025, 4026, 4018, 4028}},
-    {1002, u"Export", u"", {6, 18, 160, 195},
+    {1001, u"Lodrin", u"LodrinClass", {6, 18, 158, 198}, {4007, 4008, 4016, 4017, 4019, 4029, 4027,
+                                                          4001, 4003, 4006, 4014, 4002, 4020, 4005,
+                                                          4009, 4010, 4011, 4022, 4023, 4021, 4024,
+                                                          4025, 4026, 4018, 4028}},
+    {1002,
+     u"Export",
+     u"",
+     {6, 18, 160, 195},
      {4004, 4010, 4020, 4015, 2, 4012, 4013, 4021, 4002, 4005, 4011}},
     {1003, u"Set Coordinate", u"", {6, 18, 160, 195}, {4002, 4005, 1, 2, 4011, 4020}},
     {8021, u"Choose path", u"", {6, 18, 160, 195}, {4023, 4011, 1, 2, 4022, 4031, 4032}},
@@ -54,8 +58,8 @@ struct ControlCase {
   ControlKind kind;
   const char16_t* text;
   DialogBox box;
-  DWORD styleBits;    // must be set
-  DWORD absentBits;   // must be clear
+  DWORD styleBits;   // must be set
+  DWORD absentBits;  // must be clear
   int imageId;
 };
 
@@ -66,8 +70,14 @@ const ControlCase kControls[] = {
     {1001, 4008, K::PushButton, u"Stop", {124, 40, 28, 12}, WS_DISABLED | WS_TABSTOP, 0, 0},
     {1001, 4016, K::CheckBox, u"Log", {72, 68, 32, 10}, WS_TABSTOP, 0, 0},
     {1001, 4017, K::ComboBox, u"", {120, 66, 32, 56}, CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0},
-    {1001, 4001, K::Edit, u"", {4, 40, 56, 12}, ES_CENTER | WS_BORDER | ES_AUTOHSCROLL,
-     WS_DISABLED, 0},
+    {1001,
+     4001,
+     K::Edit,
+     u"",
+     {4, 40, 56, 12},
+     ES_CENTER | WS_BORDER | ES_AUTOHSCROLL,
+     WS_DISABLED,
+     0},
     {1001, 4014, K::Edit, u"", {4, 112, 56, 12}, WS_BORDER, ES_CENTER, 0},
     {1001, 4024, K::Edit, u"", {56, 132, 86, 12}, WS_DISABLED | WS_BORDER, 0, 0},
     {1001, 4009, K::Label, u"NO FIX!", {72, 56, 80, 8}, 0, WS_TABSTOP, 0},
@@ -76,14 +86,26 @@ const ControlCase kControls[] = {
     {1001, 4010, K::Icon, u"", {6, 4, 16, 16}, 0, WS_TABSTOP, 8001},
     {1001, 4018, K::Picture, u"", {128, 88, 24, 24}, 0, WS_TABSTOP, 8012},
     {1001, 4028, K::Picture, u"", {72, 88, 24, 24}, 0, WS_TABSTOP, 8003},
-    {1002, 4010, K::ListBox, u"", {4, 36, 152, 60}, LBS_NOTIFY | LBS_MULTIPLESEL | WS_TABSTOP,
-     LBS_SORT, 0},
+    {1002,
+     4010,
+     K::ListBox,
+     u"",
+     {4, 36, 152, 60},
+     LBS_NOTIFY | LBS_MULTIPLESEL | WS_TABSTOP,
+     LBS_SORT,
+     0},
     {1002, 4011, K::Label, u"Export your tracks in KML/GPX", {4, 4, 128, 8}, 0, 0, 0},
     {1002, 2, K::PushButton, u"Exit", {132, 108, 24, 12}, WS_TABSTOP, 0, 0},
     {1003, 4005, K::Edit, u"", {36, 72, 84, 12}, WS_BORDER | ES_AUTOHSCROLL, 0, 0},
     {1003, 4020, K::Label, u"Set a Longitude", {28, 60, 104, 8}, SS_CENTER, 0, 0},
-    {8021, 4011, K::ListBox, u"", {4, 30, 152, 54}, LBS_NOTIFY | LBS_SORT | WS_VSCROLL,
-     LBS_MULTIPLESEL, 0},
+    {8021,
+     4011,
+     K::ListBox,
+     u"",
+     {4, 30, 152, 54},
+     LBS_NOTIFY | LBS_SORT | WS_VSCROLL,
+     LBS_MULTIPLESEL,
+     0},
     {8021, 4032, K::Edit, u"", {4, 81, 152, 12}, WS_TABSTOP | ES_AUTOHSCROLL, 0, 0},
     {8021, 4022, K::Label, u"Export file as...", {4, 4, 76, 8}, 0, 0, 0},
 };

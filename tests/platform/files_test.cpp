@@ -40,9 +40,9 @@ TEST(FilesTest, EnumerationReportsFoldersAndFilesButNotDotEntries) {
 
   bool released = false;
   const auto seen = Enumerate(dir.path() + "/*", &released);
-  const std::map<std::string, bool> expected = {{"Tracks", true},    {"Zürich", true},
-                                                {".hidden", true},   {"notes.txt", false},
-                                                {"link", true},      {"dangling", false}};
+  const std::map<std::string, bool> expected = {{"Tracks", true},  {"Zürich", true},
+                                                {".hidden", true}, {"notes.txt", false},
+                                                {"link", true},    {"dangling", false}};
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(released) << "the enumeration is released with its last entry";
 }

@@ -182,8 +182,8 @@ std::vector<SimReceiver::Sample> WalkOnce(int polls) {
   for (int i = 0; i < polls; ++i) {
     GPS_POSITION p = Fresh();
     EXPECT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
-    EXPECT_EQ(p.FixQuality, i < SimReceiver::kPollsWithoutFix ? GPS_FIX_QUALITY_UNKNOWN
-                                                              : GPS_FIX_QUALITY_GPS);
+    EXPECT_EQ(p.FixQuality,
+              i < SimReceiver::kPollsWithoutFix ? GPS_FIX_QUALITY_UNKNOWN : GPS_FIX_QUALITY_GPS);
     samples.push_back({p.dblLatitude, p.dblLongitude, p.flAltitudeWRTSeaLevel, p.flSpeed});
     Sleep(1000);
   }

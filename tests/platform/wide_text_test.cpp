@@ -9,10 +9,10 @@ TEST(WideTextTest, Utf8RoundTripsWithoutLoss) {
       "",
       "gps_data.txt",
       "/home/zoë/Tracks/Zürich",
-      "\xE2\x82\xAC 12",                     // euro sign
-      "\xF0\x9F\x9A\xB2",                    // outside the BMP: a surrogate pair
-      "bad \xFF\xFE bytes \xC3",             // not UTF-8 at all
-      "\xED\xA0\x80",                        // a lone high surrogate in three-byte form
+      "\xE2\x82\xAC 12",          // euro sign
+      "\xF0\x9F\x9A\xB2",         // outside the BMP: a surrogate pair
+      "bad \xFF\xFE bytes \xC3",  // not UTF-8 at all
+      "\xED\xA0\x80",             // a lone high surrogate in three-byte form
   };
   for (const std::string& text : cases) {
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text) << text;

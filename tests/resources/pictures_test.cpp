@@ -15,9 +15,7 @@ namespace {
 
 using Bytes = std::span<const unsigned char>;
 
-unsigned U16(Bytes b, std::size_t at) {
-  return b[at] | b[at + 1] << 8;
-}
+unsigned U16(Bytes b, std::size_t at) { return b[at] | b[at + 1] << 8; }
 std::uint32_t U32(Bytes b, std::size_t at) {
   return U16(b, at) | std::uint32_t(U16(b, at + 2)) << 16;
 }
@@ -37,9 +35,7 @@ Rgb PixelAt(Bytes bmp, int x, int y) {
   return {bmp[at + 2], bmp[at + 1], bmp[at]};
 }
 
-Bytes Bitmap(int id) {
-  return EmbeddedResource(id, "bmp");
-}
+Bytes Bitmap(int id) { return EmbeddedResource(id, "bmp"); }
 
 TEST(PicturesTest, EveryBitmapIsA35By35TrueColourBmp) {
   for (int id = 8003; id <= 8020; ++id) {
@@ -86,8 +82,7 @@ Centroid CentroidOf(const std::function<bool(int, int)>& test) {
   Centroid c;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      if (!test(x, y))
-        continue;
+      if (!test(x, y)) continue;
       c.x += x - kMid;
       c.y += y - kMid;
       ++c.count;
@@ -105,9 +100,7 @@ double Heading(double dx, double dy) {
   return std::fmod(std::atan2(dx, -dy) * 180 / std::numbers::pi + 360, 360);
 }
 
-double AngleBetween(double a, double b) {
-  return std::abs(std::remainder(a - b, 360));
-}
+double AngleBetween(double a, double b) { return std::abs(std::remainder(a - b, 360)); }
 
 struct DirectionCase {
   int compass, radar;
@@ -147,9 +140,7 @@ TEST_P(DirectionTest, ArrowPointsThatWay) {
 
 constexpr double kDiscRadius = 16.5;  // the disc keeps a pixel of paper round it
 
-bool IsRed(const Rgb& c) {
-  return c.r > 100 && c.g < 60 && c.b < 60;
-}
+bool IsRed(const Rgb& c) { return c.r > 100 && c.g < 60 && c.b < 60; }
 
 TEST_P(DirectionTest, DotSitsTwoThirdsOutThatWay) {
   const DirectionCase& d = GetParam();

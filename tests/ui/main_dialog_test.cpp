@@ -142,7 +142,8 @@ TEST_F(MainDialogTest, AboutBox) {
   const std::u16string& text = boxes[0].text;
   EXPECT_EQ(text.substr(0, 13), u"Lodrin v1.2\r\n");
   int lines = 1;
-  for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 2)) {
+  for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos;
+       at = text.find(u"\r\n", at + 2)) {
     ++lines;
   }
   EXPECT_EQ(lines, 5);
@@ -184,7 +185,8 @@ TEST_F(MainDialogTest, SetCoordinateInputs) {
         [&](HWND d) {
           SetDlgItemTextW(d, IDC_TARGET, u"");
           ClickButton(d, IDC_TYPE_TARGET);
-          EXPECT_EQ(Text(d, IDC_TARGET), c.shown) << std::string(c.latitude.begin(), c.latitude.end());
+          EXPECT_EQ(Text(d, IDC_TARGET), c.shown)
+              << std::string(c.latitude.begin(), c.latitude.end());
         },
         [&](HWND d, int templateId) {
           ASSERT_EQ(templateId, kSetCoordinateDialog);
