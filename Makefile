@@ -12,6 +12,7 @@ PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
 PACKAGES += libgps-dev gpsd                              # the gpsd receiver
 PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
+PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 
 # Tests run offscreen; demo and run get back what the user had (usually nothing: Qt's own
 # choice of display).
