@@ -21,8 +21,6 @@ inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-bool IsLogSpace(char c) { return Space(c); }
-
 LogGroupReader::LogGroupReader(const char* path)
     : fd_(::open(path, O_RDONLY | O_CLOEXEC)), buffer_(kBlockSize + 1) {
   buffer_[0] = ' ';

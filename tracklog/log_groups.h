@@ -46,6 +46,3 @@ class LogGroupReader {
   bool zeroSeen_ = false;
   int track_ = -1;
 };
-
-// True for the white space that "%s" skips in the C locale.
-bool IsLogSpace(char c);

@@ -1,5 +1,7 @@
 #include "ui/set_coordinate_dialog.h"
 
+#include <iterator>
+
 #include "core/process_state.h"
 #include "core/tracking_worker.h"
 #include "platform/dialog/shell.h"
@@ -19,7 +21,8 @@ bool LengthAccepted(HWND dialog, int id) {
 
 bool ReadCoordinate(HWND dialog, int id, double* value) {
   WCHAR text[kMaxCoordinateLength + 2] = {};
-  GetDlgItemTextW(dialog, id, text, GetWindowTextLengthW(GetDlgItem(dialog, id)) + 1);
+  // The length was checked before: the whole text fits.
+  GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
   return ScanDouble(text, value) == 1;
 }
 

@@ -4,14 +4,6 @@
 #include "platform/wide_text.h"
 #include "ui/narrow_format.h"
 
-std::u16string WideFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::u16string text = Utf8ToUtf16(NarrowFormatArgs(format, args));
-  va_end(args);
-  return text;
-}
-
 void SetDlgItemFormat(HWND dialog, int id, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -5,8 +5,6 @@
 
 #include "platform/types.h"
 
-std::u16string WideFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // SetDlgItemTextW with a formatted text.
 void SetDlgItemFormat(HWND dialog, int id, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
