@@ -3,6 +3,7 @@
 #include "core/process_state.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/resources.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -16,18 +17,19 @@ struct Sector {
 // degrees wide, the diagonal ones closed, so the bounds 10, 80, 100, ... are diagonal and
 // exactly 360 is north. Anything above 360 is "no direction".
 const Sector kSectors[] = {
-    {[](double a) { return a > 360; }, 8003, 8012},
-    {[](double a) { return (a > 350 && a <= 360) || (a >= 0 && a < 10); }, 8005, 8014},
-    {[](double a) { return a > 170 && a < 190; }, 8009, 8018},
-    {[](double a) { return a > 80 && a < 100; }, 8004, 8013},
-    {[](double a) { return a > 260 && a < 280; }, 8008, 8017},
-    {[](double a) { return a >= 10 && a <= 80; }, 8006, 8015},
-    {[](double a) { return a >= 280 && a <= 350; }, 8007, 8016},
-    {[](double a) { return a >= 100 && a <= 170; }, 8010, 8019},
-    {[](double a) { return a >= 190 && a <= 260; }, 8011, 8020},
+    {[](double a) { return a > 360; }, IDB_COMPASS_NONE, IDB_RADAR_NONE},
+    {[](double a) { return (a > 350 && a <= 360) || (a >= 0 && a < 10); }, IDB_COMPASS_NORTH,
+     IDB_RADAR_NORTH},
+    {[](double a) { return a > 170 && a < 190; }, IDB_COMPASS_SOUTH, IDB_RADAR_SOUTH},
+    {[](double a) { return a > 80 && a < 100; }, IDB_COMPASS_EAST, IDB_RADAR_EAST},
+    {[](double a) { return a > 260 && a < 280; }, IDB_COMPASS_WEST, IDB_RADAR_WEST},
+    {[](double a) { return a >= 10 && a <= 80; }, IDB_COMPASS_NORTH_EAST, IDB_RADAR_NORTH_EAST},
+    {[](double a) { return a >= 280 && a <= 350; }, IDB_COMPASS_NORTH_WEST, IDB_RADAR_NORTH_WEST},
+    {[](double a) { return a >= 100 && a <= 170; }, IDB_COMPASS_SOUTH_EAST, IDB_RADAR_SOUTH_EAST},
+    {[](double a) { return a >= 190 && a <= 260; }, IDB_COMPASS_SOUTH_WEST, IDB_RADAR_SOUTH_WEST},
 };
 
-constexpr int kPictureControl[] = {4028, 4018};
+constexpr int kPictureControl[] = {IDC_COMPASS, IDC_RADAR};
 
 // 0 when no sector holds: a negative angle or not a number.
 int BitmapFor(int indicator, double angle) {

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/text.h"
 #include "platform/gps/gps_api.h"
 #include "platform/types.h"
-#include "ui/text.h"
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -1,16 +1,17 @@
 #include "core/tracking_worker.h"
 
+#include <iterator>
 #include <system_error>
 
+#include "base/saturating_cast.h"
+#include "base/timestamp.h"
+#include "base/wide_format.h"
 #include "core/bearing.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
-#include "core/truncate.h"
 #include "platform/dialog/dialog.h"
 #include "platform/kernel.h"
 #include "tracklog/log_lines.h"
-#include "ui/timestamp.h"
-#include "ui/wide_format.h"
 
 namespace {
 
@@ -43,15 +44,17 @@ Target ReadTarget() {
 int IntervalMs(HWND dialog) {
   const LRESULT index = SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_GETCURSEL, 0, 0);
   // A list with nothing selected falls back to the first row rather than reading past the table.
-  const int row = index >= 0 && index < 15 ? static_cast<int>(index) : 0;
-  return IntervalTable[row] * 1000;
+  const int row = index >= 0 && index < static_cast<LRESULT>(std::size(IntervalTable))
+                      ? static_cast<int>(index)
+                      : 0;
+  return IntervalTable[row].seconds * 1000;
 }
 
 void ShowReadOut(HWND dialog) {
   SetDlgItemFormat(dialog, IDC_LATITUDE, "%lf", currentFix.dblLatitude);
   SetDlgItemFormat(dialog, IDC_LONGITUDE, "%lf", currentFix.dblLongitude);
-  SetDlgItemFormat(dialog, IDC_ALTITUDE, "%d", TruncateToInt(currentFix.flAltitudeWRTSeaLevel));
-  SetDlgItemFormat(dialog, IDC_SPEED, "%d", TruncateToInt(KnotsToKmh(currentFix.flSpeed)));
+  SetDlgItemFormat(dialog, IDC_ALTITUDE, "%d", SaturatingIntCast(currentFix.flAltitudeWRTSeaLevel));
+  SetDlgItemFormat(dialog, IDC_SPEED, "%d", SaturatingIntCast(KnotsToKmh(currentFix.flSpeed)));
 }
 
 // The compass shows the direction of travel: the half-turn of the bearing back to the

@@ -3,28 +3,17 @@
 #pragma once
 
 #include "core/process_state.h"
+#include "resources/resource_ids.h"
 
-// Seconds per row of the interval list, "1 sec" to "5 min".
-constexpr int IntervalTable[15] = {1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 60, 120, 180, 240, 300};
-
-// Control ids of the main dialog that a run uses.
-enum MainControl : int {
-  IDC_LATITUDE = 4001,
-  IDC_LONGITUDE = 4003,
-  IDC_ALTITUDE = 4006,
-  IDC_START = 4007,
-  IDC_STOP = 4008,
-  IDC_STATUS = 4009,
-  IDC_SPEED = 4014,
-  IDC_LOG = 4016,
-  IDC_INTERVAL = 4017,
-  IDC_RADAR = 4018,
-  IDC_SET_THIS = 4019,
-  IDC_TARGET = 4024,
-  IDC_DISTANCE = 4026,
-  IDC_CLEAR_TARGET = 4027,
-  IDC_COMPASS = 4028,
-  IDC_TYPE_TARGET = 4029,
+// The rows of the interval list, "1 sec" to "5 min", with their seconds.
+struct IntervalRow {
+  const WCHAR* text;
+  int seconds;
+};
+constexpr IntervalRow IntervalTable[] = {
+    {u"1 sec", 1},   {u"2 sec", 2},   {u"3 sec", 3},   {u"4 sec", 4},   {u"5 sec", 5},
+    {u"10 sec", 10}, {u"15 sec", 15}, {u"20 sec", 20}, {u"25 sec", 25}, {u"30 sec", 30},
+    {u"1 min", 60},  {u"2 min", 120}, {u"3 min", 180}, {u"4 min", 240}, {u"5 min", 300},
 };
 
 // Starts the worker for the main dialog unless one runs.

@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -91,3 +94,86 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to) {
   if (from == nullptr || to == nullptr) return 0;
   return std::rename(Narrow(from).c_str(), Narrow(to).c_str()) == 0 ? 1 : 0;
 }
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0644;
+
+// The folder part of a path, "." when it has none.
+std::string FolderOf(const char* path) {
+  const std::string text(path);
+  const std::size_t slash = text.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : text.substr(0, slash);
+}
+
+}  // namespace
+
+UniqueFd OpenForReading(const char* path) { return UniqueFd(open(path, O_RDONLY | O_CLOEXEC)); }
+
+UniqueFd OpenForAppending(const char* path) {
+  return UniqueFd(open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+}
+
+UniqueFd CreateNewFile(const char* path) {
+  return UniqueFd(open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+}
+
+long ReadSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool SyncData(int fd) { return fdatasync(fd) == 0; }
+bool SyncFile(int fd) { return fsync(fd) == 0; }
+
+bool SyncFolderOf(const char* path) {
+  const UniqueFd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder && fsync(folder.get()) == 0;
+}
+
+bool LockExclusive(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
+
+bool IsFileAt(int fd, const char* path) {
+  struct stat held {}, named {};
+  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+std::int64_t FileSize(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+bool TruncateTo(int fd, std::int64_t size) {
+  for (;;) {
+    if (ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool ReplaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+bool RemoveFile(const char* path) { return unlink(path) == 0; }

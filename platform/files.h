@@ -1,8 +1,12 @@
-// File services over the Linux file system: directory enumeration, delete, rename.
-// Paths are UTF-16 here and UTF-8 for the system calls.
+// File services over the Linux file system: directory enumeration, delete and rename with
+// UTF-16 paths, and the POSIX file calls of the track log and the exports with UTF-8 paths.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/types.h"
+#include "platform/unique_fd.h"
 
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
@@ -26,3 +30,35 @@ BOOL FindClose(HANDLE find);
 BOOL DeleteFileW(const WCHAR* path);
 // rename(2): replaces an existing destination in one step.
 BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
+
+// Opens a file for reading; an invalid descriptor when it cannot (errno tells why).
+UniqueFd OpenForReading(const char* path);
+// Opens a file for appending, created (mode 0644 less the umask) when missing.
+UniqueFd OpenForAppending(const char* path);
+// Creates a new file for writing (mode 0644 less the umask). Fails when anything, a symbolic
+// link included, is already at the path: nothing is ever written through a planted link.
+UniqueFd CreateNewFile(const char* path);
+
+// read(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
+long ReadSome(int fd, char* buffer, std::size_t size);
+// Writes every byte, going on after short writes and signals; false on an error (errno set).
+bool WriteAll(int fd, const char* data, std::size_t size);
+// fdatasync / fsync.
+bool SyncData(int fd);
+bool SyncFile(int fd);
+// fsync of the folder that holds the path, so that a rename into it is durable.
+bool SyncFolderOf(const char* path);
+
+// An exclusive advisory lock (flock) on the open file, waited for; every process that takes
+// it on the same file is kept out meanwhile.
+bool LockExclusive(int fd);
+bool Unlock(int fd);
+// The open file is the one that the path names now (same device and inode).
+bool IsFileAt(int fd, const char* path);
+// The file's size, -1 on error; cutting it back to a size.
+std::int64_t FileSize(int fd);
+bool TruncateTo(int fd, std::int64_t size);
+
+// rename(2): the destination, if any, is replaced in one step.
+bool ReplaceFile(const char* from, const char* to);
+bool RemoveFile(const char* path);

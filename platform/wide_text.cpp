@@ -99,3 +99,7 @@ std::size_t WideLength(const WCHAR* text) {
   while (text[n] != 0) ++n;
   return n;
 }
+
+std::u16string WideString(const WCHAR* text) {
+  return text ? std::u16string(text, WideLength(text)) : std::u16string();
+}

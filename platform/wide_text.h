@@ -16,3 +16,5 @@ std::u16string Utf8ToUtf16(std::string_view text);
 
 // Length of a zero-terminated wide text.
 std::size_t WideLength(const WCHAR* text);
+// A zero-terminated wide text as a string; nullptr gives the empty string.
+std::u16string WideString(const WCHAR* text);

@@ -1,29 +1,26 @@
 #include "resources/menus.h"
 
+#include "resources/resource_ids.h"
+
 namespace {
 
 const MenuItem kMainPopup[] = {
-    {u"Export...", 6004, {}},
-    {u"About...", 6002, {}},
+    {u"Export...", IDM_EXPORT, {}},
+    {u"About...", IDM_ABOUT, {}},
 };
 const MenuItem kMainBar[] = {
-    {u"Quit", 6001, {}},
+    {u"Quit", IDM_QUIT, {}},
     {u"Menu", 0, kMainPopup},
 };
 const MenuItem kSaveLocationBar[] = {
-    {u"Select", 6003, {}},
+    {u"Select", IDM_SELECT, {}},
 };
 
 const MenuResource kMenus[] = {
-    {2001, kMainBar},
-    {8022, kSaveLocationBar},
+    {IDR_MAIN_MENU, kMainBar},
+    {IDR_SAVE_LOCATION_MENU, kSaveLocationBar},
 };
 
 }  // namespace
 
-const MenuResource* FindMenuResource(int id) {
-  for (const MenuResource& menu : kMenus) {
-    if (menu.id == id) return &menu;
-  }
-  return nullptr;
-}
+std::span<const MenuResource> MenuResources() { return kMenus; }

@@ -1,11 +1,9 @@
 #include "tracklog/log_groups.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -21,13 +19,10 @@ inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-LogGroupReader::LogGroupReader(const char* path)
-    : fd_(::open(path, O_RDONLY | O_CLOEXEC)), buffer_(kBlockSize + 1) {
-  buffer_[0] = ' ';
-}
+LogGroupReader::LogGroupReader(const char* path) : LogGroupReader(OpenForReading(path)) {}
 
-LogGroupReader::~LogGroupReader() {
-  if (fd_ >= 0) ::close(fd_);
+LogGroupReader::LogGroupReader(UniqueFd file) : fd_(std::move(file)), buffer_(kBlockSize + 1) {
+  buffer_[0] = ' ';
 }
 
 // Moves the bytes from keepFrom on to the front of the buffer (growing it when they fill it)
@@ -39,24 +34,21 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
   buffer_[end_] = ' ';
   if (atEnd_) return false;
   if (end_ + 1 == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
-    if (n > 0) {
-      // Logs almost never hold a zero byte; knowing that spares a search in every word.
-      if (std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(n))) zeroSeen_ = true;
-      end_ += static_cast<std::size_t>(n);
-      buffer_[end_] = ' ';  // a sentinel: the word scan needs no bounds test
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed_ = true;
+  const long n = ReadSome(fd_.get(), buffer_.data() + end_, buffer_.size() - 1 - end_);
+  if (n <= 0) {
+    failed_ = n < 0;
     atEnd_ = true;
     return false;
   }
+  // Logs almost never hold a zero byte; knowing that spares a search in every word.
+  if (std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(n))) zeroSeen_ = true;
+  end_ += static_cast<std::size_t>(n);
+  buffer_[end_] = ' ';  // a sentinel: the word scan needs no bounds test
+  return true;
 }
 
 bool LogGroupReader::Next(LogGroup& group) {
-  if (fd_ < 0) return false;
+  if (!fd_) return false;
   // Offsets from the group's first byte, not views: a refill moves the group to the front.
   std::size_t start[5], length[5];
   std::size_t groupStart = pos_;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 struct LogGroup {
   // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
   // read would see them, a word ends at a zero byte.
@@ -23,11 +25,12 @@ class LogGroupReader {
  public:
   // Opens the file for reading; check IsOpen.
   explicit LogGroupReader(const char* path);
-  ~LogGroupReader();
+  // Reads a file already open for reading, from where it stands.
+  explicit LogGroupReader(UniqueFd file);
   LogGroupReader(const LogGroupReader&) = delete;
   LogGroupReader& operator=(const LogGroupReader&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return static_cast<bool>(fd_); }
   // The next whole group; false at the end of the file or on a read error. The words stay
   // valid until the next call.
   bool Next(LogGroup& group);
@@ -37,7 +40,7 @@ class LogGroupReader {
  private:
   bool Refill(std::size_t keepFrom);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -1,9 +1,8 @@
 #include "tracklog/log_lines.h"
 
-#include <unistd.h>
-
-#include "core/truncate.h"
-#include "ui/narrow_format.h"
+#include "base/narrow_format.h"
+#include "base/saturating_cast.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ int WriteDurably(std::FILE* log, const std::string& line) {
   // one write; the log is opened for appending, so the write lands whole at the end.
   if (std::fwrite(line.data(), 1, line.size(), log) != line.size()) return 0;
   if (std::fflush(log) != 0) return 0;
-  return fdatasync(fileno(log)) == 0 ? 1 : 0;
+  return SyncData(fileno(log)) ? 1 : 0;
 }
 
 }  // namespace
@@ -22,7 +21,7 @@ std::string FormatStartLine(const char* stamp) { return NarrowFormat("%s Start o
 
 std::string FormatFixLine(const char* stamp, double latitude, double longitude, float altitude) {
   return NarrowFormat("%s ", stamp) +
-         NarrowFormat("%f %f %d\n", latitude, longitude, TruncateToInt(altitude));
+         NarrowFormat("%f %f %d\n", latitude, longitude, SaturatingIntCast(altitude));
 }
 
 int WriteStartLine(std::FILE* log, const char* stamp) {

@@ -1,30 +1,16 @@
 #include "ui/main_dialog.h"
 
+#include "base/wide_format.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
 #include "core/process_state.h"
 #include "core/tracking_worker.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
+#include "resources/resource_ids.h"
 #include "ui/set_coordinate_dialog.h"
-#include "ui/wide_format.h"
 
 namespace {
-
-constexpr int kMainMenu = 2001;
-constexpr int kSetCoordinateDialog = 1003;
-constexpr int kCompassRose = 8003;
-constexpr int kEmptyRadar = 8012;
-
-enum Command : int {
-  IDM_QUIT = 6001,
-  IDM_ABOUT = 6002,
-  IDM_EXPORT = 6004,
-};
-
-const WCHAR* const kIntervals[15] = {u"1 sec",  u"2 sec",  u"3 sec",  u"4 sec",  u"5 sec",
-                                     u"10 sec", u"15 sec", u"20 sec", u"25 sec", u"30 sec",
-                                     u"1 min",  u"2 min",  u"3 min",  u"4 min",  u"5 min"};
 
 const WCHAR* const kAboutText =
     u"Lodrin v1.2\r\n"
@@ -44,16 +30,16 @@ void InitMainDialog(HWND dialog) {
   menuBar.cbSize = sizeof menuBar;
   menuBar.hwndParent = dialog;
   menuBar.dwFlags = SHCMBF_HMENU;
-  menuBar.nToolBarId = kMainMenu;
+  menuBar.nToolBarId = IDR_MAIN_MENU;
   menuBar.hInstRes = appInstance;
   SHCreateMenuBar(&menuBar);
-  for (const WCHAR* interval : kIntervals) {
-    SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(interval));
+  for (const IntervalRow& row : IntervalTable) {
+    SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.text));
   }
   SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, 0, 0);
   // Held, not shown: the template shows the same pictures; the first replacement frees these.
-  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kCompassRose));
-  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kEmptyRadar));
+  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
+  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
 void Start(HWND dialog) {
@@ -126,7 +112,7 @@ INT_PTR OnCommand(HWND dialog, int id) {
       ClearTarget(dialog);
       return 0;
     case IDC_TYPE_TARGET:
-      RunDialog(kSetCoordinateDialog, SetCoordinateDialogProc);
+      RunDialog(IDD_SET_COORDINATE, SetCoordinateDialogProc);
       return 1;
     case IDM_QUIT:
       EndDialog(dialog, 0);

@@ -2,16 +2,15 @@
 
 #include <iterator>
 
+#include "base/wide_format.h"
 #include "core/process_state.h"
 #include "core/tracking_worker.h"
 #include "platform/dialog/shell.h"
+#include "resources/resource_ids.h"
 #include "ui/scan_double.h"
-#include "ui/wide_format.h"
 
 namespace {
 
-constexpr int IDC_SET_LATITUDE = 4002;
-constexpr int IDC_SET_LONGITUDE = 4005;
 constexpr int kMaxCoordinateLength = 30;
 
 bool LengthAccepted(HWND dialog, int id) {

@@ -8,13 +8,12 @@
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
 #include "platform/dialog/window_class.h"
+#include "resources/resource_ids.h"
 #include "ui/app_directory.h"
 #include "ui/main_dialog.h"
 
 namespace {
 
-constexpr int kMainDialog = 1001;
-constexpr int kIcon = 8001;
 const WCHAR* const kClassName = u"LodrinClass";
 
 // The log paths beside the executable; false when the folder leaves no room for them.
@@ -47,11 +46,11 @@ int LodrinMain(HINSTANCE instance) {
   WNDCLASSW windowClass{};
   if (!GetClassInfoW(nullptr, u"Dialog", &windowClass)) return 0;
   windowClass.hInstance = appInstance;
-  windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(kIcon));
+  windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(IDI_PROGRAM));
   windowClass.lpszClassName = kClassName;
   if (RegisterClassW(&windowClass) == 0) return 0;
 
-  HRSRC resource = FindResourceW(appInstance, MAKEINTRESOURCEW(kMainDialog), RT_DIALOG);
+  HRSRC resource = FindResourceW(appInstance, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG);
   const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(appInstance, resource));
   return static_cast<int>(
       DialogBoxIndirectParamW(appInstance, dialogTemplate, nullptr, MainDialogProc, 0));

@@ -2,23 +2,11 @@
 // every handle deleted exactly once.
 #include "platform/dialog/model.h"
 #include "platform/dialog/resources.h"
-#include "resources/embedded_resources.h"
-
-namespace {
-
-constexpr int kFirstDirectionBitmap = 8003;
-constexpr int kLastDirectionBitmap = 8020;
-
-bool Exists(int id) {
-  return (id >= kFirstDirectionBitmap && id <= kLastDirectionBitmap) ||
-         !EmbeddedResource(id, "bmp").empty();
-}
-
-}  // namespace
+#include "platform/dialog/resource_tables.h"
 
 HBITMAP LoadBitmapW(HINSTANCE instance, const WCHAR* name) {
   const auto value = reinterpret_cast<std::uintptr_t>(name);
-  if (!IsProgramModule(instance) || value > 0xFFFF || !Exists(static_cast<int>(value))) {
+  if (!IsProgramModule(instance) || value > 0xFFFF || PictureBytes(static_cast<int>(value), "bmp").empty()) {
     return nullptr;
   }
   ModelAccess access;

@@ -6,13 +6,9 @@
 
 namespace {
 
-std::u16string TextOf(const WCHAR* text) {
-  return text ? std::u16string(text, WideLength(text)) : std::u16string();
-}
-
 BOOL SetText(ModelAccess& access, WindowObject* window, const WCHAR* text) {
   if (!window) return 0;
-  std::u16string value = TextOf(text);
+  std::u16string value = WideString(text);
   if (window->text != value) {
     window->text = std::move(value);
     access.Changed(window);

@@ -10,29 +10,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "platform/dialog/model.h"
+#include "platform/unique_fd.h"
 #include "platform/wide_text.h"
 
 namespace {
 
 constexpr int kAnswerTimeoutMs = 2000;
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Only a folder that is ours and that nobody else can write keeps another user from putting
 // a socket of theirs in our place.

@@ -4,10 +4,6 @@
 
 namespace {
 
-std::u16string TextOf(const WCHAR* text) {
-  return text ? std::u16string(text, WideLength(text)) : std::u16string();
-}
-
 // A box gives only the answers its buttons offer.
 int Offered(UINT type, int answer) {
   if ((type & 0xF) == MB_OKCANCEL) return answer == IDOK ? IDOK : IDCANCEL;
@@ -17,8 +13,8 @@ int Offered(UINT type, int answer) {
 }  // namespace
 
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type) {
-  const std::u16string body = TextOf(text);
-  const std::u16string title = TextOf(caption);
+  const std::u16string body = WideString(text);
+  const std::u16string title = WideString(caption);
   int answer = IDOK;
   if (DialogView* view = CurrentView()) {
     answer = view->ShowMessageBox(owner, body, title, type);

@@ -3,25 +3,21 @@
 #include "platform/dialog/instance_socket.h"
 #include "platform/dialog/model.h"
 #include "platform/wide_text.h"
-#include "resources/dialog_templates.h"
+#include "platform/dialog/resource_tables.h"
 
 namespace {
-
-std::u16string TextOf(const WCHAR* text) {
-  return text ? std::u16string(text, WideLength(text)) : std::u16string();
-}
 
 HWND CreateDialogWindows(const DLGTEMPLATE& t, DLGPROC procedure) {
   ModelAccess access;
   auto dialog = std::make_unique<WindowObject>();
   dialog->handle = access.NewHandle();
   dialog->id = t.id;
-  dialog->text = TextOf(t.caption);
+  dialog->text = WideString(t.caption);
   dialog->style = t.style;
   dialog->box = t.box;
   dialog->procedure = procedure;
-  dialog->className = TextOf(t.className);
-  dialog->font = TextOf(t.font);
+  dialog->className = WideString(t.className);
+  dialog->font = WideString(t.font);
   dialog->pointSize = t.pointSize;
   for (const DialogControl& c : t.controls) {
     auto control = std::make_unique<WindowObject>();
@@ -29,7 +25,7 @@ HWND CreateDialogWindows(const DLGTEMPLATE& t, DLGPROC procedure) {
     control->id = c.id;
     control->handle = access.NewHandle();
     control->parent = dialog->handle;
-    control->text = TextOf(c.text);
+    control->text = WideString(c.text);
     control->enabled = (c.style & WS_DISABLED) == 0;
     control->style = c.style;
     control->box = c.box;
@@ -134,7 +130,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE, const DLGTEMPLATE* dialogTemplate, HW
   if (!dialogTemplate || !procedure) return -1;
   const HWND dialog = CreateDialogWindows(*dialogTemplate, procedure);
   // Only while it lives does the dialog answer other copies of the program.
-  auto listener = ListenForClass(TextOf(dialogTemplate->className), dialog);
+  auto listener = ListenForClass(WideString(dialogTemplate->className), dialog);
   if (DialogView* view = CurrentView()) view->DialogCreated(dialog);
   CallProcedure(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(dialog)), initParam);
   if (!Ended(dialog)) RunUntilEnded(dialog, dialogTemplate->id);

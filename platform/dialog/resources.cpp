@@ -1,18 +1,15 @@
-// The program's module and its resources: dialog templates by id, the icon.
+// The program's module and its resources: dialog templates and icons by id.
 #include "platform/dialog/resources.h"
 
-#include <vector>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/dialog/model.h"
-#include "resources/dialog_templates.h"
+#include "platform/dialog/resource_tables.h"
 
 struct ModuleObject {
   int unused;
-};
-
-struct ResourceObject {
-  const WCHAR* type;
-  const DLGTEMPLATE* dialog;
 };
 
 struct IconObject {
@@ -22,7 +19,10 @@ struct IconObject {
 namespace {
 
 ModuleObject programModule{0};
-const IconObject programIcon{8001};
+
+// Icon handles live as long as the process, one per icon resource.
+std::mutex iconLock;
+std::map<int, std::unique_ptr<IconObject>> icons;
 
 bool IsNumeric(const WCHAR* name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF; }
 int NumericId(const WCHAR* name) {
@@ -30,15 +30,6 @@ int NumericId(const WCHAR* name) {
 }
 
 bool OwnModule(HINSTANCE instance) { return instance == &programModule; }
-
-const std::vector<ResourceObject>& DialogResources() {
-  static const std::vector<ResourceObject> resources = [] {
-    std::vector<ResourceObject> list;
-    for (const DLGTEMPLATE& t : DialogTemplates()) list.push_back({RT_DIALOG, &t});
-    return list;
-  }();
-  return resources;
-}
 
 }  // namespace
 
@@ -48,25 +39,26 @@ HMODULE GetModuleHandleW(const WCHAR* moduleName) { return moduleName ? nullptr 
 
 HRSRC FindResourceW(HINSTANCE instance, const WCHAR* name, const WCHAR* type) {
   if ((instance && !OwnModule(instance)) || type != RT_DIALOG || !IsNumeric(name)) return nullptr;
-  for (const ResourceObject& r : DialogResources()) {
-    if (r.dialog->id == NumericId(name)) return &r;
-  }
-  return nullptr;
+  // Dialog templates are the only resources looked up by name: the handle is the template.
+  return reinterpret_cast<HRSRC>(FindDialogTemplate(NumericId(name)));
 }
 
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
   if ((instance && !OwnModule(instance)) || !resource) return nullptr;
   // The callers only read the template.
-  return const_cast<DLGTEMPLATE*>(resource->dialog);
+  return const_cast<DLGTEMPLATE*>(reinterpret_cast<const DLGTEMPLATE*>(resource));
 }
 
 HICON LoadIconW(HINSTANCE instance, const WCHAR* name) {
-  if (!OwnModule(instance) || !IsNumeric(name) || NumericId(name) != programIcon.resourceId) {
-    return nullptr;
-  }
-  return const_cast<IconObject*>(&programIcon);
+  if (!OwnModule(instance) || !IsNumeric(name)) return nullptr;
+  const int id = NumericId(name);
+  if (PictureBytes(id, "ico").empty()) return nullptr;
+  std::lock_guard lock(iconLock);
+  std::unique_ptr<IconObject>& icon = icons[id];
+  if (!icon) icon = std::make_unique<IconObject>(IconObject{id});
+  return icon.get();
 }
 
-int IconResourceId(HICON icon) { return icon == &programIcon ? programIcon.resourceId : 0; }
+int IconResourceId(HICON icon) { return icon ? icon->resourceId : 0; }
 
 bool IsProgramModule(HINSTANCE instance) { return OwnModule(instance); }

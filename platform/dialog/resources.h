@@ -24,8 +24,7 @@ HMODULE GetModuleHandleW(const WCHAR* moduleName);
 HRSRC FindResourceW(HINSTANCE instance, const WCHAR* name, const WCHAR* type);
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);
 
-// A bitmap handle stands for its resource id; nullptr for an unknown id. The direction
-// pictures 8003 to 8020 always load, with or without their bytes embedded.
+// A bitmap handle stands for its resource id; nullptr for an id with no bitmap resource.
 HBITMAP LoadBitmapW(HINSTANCE instance, const WCHAR* name);
 // Deletes a bitmap handle; 0 for nullptr, and for a handle already deleted (counted, see
 // DoubleDeleteCount).
@@ -37,6 +36,6 @@ int LiveBitmapCount();
 // Deletes of a handle that was not live (deleted before, or never loaded).
 int DoubleDeleteCount();
 
-// Icon handles live as long as the process; nullptr for an id other than 8001.
+// Icon handles live as long as the process; nullptr for an id with no icon resource.
 HICON LoadIconW(HINSTANCE instance, const WCHAR* name);
 int IconResourceId(HICON icon);

@@ -2,7 +2,7 @@
 #include "platform/dialog/shell.h"
 
 #include "platform/dialog/model.h"
-#include "resources/menus.h"
+#include "platform/dialog/resource_tables.h"
 
 namespace {
 

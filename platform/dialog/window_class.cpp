@@ -15,15 +15,11 @@ const WCHAR kDialogClassName[] = u"Dialog";
 constexpr int kDialogWindowExtra = 32;
 constexpr ATOM kFirstAtom = 0xC000;
 
-std::u16string TextOf(const WCHAR* text) {
-  return text ? std::u16string(text, WideLength(text)) : std::u16string();
-}
-
 }  // namespace
 
 BOOL GetClassInfoW(HINSTANCE instance, const WCHAR* className, WNDCLASSW* out) {
   if (!className || !out) return 0;
-  const std::u16string name = TextOf(className);
+  const std::u16string name = WideString(className);
   if (!instance && name == kDialogClassName) {
     *out = {};
     out->lpfnWndProc = DialogClassProcedure;
@@ -43,7 +39,7 @@ BOOL GetClassInfoW(HINSTANCE instance, const WCHAR* className, WNDCLASSW* out) {
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {
   if (!windowClass || !windowClass->lpszClassName) return 0;
-  const std::u16string name = TextOf(windowClass->lpszClassName);
+  const std::u16string name = WideString(windowClass->lpszClassName);
   ModelAccess access;
   auto& classes = access.state().classes;
   if (name.empty() || name == kDialogClassName) return 0;
@@ -52,7 +48,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
   }
   RegisteredClass& added = classes.emplace_back();
   added.name = name;
-  added.menuName = TextOf(windowClass->lpszMenuName);
+  added.menuName = WideString(windowClass->lpszMenuName);
   added.record = *windowClass;
   added.record.lpszClassName = added.name.c_str();
   added.record.lpszMenuName = windowClass->lpszMenuName ? added.menuName.c_str() : nullptr;
@@ -60,7 +56,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
 }
 
 HWND FindWindowW(const WCHAR* className, const WCHAR*) {
-  const std::optional<std::string> path = InstanceSocketPath(TextOf(className));
+  const std::optional<std::string> path = InstanceSocketPath(WideString(className));
   if (!path || !InstanceAnswers(*path)) return nullptr;
   ModelAccess access;
   ModelState& state = access.state();

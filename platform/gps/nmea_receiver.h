@@ -13,7 +13,7 @@
 
 #include "platform/gps/latest_report.h"
 #include "platform/gps/receiver.h"
-#include "platform/gps/unique_fd.h"
+#include "platform/unique_fd.h"
 
 // A file's epochs on its own clock: from 0 at the first epoch, in milliseconds. The last
 // entry is the end of the file, a report without fix one epoch interval after the last.

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/gps/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace {
 

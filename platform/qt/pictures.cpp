@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "resources/embedded_resources.h"
+#include "platform/dialog/resource_tables.h"
+#include "platform/dialog/resources.h"
+#include "platform/dialog/window_class.h"
 
 namespace {
 
-constexpr int kProgramIcon = 8001;
-
 QImage Decode(int resourceId, const char* kind, const char* format) {
-  const std::span<const unsigned char> bytes = EmbeddedResource(resourceId, kind);
+  const std::span<const unsigned char> bytes = PictureBytes(resourceId, kind);
   if (bytes.empty()) return {};
   return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), format);
 }
@@ -45,8 +45,13 @@ QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size) {
   return QPixmap::fromImage(scaled);
 }
 
-QIcon ProgramIcon() {
-  const QImage icon = ResourceImage(ControlKind::Icon, kProgramIcon);
+QIcon ClassIcon(const std::u16string& className) {
+  WNDCLASSW windowClass{};
+  if (className.empty() ||
+      !GetClassInfoW(GetModuleHandleW(nullptr), className.c_str(), &windowClass)) {
+    return {};
+  }
+  const QImage icon = ResourceImage(ControlKind::Icon, IconResourceId(windowClass.hIcon));
   if (icon.isNull()) return {};
   QIcon result;
   result.addPixmap(QPixmap::fromImage(icon));

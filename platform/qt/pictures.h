@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <string>
 
 #include "platform/dialog/styles.h"
 
@@ -15,5 +16,5 @@ QImage ResourceImage(ControlKind kind, int resourceId);
 // The picture fitted into size, centred, keeping its proportions. Bitmaps are scaled
 // smoothly; the 16-pixel icon by whole steps, which keeps it crisp.
 QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size);
-// The window icon: icon resource 8001.
-QIcon ProgramIcon();
+// The icon of a registered window class, in a few sizes; a null icon when it has none.
+QIcon ClassIcon(const std::u16string& className);

@@ -56,9 +56,7 @@ QtDialogView::QtDialogView()
       stack_(new QStackedWidget(window_.get())) {
   // One look on every desktop, whatever its theme.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setWindowIcon(ProgramIcon());
   window_->setObjectName(QStringLiteral("lodrin-window"));
-  window_->setWindowIcon(ProgramIcon());
   window_->setMinimumSize(kSmallestSize);
   window_->resize(kStartSize);
   auto* layout = new QVBoxLayout(window_.get());
@@ -90,7 +88,15 @@ void QtDialogView::DialogCreated(HWND dialog) {
   stack_->addWidget(page);
   // On top at once: a message box of the dialog's initialisation shows over its own page.
   stack_->setCurrentWidget(page);
-  if (stacked_.size() == 1) window_->setWindowTitle(QString::fromStdU16String(state->text));
+  if (stacked_.size() == 1) {
+    window_->setWindowTitle(QString::fromStdU16String(state->text));
+    // The window shows the icon of the outermost dialog's window class, as a task bar does.
+    const QIcon icon = ClassIcon(state->className);
+    if (!icon.isNull()) {
+      QApplication::setWindowIcon(icon);
+      window_->setWindowIcon(icon);
+    }
+  }
   if (!window_->isVisible()) {
     window_->show();
     window_->activateWindow();

@@ -1,6 +1,6 @@
 // The main() of a Qt Test program of the view: offscreen unless told otherwise, a private
 // runtime folder (so that no single-instance socket meets another test's or the user's), and
-// the C locale for numbers, as the program has it.
+// the C locale for numbers and the program's resources, as the program has them.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "resources/program_resources.h"
 #include "support/runtime_dir.h"
 
 // Without a font every text is drawn as empty boxes, and nothing else complains.
@@ -21,6 +22,7 @@
     ScopedRuntimeDir runtime;                  \
     QApplication app(argc, argv);              \
     std::setlocale(LC_NUMERIC, "C");           \
+    InstallProgramResources();                 \
     TestClass test;                            \
     return QTest::qExec(&test, argc, argv);    \
   }

@@ -118,7 +118,7 @@ const RunCase kRunCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, ModalRunTest, ::testing::ValuesIn(kRunCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 INT_PTR NeverEnds(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 

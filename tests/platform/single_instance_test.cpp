@@ -111,6 +111,6 @@ const PeerCase kPeers[] = {
     {"OtherUserIsIgnored", true, 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Peers, PeerTest, ::testing::ValuesIn(kPeers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "resources/embedded_resources.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,9 @@
 #include <ostream>
 #include <span>
 #include <string>
+
+#include "platform/dialog/resource_tables.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ Rgb PixelAt(Bytes bmp, int x, int y) {
   return {bmp[at + 2], bmp[at + 1], bmp[at]};
 }
 
-Bytes Bitmap(int id) { return EmbeddedResource(id, "bmp"); }
+Bytes Bitmap(int id) { return PictureBytes(id, "bmp"); }
 
 TEST(PicturesTest, EveryBitmapIsA35By35TrueColourBmp) {
-  for (int id = 8003; id <= 8020; ++id) {
+  for (int id = IDB_COMPASS_NONE; id <= IDB_RADAR_SOUTH_WEST; ++id) {
     SCOPED_TRACE(id);
     const Bytes b = Bitmap(id);
     ASSERT_EQ(b.size(), std::size_t(kPixelsAt + kSide * kRowBytes));
@@ -59,13 +60,13 @@ TEST(PicturesTest, EveryBitmapIsA35By35TrueColourBmp) {
         EXPECT_EQ(b[kPixelsAt + row * kRowBytes + pad], 0);
     }
   }
-  EXPECT_TRUE(Bitmap(8002).empty());
-  EXPECT_TRUE(Bitmap(8021).empty());
+  EXPECT_TRUE(Bitmap(IDB_COMPASS_NONE - 1).empty());
+  EXPECT_TRUE(Bitmap(IDB_RADAR_SOUTH_WEST + 1).empty());
 }
 
 TEST(PicturesTest, NoTwoBitmapsAreAlike) {
-  for (int a = 8003; a <= 8020; ++a) {
-    for (int b = a + 1; b <= 8020; ++b) {
+  for (int a = IDB_COMPASS_NONE; a <= IDB_RADAR_SOUTH_WEST; ++a) {
+    for (int b = a + 1; b <= IDB_RADAR_SOUTH_WEST; ++b) {
       const Bytes x = Bitmap(a), y = Bitmap(b);
       EXPECT_FALSE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << a << " and " << b;
     }
@@ -109,8 +110,14 @@ struct DirectionCase {
 
 // Both series list the directions in the same order.
 const DirectionCase kDirections[] = {
-    {8004, 8013, 90},  {8005, 8014, 0},   {8006, 8015, 45},  {8007, 8016, 315},
-    {8008, 8017, 270}, {8009, 8018, 180}, {8010, 8019, 135}, {8011, 8020, 225},
+    {IDB_COMPASS_EAST, IDB_RADAR_EAST, 90},
+    {IDB_COMPASS_NORTH, IDB_RADAR_NORTH, 0},
+    {IDB_COMPASS_NORTH_EAST, IDB_RADAR_NORTH_EAST, 45},
+    {IDB_COMPASS_NORTH_WEST, IDB_RADAR_NORTH_WEST, 315},
+    {IDB_COMPASS_WEST, IDB_RADAR_WEST, 270},
+    {IDB_COMPASS_SOUTH, IDB_RADAR_SOUTH, 180},
+    {IDB_COMPASS_SOUTH_EAST, IDB_RADAR_SOUTH_EAST, 135},
+    {IDB_COMPASS_SOUTH_WEST, IDB_RADAR_SOUTH_WEST, 225},
 };
 
 void PrintTo(const DirectionCase& d, std::ostream* out) {
@@ -123,7 +130,7 @@ class DirectionTest : public testing::TestWithParam<DirectionCase> {};
 // the head, the only new dark pixels well off the arrow's line, say which way it points.
 TEST_P(DirectionTest, ArrowPointsThatWay) {
   const DirectionCase& d = GetParam();
-  const Bytes arrow = Bitmap(d.compass), rose = Bitmap(8003);
+  const Bytes arrow = Bitmap(d.compass), rose = Bitmap(IDB_COMPASS_NONE);
   ASSERT_FALSE(arrow.empty());
   ASSERT_FALSE(rose.empty());
   const double ux = std::sin(d.heading * std::numbers::pi / 180),
@@ -153,22 +160,24 @@ TEST_P(DirectionTest, DotSitsTwoThirdsOutThatWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, DirectionTest, testing::ValuesIn(kDirections),
-                         [](const testing::TestParamInfo<DirectionCase>& info) {
-                           return "Bitmaps" + std::to_string(info.param.compass) + "And" +
-                                  std::to_string(info.param.radar);
+                         [](const testing::TestParamInfo<DirectionCase>& test) {
+                           return "Bitmaps" + std::to_string(test.param.compass) + "And" +
+                                  std::to_string(test.param.radar);
                          });
 
 TEST(PicturesTest, PlainPicturesHaveNoMarker) {
-  EXPECT_EQ(CentroidOf([](int x, int y) { return IsRed(PixelAt(Bitmap(8012), x, y)); }).count, 0);
+  EXPECT_EQ(
+      CentroidOf([](int x, int y) { return IsRed(PixelAt(Bitmap(IDB_RADAR_NONE), x, y)); }).count,
+      0);
   // The rose's one-pixel centre dot, on grey.
-  EXPECT_LT(PixelAt(Bitmap(8003), kMid, kMid).g, 64);
-  EXPECT_GT(PixelAt(Bitmap(8003), kMid + 1, kMid).g, 160);
+  EXPECT_LT(PixelAt(Bitmap(IDB_COMPASS_NONE), kMid, kMid).g, 64);
+  EXPECT_GT(PixelAt(Bitmap(IDB_COMPASS_NONE), kMid + 1, kMid).g, 160);
 }
 
 // One 16 x 16 image of 16 colours: directory, 40-byte header (height counts colour and mask),
 // 16 palette entries, 4-bit rows, then the 1-bit mask, every row padded to 4 bytes.
 TEST(PicturesTest, IconIsA16By16SixteenColourIco) {
-  const Bytes b = EmbeddedResource(8001, "ico");
+  const Bytes b = PictureBytes(IDI_PROGRAM, "ico");
   constexpr std::size_t kImage = 40 + 16 * 4 + 16 * 8 + 16 * 4;
   ASSERT_EQ(b.size(), 6 + 16 + kImage);
   EXPECT_EQ(U16(b, 0), 0u);

@@ -1,4 +1,5 @@
-// The program: the Qt view attached to the dialog model, then the program's own start-up.
+// The program: its resources installed, the Qt view attached to the dialog model, then the
+// program's own start-up.
 #include <QApplication>
 #include <clocale>
 
@@ -6,6 +7,7 @@
 #include "platform/dialog/view.h"
 #include "platform/qt/qt_view.h"
 #include "platform/qt/termination.h"
+#include "resources/program_resources.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Lodrin"));
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallProgramResources();
   QtDialogView view;
   CloseOnTermination(view);
   SetDialogView(&view);

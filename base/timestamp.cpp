@@ -1,4 +1,4 @@
-#include "ui/timestamp.h"
+#include "base/timestamp.h"
 
 #include <cstdio>
 #include <cstring>

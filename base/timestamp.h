@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/text.h"
+#include "base/text.h"
 
 // Clears the buffer and writes the local time as "DD/MM/YYYY hh.mm.ss".
 void FormatLocalTimestamp(char (&buf)[kTextSize]);

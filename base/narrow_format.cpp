@@ -1,4 +1,4 @@
-#include "ui/narrow_format.h"
+#include "base/narrow_format.h"
 
 #include <cstdio>
 
