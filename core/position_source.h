@@ -1,5 +1,6 @@
-// The program's only contact with the GPS receiver: the connection, the log stream that lives
-// with it, and the reading and repair of one fix.
+// The program's only contact with the GPS receiver: the connection and the reading and repair
+// of one fix. It also opens and closes the track log, whose stream never outlives the
+// connection: OpenGps opens the log for appending when logging is on, CloseGps closes it.
 #pragma once
 
 #include "platform/gps/gps_api.h"

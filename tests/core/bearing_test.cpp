@@ -38,11 +38,16 @@ TEST(FlatBearingTest, ReverseIsAHalfTurnAway) {
   }
 }
 
-TEST(FlatBearingTest, UsesTheProgramsValueOfPi) {
-  // With the full double pi the result would differ in its last bits.
-  const double b = FlatBearing(0, 0, 1, 1);
-  EXPECT_EQ(b, 90 - std::atan(-1.0 / -1.0) * (180 / 3.14159265358979));
-  EXPECT_NE(b, 90 - std::atan(1.0) * (180 / M_PI));
+// Golden values to the last bit, written as hex floats. The program's pi (3.14159265358979)
+// and its earth radius decide these bits; with the full double pi the diagonal would be 45
+// exactly, and the compass sectors and shown distances would move with it.
+TEST(BearingGoldenTest, LastBitsOfTheProgramsArithmetic) {
+  EXPECT_EQ(FlatBearing(0, 0, 1, 1), 0x1.67ffffffffffap+5);
+  EXPECT_EQ(FlatBearing(45, 9, 46.3, 10.7), 0x1.a4c1d461e7119p+5);
+  EXPECT_EQ(DegreesToRadians(180), 0x1.921fb54442d11p+1);
+  EXPECT_EQ(DegreesToRadians(33.3), 0x1.2992580eac53p-1);
+  EXPECT_EQ(HaversineDistance(45, 9, 46, 9), 0x1.b21cf3a5c4486p+16);
+  EXPECT_EQ(HaversineDistance(45.4642, 9.19, 41.9028, 12.4964), 0x1.d172b9053c1a8p+18);
 }
 
 TEST(HaversineDistanceTest, Table) {
@@ -59,11 +64,6 @@ TEST(HaversineDistanceTest, Table) {
     EXPECT_EQ(HaversineDistance(c.lat1, c.lon1, c.lat2, c.lon2),
               HaversineDistance(c.lat2, c.lon2, c.lat1, c.lon1));
   }
-}
-
-TEST(DegreesToRadiansTest, MultipliesFirst) {
-  EXPECT_EQ(DegreesToRadians(180), 3.14159265358979);
-  EXPECT_EQ(DegreesToRadians(33.3), (33.3 * 3.14159265358979) / 180);
 }
 
 }  // namespace

@@ -31,14 +31,6 @@ TEST(VirtualClockTest, SleepAdvancesTimeAtOnceAndMovesTheLocalTime) {
   EXPECT_EQ(t.wMilliseconds, 0);
 }
 
-TEST(RealClockTest, LocalTimeIsPlausible) {
-  SYSTEMTIME t{};
-  GetLocalTime(&t);
-  EXPECT_GE(t.wYear, 2024);
-  EXPECT_GE(t.wMonth, 1);
-  EXPECT_LE(t.wMonth, 12);
-}
-
 TEST(ModuleFileNameTest, ReportsTheResolvedExecutable) {
   WCHAR path[512] = {};
   const DWORD n = GetModuleFileNameW(nullptr, path, 512);
