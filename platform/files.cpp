@@ -2,11 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,7 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to) {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kNewFileMode = 0666;
 
 // The folder part of a path, "." when it has none.
 std::string FolderOf(const char* path) {
@@ -117,6 +118,30 @@ UniqueFd OpenForAppending(const char* path) {
 
 UniqueFd CreateNewFile(const char* path) {
   return UniqueFd(open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+}
+
+UniqueFd CreateTempFileBeside(const char* path, std::string& tempPath) {
+  const std::string text(path);
+  const std::size_t slash = text.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(
+        suffix, sizeof suffix, ".%06x",
+        (static_cast<unsigned>(getpid()) * 7919u + counter.fetch_add(1) * 104729u) & 0xFFFFFFu);
+    tempPath = folder + "." + name + suffix;
+    UniqueFd fd = CreateNewFile(tempPath.c_str());
+    if (fd || errno != EEXIST) return fd;
+  }
+  tempPath.clear();
+  return UniqueFd();
+}
+
+bool TakeModeOf(const char* path, int fd) {
+  struct stat st {};
+  return stat(path, &st) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
 }
 
 long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -158,7 +183,8 @@ bool LockExclusive(int fd) {
 bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
 
 bool IsFileAt(int fd, const char* path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 #include "platform/unique_fd.h"
@@ -33,11 +34,17 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
 
 // Opens a file for reading; an invalid descriptor when it cannot (errno tells why).
 UniqueFd OpenForReading(const char* path);
-// Opens a file for appending, created (mode 0644 less the umask) when missing.
+// Opens a file for appending, created (mode 0666 less the umask, as fopen does) when missing.
 UniqueFd OpenForAppending(const char* path);
-// Creates a new file for writing (mode 0644 less the umask). Fails when anything, a symbolic
+// Creates a new file for writing (mode 0666 less the umask). Fails when anything, a symbolic
 // link included, is already at the path: nothing is ever written through a planted link.
 UniqueFd CreateNewFile(const char* path);
+// Creates a new, hidden file for writing in the folder of path, named after it
+// (".NAME.XXXXXX"), and gives its path in tempPath. For writing a file whole before it is
+// renamed into place.
+UniqueFd CreateTempFileBeside(const char* path, std::string& tempPath);
+// Gives the open file the permission bits of the file at path; false when there is none.
+bool TakeModeOf(const char* path, int fd);
 
 // read(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
 long ReadSome(int fd, char* buffer, std::size_t size);

@@ -1,0 +1,31 @@
+#include "platform/file_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/files.h"
+
+FileWriter::FileWriter(int fd, std::size_t bufferSize)
+    : fd_(fd), buffer_(bufferSize ? bufferSize : 1) {}
+
+void FileWriter::Drain() {
+  if (error_ == 0 && used_ > 0 && !WriteAll(fd_, buffer_.data(), used_)) {
+    error_ = errno ? errno : EIO;
+  }
+  used_ = 0;
+}
+
+void FileWriter::AppendSlow(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == buffer_.size()) Drain();
+    const std::size_t n = std::min(text.size(), buffer_.size() - used_);
+    text.copy(buffer_.data() + used_, n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+bool FileWriter::Flush() {
+  Drain();
+  return error_ == 0;
+}
