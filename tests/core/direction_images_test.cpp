@@ -11,6 +11,7 @@
 #include "core/bearing.h"
 #include "core/process_state.h"
 #include "platform/dialog/view.h"
+#include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
 
 namespace {
@@ -22,25 +23,25 @@ struct SectorCase {
 };
 
 const SectorCase kSectorCases[] = {
-    {NO_DIRECTION, 8003, 8012},
-    {360.001, 8003, 8012},
-    {0, 8005, 8014},
-    {360, 8005, 8014},
-    {350, 8007, 8016},
-    {350.5, 8005, 8014},
-    {10, 8006, 8015},
-    {9.5, 8005, 8014},
-    {80, 8006, 8015},
-    {80.5, 8004, 8013},
-    {90, 8004, 8013},
-    {100, 8010, 8019},
-    {170, 8010, 8019},
-    {170.5, 8009, 8018},
-    {180, 8009, 8018},
-    {190, 8011, 8020},
-    {260, 8011, 8020},
-    {270, 8008, 8017},
-    {280, 8007, 8016},
+    {NO_DIRECTION, IDB_COMPASS_NONE, IDB_RADAR_NONE},
+    {360.001, IDB_COMPASS_NONE, IDB_RADAR_NONE},
+    {0, IDB_COMPASS_NORTH, IDB_RADAR_NORTH},
+    {360, IDB_COMPASS_NORTH, IDB_RADAR_NORTH},
+    {350, IDB_COMPASS_NORTH_WEST, IDB_RADAR_NORTH_WEST},
+    {350.5, IDB_COMPASS_NORTH, IDB_RADAR_NORTH},
+    {10, IDB_COMPASS_NORTH_EAST, IDB_RADAR_NORTH_EAST},
+    {9.5, IDB_COMPASS_NORTH, IDB_RADAR_NORTH},
+    {80, IDB_COMPASS_NORTH_EAST, IDB_RADAR_NORTH_EAST},
+    {80.5, IDB_COMPASS_EAST, IDB_RADAR_EAST},
+    {90, IDB_COMPASS_EAST, IDB_RADAR_EAST},
+    {100, IDB_COMPASS_SOUTH_EAST, IDB_RADAR_SOUTH_EAST},
+    {170, IDB_COMPASS_SOUTH_EAST, IDB_RADAR_SOUTH_EAST},
+    {170.5, IDB_COMPASS_SOUTH, IDB_RADAR_SOUTH},
+    {180, IDB_COMPASS_SOUTH, IDB_RADAR_SOUTH},
+    {190, IDB_COMPASS_SOUTH_WEST, IDB_RADAR_SOUTH_WEST},
+    {260, IDB_COMPASS_SOUTH_WEST, IDB_RADAR_SOUTH_WEST},
+    {270, IDB_COMPASS_WEST, IDB_RADAR_WEST},
+    {280, IDB_COMPASS_NORTH_WEST, IDB_RADAR_NORTH_WEST},
     {-0.5, 0, 0},
     {std::numeric_limits<double>::quiet_NaN(), 0, 0},
 };
@@ -55,19 +56,19 @@ class DirectionImagesTest : public ::testing::TestWithParam<SectorCase> {
 
 // Both pictures start from their held template bitmaps, as the main dialog sets them up.
 void HoldStartBitmaps() {
-  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(8003));
-  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(8012));
+  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
+  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
 TEST_P(DirectionImagesTest, AngleSelectsTheSectorBitmapForBothIndicators) {
   const SectorCase c = GetParam();
   const int liveBefore = LiveBitmapCount();
-  RunTemplate(1001, [&](HWND dialog) {
+  RunTemplate(IDD_MAIN, [&](HWND dialog) {
     HoldStartBitmaps();
     SetDirectionImage(Compass, c.angle, dialog);
     SetDirectionImage(Radar, c.angle, dialog);
-    EXPECT_EQ(ReadControl(dialog, 4028)->imageResourceId, c.compass);
-    EXPECT_EQ(ReadControl(dialog, 4018)->imageResourceId, c.radar);
+    EXPECT_EQ(ReadControl(dialog, IDC_COMPASS)->imageResourceId, c.compass);
+    EXPECT_EQ(ReadControl(dialog, IDC_RADAR)->imageResourceId, c.radar);
     EXPECT_EQ(BitmapResourceId(headingBitmap), c.compass);
     EXPECT_EQ(BitmapResourceId(radarBitmap), c.radar);
     EXPECT_EQ(headingBitmap == nullptr, c.compass == 0);
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(SectorTable, DirectionImagesTest, ::testing::ValuesIn(k
                          AngleName);
 
 TEST(DirectionImagesOtherTest, UnknownIndicatorChangesNothing) {
-  RunTemplate(1001, [](HWND dialog) {
+  RunTemplate(IDD_MAIN, [](HWND dialog) {
     HoldStartBitmaps();
     const HBITMAP heading = headingBitmap;
     const HBITMAP radar = radarBitmap;
@@ -102,8 +103,8 @@ TEST(DirectionImagesOtherTest, UnknownIndicatorChangesNothing) {
     EXPECT_EQ(headingBitmap, heading);
     EXPECT_EQ(radarBitmap, radar);
     EXPECT_EQ(LiveBitmapCount(), live);
-    EXPECT_EQ(ReadControl(dialog, 4028)->imageResourceId, 8003);
-    EXPECT_EQ(ReadControl(dialog, 4018)->imageResourceId, 8012);
+    EXPECT_EQ(ReadControl(dialog, IDC_COMPASS)->imageResourceId, IDB_COMPASS_NONE);
+    EXPECT_EQ(ReadControl(dialog, IDC_RADAR)->imageResourceId, IDB_RADAR_NONE);
   });
   ReleaseDirectionImages();
 }
@@ -111,7 +112,7 @@ TEST(DirectionImagesOtherTest, UnknownIndicatorChangesNothing) {
 TEST(DirectionImagesOtherTest, ReleaseTwiceDeletesEachBitmapOnce) {
   ResetHeadless();
   const int liveBefore = LiveBitmapCount();
-  RunTemplate(1001, [](HWND dialog) {
+  RunTemplate(IDD_MAIN, [](HWND dialog) {
     HoldStartBitmaps();
     SetDirectionImage(Compass, 45, dialog);
     SetDirectionImage(Radar, 45, dialog);

@@ -6,6 +6,7 @@
 #include <condition_variable>
 
 #include "core/bearing.h"
+#include "resources/resource_ids.h"
 #include "support/main_dialog_fixture.h"
 
 namespace {
@@ -45,12 +46,12 @@ TEST_F(TrackingTest, FirstFixLogsTheRunStartThenTheFix) {
     EXPECT_EQ(shown[1].longitude, u"9.250000");
     EXPECT_EQ(shown[1].altitude, u"123");
     EXPECT_EQ(shown[1].speed, u"18");
-    EXPECT_EQ(shown[1].compass, 8003) << "no course from a single fix";
+    EXPECT_EQ(shown[1].compass, IDB_COMPASS_NONE) << "no course from a single fix";
     EXPECT_EQ(shown[2].altitude, u"-5");
-    EXPECT_EQ(shown[2].compass, 8005) << "moved north";
+    EXPECT_EQ(shown[2].compass, IDB_COMPASS_NORTH) << "moved north";
     EXPECT_EQ(Text(d, IDC_STATUS), u"GPS off");
-    EXPECT_EQ(Image(d, IDC_COMPASS), 8003);
-    EXPECT_EQ(Image(d, IDC_RADAR), 8012);
+    EXPECT_EQ(Image(d, IDC_COMPASS), IDB_COMPASS_NONE);
+    EXPECT_EQ(Image(d, IDC_RADAR), IDB_RADAR_NONE);
     EXPECT_TRUE(Enabled(d, IDC_LOG));
     EXPECT_TRUE(Enabled(d, IDC_INTERVAL));
   });
@@ -66,14 +67,14 @@ TEST_F(TrackingTest, CompassFollowsTheDirectionOfTravel) {
     double latitude, longitude;
     int compass;
   } fixes[] = {
-      {45.0, 9.0, 8003},      // first fix: nothing to compare with
-      {45.0, 9.0, 8009},      // standing still at the start: the half-turn of 0, south
-      {45.001, 9.0, 8005},    // north
-      {45.001, 9.0, 8005},    // standing still later keeps the last direction
-      {45.001, 9.001, 8004},  // east
-      {45.0, 9.001, 8009},    // south
-      {45.0, 9.0, 8008},      // west
-      {45.001, 9.001, 8006},  // north-east
+      {45.0, 9.0, IDB_COMPASS_NONE},      // first fix: nothing to compare with
+      {45.0, 9.0, IDB_COMPASS_SOUTH},     // standing still at the start: the half-turn of 0, south
+      {45.001, 9.0, IDB_COMPASS_NORTH},   // north
+      {45.001, 9.0, IDB_COMPASS_NORTH},   // standing still later keeps the last direction
+      {45.001, 9.001, IDB_COMPASS_EAST},  // east
+      {45.0, 9.001, IDB_COMPASS_SOUTH},   // south
+      {45.0, 9.0, IDB_COMPASS_WEST},      // west
+      {45.001, 9.001, IDB_COMPASS_NORTH_EAST},  // north-east
   };
   for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
   script->PushNoFix();
@@ -92,12 +93,12 @@ TEST_F(TrackingTest, TargetDistanceAndRadar) {
     const char16_t* distance;
     int radar;
   } fixes[] = {
-      {SouthBy(tLat, tLon, 3000), tLon, u"", 8012},          // first fix: no target step yet
-      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", 8014},  // straight ahead
-      {SouthBy(tLat, tLon, 1000), tLon, u"1.000 Km", 8014},
-      {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", 8014},
-      {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", 8014},  // within a metre: kept
-      {tLat, tLon, u"0.000 m", 8012},                      // on the target: empty radar
+      {SouthBy(tLat, tLon, 3000), tLon, u"", IDB_RADAR_NONE},  // first fix: no target step yet
+      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", IDB_RADAR_NORTH},  // straight ahead
+      {SouthBy(tLat, tLon, 1000), tLon, u"1.000 Km", IDB_RADAR_NORTH},
+      {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", IDB_RADAR_NORTH},
+      {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", IDB_RADAR_NORTH},  // within a metre: kept
+      {tLat, tLon, u"0.000 m", IDB_RADAR_NONE},                       // on the target: empty radar
   };
   for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
   script->PushNoFix();
@@ -114,7 +115,7 @@ TEST_F(TrackingTest, RadarIsRelativeToTheDirectionOfTravel) {
   const struct {
     double targetLongitude;
     int radar;
-  } cases[] = {{9.5, 8013}, {8.5, 8017}};
+  } cases[] = {{9.5, IDB_RADAR_EAST}, {8.5, IDB_RADAR_WEST}};
   for (const auto& c : cases) {
     SetTarget(45.0, c.targetLongitude);
     script->PushFix(44.99, 9.0);

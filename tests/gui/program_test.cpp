@@ -11,14 +11,13 @@
 
 #include "gui_test_main.h"
 #include "platform/kernel.h"
+#include "resources/resource_ids.h"
 #include "support/temp_dir.h"
 #include "ui/startup.h"
 #include "view_harness.h"
 
 namespace {
 
-constexpr int kCompassRose = 8003;
-constexpr int kEmptyRadar = 8012;
 constexpr int kRunTimeoutMs = 30000;
 
 QString TextOf(DialogPage* page, int id) {
@@ -34,10 +33,12 @@ int PictureOf(DialogPage* page, int id) {
 // The read-out filled, the compass and the radar turned, the distance shown, and the status
 // seen blinking.
 bool RunShown(DialogPage* page, const QSet<QString>& statuses) {
-  return !TextOf(page, 4001).isEmpty() && !TextOf(page, 4003).isEmpty() &&
-         !TextOf(page, 4006).isEmpty() && !TextOf(page, 4014).isEmpty() &&
-         !TextOf(page, 4026).isEmpty() && PictureOf(page, 4028) != kCompassRose &&
-         PictureOf(page, 4018) != kEmptyRadar && statuses.contains(QStringLiteral("GPS on...+")) &&
+  return !TextOf(page, IDC_LATITUDE).isEmpty() && !TextOf(page, IDC_LONGITUDE).isEmpty() &&
+         !TextOf(page, IDC_ALTITUDE).isEmpty() && !TextOf(page, IDC_SPEED).isEmpty() &&
+         !TextOf(page, IDC_DISTANCE).isEmpty() &&
+         PictureOf(page, IDC_COMPASS) != IDB_COMPASS_NONE &&
+         PictureOf(page, IDC_RADAR) != IDB_RADAR_NONE &&
+         statuses.contains(QStringLiteral("GPS on...+")) &&
          statuses.contains(QStringLiteral("GPS on...-"));
 }
 
@@ -71,29 +72,31 @@ class ProgramTest : public QObject {
     ViewHarness harness;
     QSet<QString> statuses;
     QObject::connect(&harness.view, &QtDialogView::widgetUpdated, [&](QWidget* w) {
-      if (w->objectName() == QStringLiteral("control-4009")) {
+      if (w->objectName() == QStringLiteral("control-%1").arg(IDC_STATUS)) {
         statuses << qobject_cast<QLabel*>(w)->text();
       }
     });
-    harness.OnOpened(1003, [](DialogPage* page) {
-      QTest::keyClicks(ControlOf(page, 4002), QStringLiteral("45.4660"));
-      QTest::keyClicks(ControlOf(page, 4005), QStringLiteral("9.1915"));
+    harness.OnOpened(IDD_SET_COORDINATE, [](DialogPage* page) {
+      QTest::keyClicks(ControlOf(page, IDC_SET_LATITUDE), QStringLiteral("45.4660"));
+      QTest::keyClicks(ControlOf(page, IDC_SET_LONGITUDE), QStringLiteral("9.1915"));
       QTest::mouseClick(ControlOf(page, IDOK), Qt::LeftButton);
     });
-    harness.OnOpened(1001, [&](DialogPage* page) {
-      QTest::mouseClick(ControlOf(page, 4029), Qt::LeftButton);  // the target, typed
-      QTRY_COMPARE(TextOf(page, 4024), QStringLiteral("45.466000 9.191500"));
-      QTest::mouseClick(ControlOf(page, 4016), Qt::LeftButton);  // "Log"
-      QTRY_VERIFY(ControlOf<QCheckBox>(page, 4016)->isChecked());
-      QTest::mouseClick(ControlOf(page, 4007), Qt::LeftButton);  // "Start"
+    harness.OnOpened(IDD_MAIN, [&](DialogPage* page) {
+      QTest::mouseClick(ControlOf(page, IDC_TYPE_TARGET), Qt::LeftButton);  // the target, typed
+      QTRY_COMPARE(TextOf(page, IDC_TARGET), QStringLiteral("45.466000 9.191500"));
+      QTest::mouseClick(ControlOf(page, IDC_LOG), Qt::LeftButton);  // "Log"
+      QTRY_VERIFY(ControlOf<QCheckBox>(page, IDC_LOG)->isChecked());
+      QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);  // "Start"
       QTRY_VERIFY_WITH_TIMEOUT(RunShown(page, statuses), kRunTimeoutMs);
-      QVERIFY(!ControlOf(page, 4016)->isEnabled() && !ControlOf(page, 4017)->isEnabled());
+      QVERIFY(!ControlOf(page, IDC_LOG)->isEnabled() &&
+              !ControlOf(page, IDC_INTERVAL)->isEnabled());
       QVERIFY(harness.view.window()->grab().save(
           ScreenshotPath(QStringLiteral("main-dialog-running"))));
-      QTest::mouseClick(ControlOf(page, 4008), Qt::LeftButton);  // "Stop"
-      QTRY_COMPARE(TextOf(page, 4009), QStringLiteral("GPS off"));
-      QTRY_VERIFY(ControlOf(page, 4007)->isEnabled() && !ControlOf(page, 4008)->isEnabled());
-      QTRY_COMPARE(PictureOf(page, 4028), kCompassRose);
+      QTest::mouseClick(ControlOf(page, IDC_STOP), Qt::LeftButton);  // "Stop"
+      QTRY_COMPARE(TextOf(page, IDC_STATUS), QStringLiteral("GPS off"));
+      QTRY_VERIFY(ControlOf(page, IDC_START)->isEnabled() &&
+                  !ControlOf(page, IDC_STOP)->isEnabled());
+      QTRY_COMPARE(PictureOf(page, IDC_COMPASS), IDB_COMPASS_NONE);
       QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "Quit"
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
@@ -126,7 +129,8 @@ class ProgramTest : public QObject {
     }
     QByteArray firstOutput;
     first.start(QStringLiteral(LODRIN_EXECUTABLE), {});
-    QVERIFY(WaitForOutput(first, firstOutput, "page dialog-1001 opened"));
+    const QByteArray mainOpened = "page dialog-" + QByteArray::number(IDD_MAIN) + " opened";
+    QVERIFY(WaitForOutput(first, firstOutput, mainOpened.constData()));
 
     second.start(QStringLiteral(LODRIN_EXECUTABLE), {});
     QVERIFY(second.waitForFinished(kRunTimeoutMs));

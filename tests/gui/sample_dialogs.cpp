@@ -3,6 +3,7 @@
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
 #include "platform/dialog/view.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -32,33 +33,33 @@ constexpr DWORD kWithEmptyMenu = kFullScreenWithOk | SHIDIF_EMPTYMENU;
 
 void SetUp(HWND dialog) {
   switch (ReadWindow(dialog)->id) {
-    case 1001:
-      SetUpShell(dialog, kFullScreenWithOk, 2001);
-      AddRows(dialog, 4017, CB_ADDSTRING,
+    case IDD_MAIN:
+      SetUpShell(dialog, kFullScreenWithOk, IDR_MAIN_MENU);
+      AddRows(dialog, IDC_INTERVAL, CB_ADDSTRING,
               {u"1 sec", u"2 sec", u"3 sec", u"4 sec", u"5 sec", u"10 sec", u"15 sec", u"20 sec",
                u"25 sec", u"30 sec", u"1 min", u"2 min", u"3 min", u"4 min", u"5 min"});
-      SendDlgItemMessageW(dialog, 4017, CB_SETCURSEL, 0, 0);
+      SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, 0, 0);
       break;
-    case 1002:
+    case IDD_EXPORT:
       // The main dialog's menu too, so that one page offers every kind of act.
-      SetUpShell(dialog, kWithEmptyMenu, 2001);
-      AddRows(dialog, 4004, CB_ADDSTRING,
+      SetUpShell(dialog, kWithEmptyMenu, IDR_MAIN_MENU);
+      AddRows(dialog, IDC_COLOUR, CB_ADDSTRING,
               {u"Red", u"Green", u"Blue", u"Cyan", u"Magenta", u"Yellow", u"White", u"Black"});
-      SendDlgItemMessageW(dialog, 4004, CB_SETCURSEL, 0, 0);
-      AddRows(dialog, 4010, LB_ADDSTRING,
+      SendDlgItemMessageW(dialog, IDC_COLOUR, CB_SETCURSEL, 0, 0);
+      AddRows(dialog, IDC_TRACKS, LB_ADDSTRING,
               {u"05/03/2009 14.07.09", u"06/03/2009 09.12.44", u"08/03/2009 17.30.02",
                u"11/03/2009 07.55.31"});
-      SendDlgItemMessageW(dialog, 4010, LB_SETSEL, 1, 1);
-      AddRows(dialog, 4020, CB_ADDSTRING, {u"KML", u"GPX"});
-      SendDlgItemMessageW(dialog, 4020, CB_SETCURSEL, 0, 0);
+      SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETSEL, 1, 1);
+      AddRows(dialog, IDC_FORMAT, CB_ADDSTRING, {u"KML", u"GPX"});
+      SendDlgItemMessageW(dialog, IDC_FORMAT, CB_SETCURSEL, 0, 0);
       break;
-    case 1003:
+    case IDD_SET_COORDINATE:
       SetUpShell(dialog, kWithEmptyMenu, 0);
       break;
-    case 8021:
-      SetUpShell(dialog, kWithEmptyMenu, 8022);
-      SetDlgItemTextW(dialog, 4032, u"/home/walker/");
-      AddRows(dialog, 4011, LB_ADDSTRING, {u"..", u"Tracks", u"Documents", u"Desktop"});
+    case IDD_SAVE_LOCATION:
+      SetUpShell(dialog, kWithEmptyMenu, IDR_SAVE_LOCATION_MENU);
+      SetDlgItemTextW(dialog, IDC_FOLDER, u"/home/walker/");
+      AddRows(dialog, IDC_FOLDERS, LB_ADDSTRING, {u"..", u"Tracks", u"Documents", u"Desktop"});
       break;
   }
 }
@@ -77,10 +78,10 @@ INT_PTR SampleProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
       received.commands.push_back({LOWORD(wParam), HIWORD(wParam)});
       // "..." opens the set-coordinate page over the main one, as the program's does.
-      if (ReadWindow(dialog)->id == 1001 && LOWORD(wParam) == 4029) {
+      if (ReadWindow(dialog)->id == IDD_MAIN && LOWORD(wParam) == IDC_TYPE_TARGET) {
         const HINSTANCE module = GetModuleHandleW(nullptr);
-        const auto* nested = static_cast<const DLGTEMPLATE*>(
-            LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(1003), RT_DIALOG)));
+        const auto* nested = static_cast<const DLGTEMPLATE*>(LoadResource(
+            module, FindResourceW(module, MAKEINTRESOURCEW(IDD_SET_COORDINATE), RT_DIALOG)));
         DialogBoxIndirectParamW(module, nested, nullptr, SampleProcedure, 0);
       }
       return 1;

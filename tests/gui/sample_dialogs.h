@@ -24,5 +24,5 @@ SampleRecord& Received();
 void ResetReceived();
 
 // Records WM_COMMAND, WM_CLOSE and WM_SIZE; ends the dialog with IDCANCEL on WM_CLOSE. In
-// the main dialog, "..." (4029) runs the set-coordinate dialog over it.
+// the main dialog, "..." (IDC_TYPE_TARGET) runs the set-coordinate dialog over it.
 INT_PTR SampleProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

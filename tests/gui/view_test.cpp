@@ -15,6 +15,7 @@
 
 #include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
+#include "resources/resource_ids.h"
 #include "sample_dialogs.h"
 #include "view_harness.h"
 
@@ -38,13 +39,14 @@ struct ActCase {
 };
 
 bool LogTicked(HWND dialog, DialogPage* page) {
-  return ReadControl(dialog, 4016)->check == 1 && ControlOf<QCheckBox>(page, 4016)->isChecked();
+  return ReadControl(dialog, IDC_LOG)->check == 1 &&
+         ControlOf<QCheckBox>(page, IDC_LOG)->isChecked();
 }
 
 // Rows 1 (the sample's) and 2 (the tap's) are selected, in the model and on screen.
 bool RowsSelected(HWND dialog, DialogPage* page) {
-  const WindowState list = *ReadControl(dialog, 4010);
-  const auto* widget = ControlOf<QListWidget>(page, 4010);
+  const WindowState list = *ReadControl(dialog, IDC_TRACKS);
+  const auto* widget = ControlOf<QListWidget>(page, IDC_TRACKS);
   for (int row = 0; row < 4; ++row) {
     const bool selected = row == 1 || row == 2;
     if (list.items[row].selected != selected || widget->item(row)->isSelected() != selected) {
@@ -55,20 +57,48 @@ bool RowsSelected(HWND dialog, DialogPage* page) {
 }
 
 bool GpxChosen(HWND dialog, DialogPage* page) {
-  return ReadControl(dialog, 4020)->currentSelection == 1 &&
-         ControlOf<QComboBox>(page, 4020)->currentText() == QStringLiteral("GPX");
+  return ReadControl(dialog, IDC_FORMAT)->currentSelection == 1 &&
+         ControlOf<QComboBox>(page, IDC_FORMAT)->currentText() == QStringLiteral("GPX");
 }
 
 const ActCase kActs[] = {
-    {"ButtonClick", 1002, Act::Click, 4012, 0, {4012, BN_CLICKED}, 1, nullptr},
-    {"CheckBoxClick", 1001, Act::Click, 4016, 0, {4016, BN_CLICKED}, 1, LogTicked},
-    {"ListRowTap", 1002, Act::TapRow, 4010, 2, {4010, LBN_SELCHANGE}, 1, RowsSelected},
+    {"ButtonClick",
+     IDD_EXPORT,
+     Act::Click,
+     IDC_SELECT_ALL,
+     0,
+     {IDC_SELECT_ALL, BN_CLICKED},
+     1,
+     nullptr},
+    {"CheckBoxClick", IDD_MAIN, Act::Click, IDC_LOG, 0, {IDC_LOG, BN_CLICKED}, 1, LogTicked},
+    {"ListRowTap",
+     IDD_EXPORT,
+     Act::TapRow,
+     IDC_TRACKS,
+     2,
+     {IDC_TRACKS, LBN_SELCHANGE},
+     1,
+     RowsSelected},
     // A double tap is a tap, then a tap that is the double one: two changes, then the double.
-    {"ListRowDoubleTap", 8021, Act::DoubleTapRow, 4011, 1, {4011, LBN_DBLCLK}, 3, nullptr},
-    {"ComboChoice", 1002, Act::ChooseItem, 4020, 1, {4020, CBN_SELCHANGE}, 1, GpxChosen},
-    {"TitleBarOk", 1003, Act::TitleOk, 0, 0, {IDOK, BN_CLICKED}, 1, nullptr},
-    {"LeftSoftKey", 1001, Act::LeftSoftKey, 0, 0, {6001, 0}, 1, nullptr},
-    {"RightSoftKeyPopupItem", 1001, Act::PopupItem, 0, 6004, {6004, 0}, 1, nullptr},
+    {"ListRowDoubleTap",
+     IDD_SAVE_LOCATION,
+     Act::DoubleTapRow,
+     IDC_FOLDERS,
+     1,
+     {IDC_FOLDERS, LBN_DBLCLK},
+     3,
+     nullptr},
+    {"ComboChoice",
+     IDD_EXPORT,
+     Act::ChooseItem,
+     IDC_FORMAT,
+     1,
+     {IDC_FORMAT, CBN_SELCHANGE},
+     1,
+     GpxChosen},
+    {"TitleBarOk", IDD_SET_COORDINATE, Act::TitleOk, 0, 0, {IDOK, BN_CLICKED}, 1, nullptr},
+    {"LeftSoftKey", IDD_MAIN, Act::LeftSoftKey, 0, 0, {IDM_QUIT, 0}, 1, nullptr},
+    {"RightSoftKeyPopupItem", IDD_MAIN, Act::PopupItem, 0, IDM_EXPORT, {IDM_EXPORT, 0}, 1, nullptr},
 };
 
 struct KeyCase {
@@ -81,15 +111,20 @@ struct KeyCase {
 };
 
 const KeyCase kKeys[] = {
-    {"SpaceOnTheFirstTabStop", 1001, 0, 4007, Qt::Key_Space, {4007, BN_CLICKED}},
-    {"TabSkipsADisabledButton", 1001, 1, 4016, Qt::Key_Space, {4016, BN_CLICKED}},
-    {"EnterOnAButton", 1003, 3, 2, Qt::Key_Return, {2, BN_CLICKED}},
-    {"TabWrapsAround", 1003, 4, 4002, Qt::Key_unknown, {}},
-    {"DownInACombo", 1002, 0, 4004, Qt::Key_Down, {4004, CBN_SELCHANGE}},
-    {"SpaceInAMultipleSelectionList", 1002, 1, 4010, Qt::Key_Space, {4010, LBN_SELCHANGE}},
-    {"DownInAList", 8021, 1, 4011, Qt::Key_Down, {4011, LBN_SELCHANGE}},
-    {"TabOrderIsTheTemplatesOrder", 8021, 4, 4032, Qt::Key_unknown, {}},
-    {"F1PressesTheLeftSoftKey", 1001, 0, 4007, Qt::Key_F1, {6001, 0}},
+    {"SpaceOnTheFirstTabStop", IDD_MAIN, 0, IDC_START, Qt::Key_Space, {IDC_START, BN_CLICKED}},
+    {"TabSkipsADisabledButton", IDD_MAIN, 1, IDC_LOG, Qt::Key_Space, {IDC_LOG, BN_CLICKED}},
+    {"EnterOnAButton", IDD_SET_COORDINATE, 3, IDCANCEL, Qt::Key_Return, {IDCANCEL, BN_CLICKED}},
+    {"TabWrapsAround", IDD_SET_COORDINATE, 4, IDC_SET_LATITUDE, Qt::Key_unknown, {}},
+    {"DownInACombo", IDD_EXPORT, 0, IDC_COLOUR, Qt::Key_Down, {IDC_COLOUR, CBN_SELCHANGE}},
+    {"SpaceInAMultipleSelectionList",
+     IDD_EXPORT,
+     1,
+     IDC_TRACKS,
+     Qt::Key_Space,
+     {IDC_TRACKS, LBN_SELCHANGE}},
+    {"DownInAList", IDD_SAVE_LOCATION, 1, IDC_FOLDERS, Qt::Key_Down, {IDC_FOLDERS, LBN_SELCHANGE}},
+    {"TabOrderIsTheTemplatesOrder", IDD_SAVE_LOCATION, 4, IDC_FOLDER, Qt::Key_unknown, {}},
+    {"F1PressesTheLeftSoftKey", IDD_MAIN, 0, IDC_START, Qt::Key_F1, {IDM_QUIT, 0}},
 };
 
 QPoint RowCentre(QListWidget* list, int row) {
@@ -269,35 +304,36 @@ class ViewTest : public QObject {
   }
 
   void typedTextReachesTheModelAndTheModelsTextIsNotEchoed() {
-    harness_->Run(1003, SampleProcedure, [&](DialogPage* page) {
-      QTest::keyClicks(ControlOf(page, 4002), QStringLiteral("45.5"));
-      QCOMPARE(ReadControl(page->dialog(), 4002)->text, u"45.5");
-      SetDlgItemTextW(page->dialog(), 4005, u"9.25");
-      QTRY_COMPARE(ControlOf<QLineEdit>(page, 4005)->text(), QStringLiteral("9.25"));
+    harness_->Run(IDD_SET_COORDINATE, SampleProcedure, [&](DialogPage* page) {
+      QTest::keyClicks(ControlOf(page, IDC_SET_LATITUDE), QStringLiteral("45.5"));
+      QCOMPARE(ReadControl(page->dialog(), IDC_SET_LATITUDE)->text, u"45.5");
+      SetDlgItemTextW(page->dialog(), IDC_SET_LONGITUDE, u"9.25");
+      QTRY_COMPARE(ControlOf<QLineEdit>(page, IDC_SET_LONGITUDE)->text(), QStringLiteral("9.25"));
       QCoreApplication::processEvents();
-      const std::vector<ReceivedCommand> typed(4, {4002, EN_CHANGE});
+      const std::vector<ReceivedCommand> typed(4, {IDC_SET_LATITUDE, EN_CHANGE});
       QVERIFY(Received().commands == typed);
     });
   }
 
   void changesFromAnotherThreadShowUp() {
-    harness_->Run(1001, SampleProcedure, [&](DialogPage* page) {
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
       const HWND dialog = page->dialog();
-      const HBITMAP north = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(8005));
+      const HBITMAP north =
+          LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NORTH));
       // The UI thread waits in join, draining nothing: the worker must not wait for it.
       std::thread worker([&] {
-        SetDlgItemTextW(dialog, 4009, u"GPS on...+");
-        SetDlgItemTextW(dialog, 4001, u"45.464200");
-        EnableWindow(GetDlgItem(dialog, 4016), 0);
-        SendDlgItemMessageW(dialog, 4028, STM_SETIMAGE, IMAGE_BITMAP,
+        SetDlgItemTextW(dialog, IDC_STATUS, u"GPS on...+");
+        SetDlgItemTextW(dialog, IDC_LATITUDE, u"45.464200");
+        EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
+        SendDlgItemMessageW(dialog, IDC_COMPASS, STM_SETIMAGE, IMAGE_BITMAP,
                             reinterpret_cast<LPARAM>(north));
       });
       worker.join();
-      QTRY_COMPARE(ControlOf<QLabel>(page, 4009)->text(), QStringLiteral("GPS on...+"));
-      QTRY_COMPARE(ControlOf<QLineEdit>(page, 4001)->text(), QStringLiteral("45.464200"));
-      QTRY_VERIFY(!ControlOf(page, 4016)->isEnabled());
-      QTRY_COMPARE(ControlOf(page, 4028)->property("resourceId").toInt(), 8005);
-      QVERIFY(!ControlOf<QLabel>(page, 4028)->pixmap().isNull());
+      QTRY_COMPARE(ControlOf<QLabel>(page, IDC_STATUS)->text(), QStringLiteral("GPS on...+"));
+      QTRY_COMPARE(ControlOf<QLineEdit>(page, IDC_LATITUDE)->text(), QStringLiteral("45.464200"));
+      QTRY_VERIFY(!ControlOf(page, IDC_LOG)->isEnabled());
+      QTRY_COMPARE(ControlOf(page, IDC_COMPASS)->property("resourceId").toInt(), IDB_COMPASS_NORTH);
+      QVERIFY(!ControlOf<QLabel>(page, IDC_COMPASS)->pixmap().isNull());
       QVERIFY(Received().commands.empty());
       DeleteObject(north);
     });
@@ -307,17 +343,17 @@ class ViewTest : public QObject {
   // it; the page below comes back with its focus.
   void closeRequestsGoToTheTopPage() {
     DialogPage* main = nullptr;
-    harness_->OnOpened(1003, [&](DialogPage* page) {
+    harness_->OnOpened(IDD_SET_COORDINATE, [&](DialogPage* page) {
       QCOMPARE(harness_->view.TopPage(), page);
       QVERIFY(page->isVisible() && !main->isVisible());
       QVERIFY(!harness_->view.window()->close());
       QTRY_COMPARE(Received().closes, 1);
     });
-    const INT_PTR result = harness_->Run(1001, SampleProcedure, [&](DialogPage* page) {
+    const INT_PTR result = harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
       main = page;
       QWidget* window = harness_->view.window();
       QVERIFY(QTest::qWaitForWindowActive(window));
-      QWidget* typeTarget = ControlOf(page, 4029);
+      QWidget* typeTarget = ControlOf(page, IDC_TYPE_TARGET);
       typeTarget->setFocus();
       QTest::keyClick(typeTarget, Qt::Key_Space);  // returns once the page above has ended
       QCOMPARE(harness_->view.TopPage(), page);
@@ -347,7 +383,7 @@ class ViewTest : public QObject {
     QFETCH(int, answer);
     QFETCH(QString, name);
     const int buttons = type == MB_OKCANCEL ? 2 : 1;
-    harness_->Run(1002, SampleProcedure, [&](DialogPage* page) {
+    harness_->Run(IDD_EXPORT, SampleProcedure, [&](DialogPage* page) {
       auto check = [&] {
         QTRY_VERIFY(OpenBox());
         QMessageBox* box = OpenBox();
@@ -368,7 +404,8 @@ class ViewTest : public QObject {
 
   void templatesRenderAtPhoneSize_data() {
     QTest::addColumn<int>("templateId");
-    for (int id : {1001, 1002, 1003, 8021}) QTest::newRow(qPrintable(QString::number(id))) << id;
+    for (int id : {IDD_MAIN, IDD_EXPORT, IDD_SET_COORDINATE, IDD_SAVE_LOCATION})
+      QTest::newRow(qPrintable(QString::number(id))) << id;
   }
   void templatesRenderAtPhoneSize() {
     QFETCH(int, templateId);
@@ -394,7 +431,7 @@ class ViewTest : public QObject {
   void layoutFollowsTheWindow_data() {
     QTest::addColumn<int>("templateId");
     QTest::addColumn<QSize>("size");
-    for (int id : {1001, 1002, 1003, 8021}) {
+    for (int id : {IDD_MAIN, IDD_EXPORT, IDD_SET_COORDINATE, IDD_SAVE_LOCATION}) {
       for (QSize size : {QSize(240, 320), QSize(720, 960), QSize(640, 360)}) {
         QTest::addRow("%d-%dx%d", id, size.width(), size.height()) << id << size;
       }

@@ -10,6 +10,7 @@
 #include "platform/dialog/shell.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
+#include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct Seen {
 std::vector<Seen> seen;
 
 // Records every message; the title-bar OK and full screen at initialisation; ends with ten
-// times the id for commands 1 and 2, with 99 for command 4007 (still reading its controls
+// times the id for IDOK and IDCANCEL, with 99 for IDC_START (still reading its controls
 // after EndDialog), and leaves WM_CLOSE to the default handling.
 INT_PTR RecordingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   seen.push_back({message, message == WM_COMMAND ? LOWORD(wParam) : 0,
@@ -37,9 +38,9 @@ INT_PTR RecordingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return 0;
   const int id = LOWORD(wParam);
   if (id == IDOK || id == IDCANCEL) EndDialog(dialog, id * 10);
-  if (id == 4007) {
+  if (id == IDC_START) {
     EndDialog(dialog, 99);
-    SetDlgItemTextW(dialog, 4009, u"Stopping...");
+    SetDlgItemTextW(dialog, IDC_STATUS, u"Stopping...");
     EXPECT_FALSE(ReadWindow(dialog)->ended);  // takes effect on return
   }
   return 1;
@@ -77,44 +78,44 @@ TEST_P(ModalRunTest, EndsWithTheCodeAndDestroys) {
 
 const RunCase kRunCases[] = {
     {"OkButton",
-     1003,
+     IDD_SET_COORDINATE,
      [](HWND d) { ClickButton(d, IDOK); },
      10,
      {kInit, Command(IDOK, BN_CLICKED), kDestroy}},
     {"TitleOk",
-     1003,
+     IDD_SET_COORDINATE,
      [](HWND d) { PressTitleOk(d); },
      10,
      {kInit, Command(IDOK, BN_CLICKED), kDestroy}},
     {"CloseRequestBecomesCancel",
-     1003,
+     IDD_SET_COORDINATE,
      [](HWND d) { RequestClose(d); },
      20,
      {kInit, kClose, Command(IDCANCEL, BN_CLICKED), kDestroy}},
     {"DriverThatDoesNothingGetsTheCloseRequest",
-     8021,
+     IDD_SAVE_LOCATION,
      [](HWND) {},
      20,
      {kInit, kClose, Command(IDCANCEL, BN_CLICKED), kDestroy}},
     {"EndTakesEffectOnReturnAndLaterActsAreRefused",
-     1001,
+     IDD_MAIN,
      [](HWND d) {
-       ClickButton(d, 4007);
+       ClickButton(d, IDC_START);
        EXPECT_TRUE(ReadWindow(d)->ended);
-       EXPECT_EQ(ReadControl(d, 4009)->text, u"Stopping...");
-       EXPECT_FALSE(ClickButton(d, 4007));
+       EXPECT_EQ(ReadControl(d, IDC_STATUS)->text, u"Stopping...");
+       EXPECT_FALSE(ClickButton(d, IDC_START));
        EXPECT_FALSE(PressTitleOk(d));
      },
      99,
-     {kInit, Command(4007, BN_CLICKED), kDestroy}},
+     {kInit, Command(IDC_START, BN_CLICKED), kDestroy}},
     {"TypingNotifiesTheEdit",
-     1003,
+     IDD_SET_COORDINATE,
      [](HWND d) {
-       TypeText(d, 4002, u"45.5");
-       ClickButton(d, 2);
+       TypeText(d, IDC_SET_LATITUDE, u"45.5");
+       ClickButton(d, IDCANCEL);
      },
      20,
-     {kInit, Command(4002, EN_CHANGE), Command(IDCANCEL, BN_CLICKED), kDestroy}},
+     {kInit, Command(IDC_SET_LATITUDE, EN_CHANGE), Command(IDCANCEL, BN_CLICKED), kDestroy}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, ModalRunTest, ::testing::ValuesIn(kRunCases),
@@ -125,7 +126,7 @@ INT_PTR NeverEnds(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INI
 TEST(ModalRunOtherTest, DialogThatRefusesToCloseIsEndedWithZeroAndCounted) {
   ResetHeadless();
   EXPECT_EQ(RunTemplate(
-                1003, [](HWND) {}, NeverEnds),
+                IDD_SET_COORDINATE, [](HWND) {}, NeverEnds),
             0);
   EXPECT_EQ(AbandonedDialogCount(), 1);
 }
@@ -139,7 +140,7 @@ TEST(ModalRunOtherTest, EndedAtInitialisationRunsNoDriver) {
   ResetHeadless();
   bool driven = false;
   EXPECT_EQ(RunTemplate(
-                1003, [&](HWND) { driven = true; }, EndsAtInitialisation),
+                IDD_SET_COORDINATE, [&](HWND) { driven = true; }, EndsAtInitialisation),
             5);
   EXPECT_FALSE(driven);
 }
@@ -157,7 +158,7 @@ INT_PTR EndsTwice(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 TEST(ModalRunOtherTest, TheFirstEndCodeCounts) {
   ResetHeadless();
   EXPECT_EQ(RunTemplate(
-                1003, [](HWND d) { ClickButton(d, IDOK); }, EndsTwice),
+                IDD_SET_COORDINATE, [](HWND d) { ClickButton(d, IDOK); }, EndsTwice),
             0);
 }
 
@@ -171,13 +172,13 @@ TEST(ModalRunOtherTest, MissingTemplateFails) {
 INT_PTR OuterProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return message == WM_INITDIALOG;
   const int id = LOWORD(wParam);
-  const int inner = id == 6004 ? 1002 : id == 4015 ? 8021 : 0;
+  const int inner = id == IDM_EXPORT ? IDD_EXPORT : id == IDC_EXPORT_AS ? IDD_SAVE_LOCATION : 0;
   if (inner) {
     const INT_PTR code = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), TemplateOf(inner),
                                                  nullptr, OuterProcedure, 0);
     seen.push_back({WM_COMMAND, inner, static_cast<int>(code)});
-  } else if (id == IDCANCEL || id == 6001) {
-    EndDialog(dialog, id == 6001 ? 0 : id);
+  } else if (id == IDCANCEL || id == IDM_QUIT) {
+    EndDialog(dialog, id == IDM_QUIT ? 0 : id);
   }
   return 1;
 }
@@ -189,60 +190,64 @@ TEST(NestedRunTest, EachLevelReturnsItsCodeToTheOneBelow) {
   const auto inner = [&](HWND dialog, int id) {
     driven.push_back(id);
     EXPECT_EQ(OpenDialogs().back(), dialog);
-    if (id == 1002) {
-      EXPECT_TRUE(ClickButton(dialog, 4015));
+    if (id == IDD_EXPORT) {
+      EXPECT_TRUE(ClickButton(dialog, IDC_EXPORT_AS));
       EXPECT_TRUE(ClickButton(dialog, IDCANCEL));  // "Exit"
     } else {
       EXPECT_EQ(OpenDialogs().size(), 3u);
-      EXPECT_FALSE(ClickButton(OpenDialogs()[1], 4015));  // covered by this page
+      EXPECT_FALSE(ClickButton(OpenDialogs()[1], IDC_EXPORT_AS));  // covered by this page
       EXPECT_TRUE(ClickButton(dialog, IDCANCEL));
     }
   };
   const INT_PTR result = RunTemplate(
-      1001,
+      IDD_MAIN,
       [](HWND main) {
-        SHMENUBARINFO bar{36, main, SHCMBF_HMENU, 2001, GetModuleHandleW(nullptr), 0, 0, nullptr};
+        SHMENUBARINFO bar{36, main, SHCMBF_HMENU, IDR_MAIN_MENU, GetModuleHandleW(nullptr),
+                          0,  0,    nullptr};
         ASSERT_TRUE(SHCreateMenuBar(&bar));
-        EXPECT_TRUE(PressMenuCommand(main, 6004));
-        EXPECT_TRUE(PressMenuCommand(main, 6001));
+        EXPECT_TRUE(PressMenuCommand(main, IDM_EXPORT));
+        EXPECT_TRUE(PressMenuCommand(main, IDM_QUIT));
       },
       OuterProcedure, inner);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(driven, (std::vector<int>{1002, 8021}));
-  EXPECT_EQ(seen, (std::vector<Seen>{{WM_COMMAND, 8021, IDCANCEL}, {WM_COMMAND, 1002, IDCANCEL}}));
+  EXPECT_EQ(driven, (std::vector<int>{IDD_EXPORT, IDD_SAVE_LOCATION}));
+  EXPECT_EQ(seen, (std::vector<Seen>{{WM_COMMAND, IDD_SAVE_LOCATION, IDCANCEL},
+                                     {WM_COMMAND, IDD_EXPORT, IDCANCEL}}));
 }
 
 TEST(ShellTest, MenuBarsFromTheMenuResources) {
-  RunTemplate(1001, [](HWND dialog) {
-    SHMENUBARINFO bar{36, dialog, SHCMBF_HMENU, 2001, GetModuleHandleW(nullptr), 0, 0, nullptr};
+  RunTemplate(IDD_MAIN, [](HWND dialog) {
+    SHMENUBARINFO bar{36, dialog, SHCMBF_HMENU, IDR_MAIN_MENU, GetModuleHandleW(nullptr),
+                      0,  0,      nullptr};
     ASSERT_TRUE(SHCreateMenuBar(&bar));
     EXPECT_NE(bar.hwndMB, nullptr);
     const std::vector<MenuEntry> keys = ReadWindow(dialog)->menuBar;
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].text, u"Quit");
-    EXPECT_EQ(keys[0].commandId, 6001);
+    EXPECT_EQ(keys[0].commandId, IDM_QUIT);
     EXPECT_EQ(keys[1].text, u"Menu");
     ASSERT_EQ(keys[1].popup.size(), 2u);
     EXPECT_EQ(keys[1].popup[0].text, u"Export...");
-    EXPECT_EQ(keys[1].popup[0].commandId, 6004);
+    EXPECT_EQ(keys[1].popup[0].commandId, IDM_EXPORT);
     EXPECT_EQ(keys[1].popup[1].text, u"About...");
-    EXPECT_EQ(keys[1].popup[1].commandId, 6002);
-    EXPECT_FALSE(PressMenuCommand(dialog, 6003));  // not on this bar
-    EXPECT_FALSE(PressTitleOk(dialog));            // no SHInitDialog yet
+    EXPECT_EQ(keys[1].popup[1].commandId, IDM_ABOUT);
+    EXPECT_FALSE(PressMenuCommand(dialog, IDM_SELECT));  // not on this bar
+    EXPECT_FALSE(PressTitleOk(dialog));                  // no SHInitDialog yet
     SHMENUBARINFO unknown{36, dialog, SHCMBF_HMENU, 2002, GetModuleHandleW(nullptr), 0, 0, nullptr};
     EXPECT_FALSE(SHCreateMenuBar(&unknown));
   });
-  RunTemplate(8021, [](HWND dialog) {
+  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
     SHINITDLGINFO info{SHIDIM_FLAGS, dialog, 37};
     ASSERT_TRUE(SHInitDialog(&info));
     EXPECT_TRUE(ReadWindow(dialog)->hasMenuBar);
     EXPECT_TRUE(ReadWindow(dialog)->menuBar.empty());
-    SHMENUBARINFO bar{36, dialog, SHCMBF_HMENU, 8022, GetModuleHandleW(nullptr), 0, 0, nullptr};
+    SHMENUBARINFO bar{36, dialog, SHCMBF_HMENU, IDR_SAVE_LOCATION_MENU, GetModuleHandleW(nullptr),
+                      0,  0,      nullptr};
     ASSERT_TRUE(SHCreateMenuBar(&bar));
     const std::vector<MenuEntry> keys = ReadWindow(dialog)->menuBar;
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].text, u"Select");
-    EXPECT_EQ(keys[0].commandId, 6003);
+    EXPECT_EQ(keys[0].commandId, IDM_SELECT);
     EXPECT_EQ(ReadWindow(dialog)->shellFlags,
               SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU);
   });

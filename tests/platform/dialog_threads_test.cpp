@@ -11,6 +11,7 @@
 #include "platform/dialog/resources.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
+#include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(AttachedViewTest, TheViewRunsTheLoopAndShowsTheBoxes) {
     EXPECT_EQ(MessageBoxW(dialog, u"Sure?", u"Confirm", MB_OKCANCEL), IDCANCEL);
     EXPECT_TRUE(RequestClose(dialog));
   };
-  EXPECT_EQ(Run(1003), 0);
+  EXPECT_EQ(Run(IDD_SET_COORDINATE), 0);
   EXPECT_EQ(view_.events, (std::vector<std::string>{"created", "run", "box Sure?", "end",
                                                     "returned", "destroyed"}));
   EXPECT_EQ(MessageBoxLog().size(), 1u);
@@ -83,50 +84,51 @@ TEST_F(AttachedViewTest, WorkerChangesAreSeenAtOnceAndNeverWaitForTheUiThread) {
       HBITMAP held = nullptr;
       for (int i = 0; i < rounds; ++i) {
         const std::u16string text = u"45." + std::u16string(1, u'0' + i % 10);
-        SetDlgItemTextW(dialog, 4001, text.c_str());
-        EnableWindow(GetDlgItem(dialog, 4016), i % 2);
-        SendDlgItemMessageW(dialog, 4017, CB_GETCURSEL, 0, 0);
-        const HBITMAP next = LoadBitmapW(module, MAKEINTRESOURCEW(8004 + i % 8));
-        SendDlgItemMessageW(dialog, 4028, STM_SETIMAGE, IMAGE_BITMAP,
+        SetDlgItemTextW(dialog, IDC_LATITUDE, text.c_str());
+        EnableWindow(GetDlgItem(dialog, IDC_LOG), i % 2);
+        SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_GETCURSEL, 0, 0);
+        const HBITMAP next = LoadBitmapW(module, MAKEINTRESOURCEW(IDB_COMPASS_EAST + i % 8));
+        SendDlgItemMessageW(dialog, IDC_COMPASS, STM_SETIMAGE, IMAGE_BITMAP,
                             reinterpret_cast<LPARAM>(next));
         DeleteObject(held);
         held = next;
       }
-      SetDlgItemTextW(dialog, 4009, u"GPS off");
+      SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
       DeleteObject(held);
       done = true;
     };
     // While the UI thread reads and drains...
     std::thread worker(work, 200);
     while (!done) {
-      TextOf(dialog, 4001);
+      TextOf(dialog, IDC_LATITUDE);
       TakeChangedWindows();
     }
     worker.join();
-    EXPECT_EQ(TextOf(dialog, 4009), u"GPS off");
+    EXPECT_EQ(TextOf(dialog, IDC_STATUS), u"GPS off");
     // ...and while it only waits for the worker, draining nothing.
-    SetDlgItemTextW(dialog, 4009, u"NO FIX!");
+    SetDlgItemTextW(dialog, IDC_STATUS, u"NO FIX!");
     TakeChangedWindows();
     done = false;
     std::thread blocked(work, 3);
     blocked.join();
-    EXPECT_EQ(TextOf(dialog, 4001), u"45.2");
+    EXPECT_EQ(TextOf(dialog, IDC_LATITUDE), u"45.2");
     std::vector<HWND> expected;
-    for (int id : {4001, 4016, 4028, 4009}) expected.push_back(GetDlgItem(dialog, id));
+    for (int id : {IDC_LATITUDE, IDC_LOG, IDC_COMPASS, IDC_STATUS})
+      expected.push_back(GetDlgItem(dialog, id));
     EXPECT_EQ(TakeChangedWindows(), expected);
     EXPECT_TRUE(TakeChangedWindows().empty());
     EndDialog(dialog, 0);
   };
-  Run(1001);
+  Run(IDD_MAIN);
   EXPECT_GT(view_.wakesOffUiThread.load(), 0);
 }
 
 TEST(WorkerThreadTest, AHandleKeptPastItsDialogAnswersZero) {
   ResetHeadless();
   HWND kept = nullptr;
-  RunTemplate(1001, [&](HWND dialog) { kept = dialog; });
+  RunTemplate(IDD_MAIN, [&](HWND dialog) { kept = dialog; });
   BOOL result = 1;
-  std::thread worker([&] { result = SetDlgItemTextW(kept, 4009, u"GPS off"); });
+  std::thread worker([&] { result = SetDlgItemTextW(kept, IDC_STATUS, u"GPS off"); });
   worker.join();
   EXPECT_EQ(result, 0);
 }

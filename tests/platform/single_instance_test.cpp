@@ -13,6 +13,7 @@
 
 #include "platform/dialog/resources.h"
 #include "platform/dialog/window_class.h"
+#include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
 #include "support/runtime_dir.h"
 
@@ -22,7 +23,7 @@ void RegisterMainClass() {
   WNDCLASSW c{};
   GetClassInfoW(nullptr, u"Dialog", &c);
   c.hInstance = GetModuleHandleW(nullptr);
-  c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(8001));
+  c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(IDI_PROGRAM));
   c.lpszClassName = u"LodrinClass";
   RegisterClassW(&c);  // 0 when an earlier test of this process registered it
 }
@@ -40,7 +41,7 @@ class SingleInstanceTest : public ::testing::Test {
 
 TEST_F(SingleInstanceTest, FoundAndRaisedOnlyWhileTheMainDialogLives) {
   EXPECT_EQ(FindWindowW(u"LodrinClass", nullptr), nullptr);
-  RunTemplate(1001, [](HWND) {
+  RunTemplate(IDD_MAIN, [](HWND) {
     const HWND running = FindWindowW(u"LodrinClass", nullptr);
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(FindWindowW(u"OtherClass", nullptr), nullptr);
@@ -51,7 +52,8 @@ TEST_F(SingleInstanceTest, FoundAndRaisedOnlyWhileTheMainDialogLives) {
   EXPECT_EQ(FindWindowW(u"LodrinClass", nullptr), nullptr);
   EXPECT_FALSE(std::filesystem::exists(SocketPath()));
   // Templates without a class do not listen.
-  RunTemplate(1003, [](HWND) { EXPECT_EQ(FindWindowW(u"LodrinClass", nullptr), nullptr); });
+  RunTemplate(IDD_SET_COORDINATE,
+              [](HWND) { EXPECT_EQ(FindWindowW(u"LodrinClass", nullptr), nullptr); });
 }
 
 TEST_F(SingleInstanceTest, SocketLeftByACrashedCopyDoesNotBlockANewStart) {
@@ -63,7 +65,7 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashedCopyDoesNotBlockANewStart) {
   close(dead);
   ASSERT_TRUE(std::filesystem::exists(SocketPath()));
   EXPECT_EQ(FindWindowW(u"LodrinClass", nullptr), nullptr);
-  RunTemplate(1001, [](HWND) { EXPECT_NE(FindWindowW(u"LodrinClass", nullptr), nullptr); });
+  RunTemplate(IDD_MAIN, [](HWND) { EXPECT_NE(FindWindowW(u"LodrinClass", nullptr), nullptr); });
 }
 
 struct PeerCase {
@@ -83,7 +85,7 @@ TEST_P(PeerTest, RaiseFromAnotherProcess) {
   if (c.otherUser && getuid() != 0) GTEST_SKIP() << "needs root to become another user";
   // Let the other user reach the socket; the checks still see a folder nobody else can write.
   chmod(runtime_.path().c_str(), 0711);
-  RunTemplate(1001, [&](HWND) {
+  RunTemplate(IDD_MAIN, [&](HWND) {
     chmod(SocketPath().c_str(), 0777);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

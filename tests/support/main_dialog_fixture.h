@@ -21,6 +21,7 @@
 #include "platform/dialog/view.h"
 #include "platform/gps/scripted_receiver.h"
 #include "platform/kernel.h"
+#include "resources/resource_ids.h"
 #include "support/process_state_reset.h"
 #include "support/temp_dir.h"
 #include "ui/main_dialog.h"
@@ -48,8 +49,6 @@ class Signal {
 
 class MainDialogFixture : public ::testing::Test {
  protected:
-  static constexpr int kMainDialog = 1001;
-
   void SetUp() override {
     ResetProcessState();
     ResetHeadless();
@@ -72,14 +71,14 @@ class MainDialogFixture : public ::testing::Test {
                          const std::function<void(HWND, int)>& nested = {}) {
     mainWindow = nullptr;  // a fresh main dialog, as in a fresh process
     SetDialogDriver([&](HWND dialog, int templateId) {
-      if (templateId == kMainDialog) {
+      if (templateId == IDD_MAIN) {
         body(dialog);
-        PressMenuCommand(dialog, 6001);
+        PressMenuCommand(dialog, IDM_QUIT);
       } else if (nested) {
         nested(dialog, templateId);
       }
     });
-    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kMainDialog), RT_DIALOG);
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG);
     const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(nullptr, resource));
     return DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, MainDialogProc, 0);
   }

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/resource_ids.h"
 #include "support/main_dialog_fixture.h"
 
 namespace {
 
 using MainDialogTest = MainDialogFixture;
-
-constexpr int kSetCoordinateDialog = 1003;
 
 TEST_F(MainDialogTest, OpensIdleWithFifteenIntervals) {
   WithMainDialog([&](HWND d) {
@@ -117,7 +116,7 @@ TEST_F(MainDialogTest, EveryWayOutStopsTheRun) {
   } ways[] = {
       {"title-bar OK", [](HWND d) { PressTitleOk(d); }},
       {"close request", [](HWND d) { RequestClose(d); }},
-      {"Quit", [](HWND d) { PressMenuCommand(d, 6001); }},
+      {"Quit", [](HWND d) { PressMenuCommand(d, IDM_QUIT); }},
   };
   for (const auto& way : ways) {
     const INT_PTR code = WithMainDialog([&](HWND d) {
@@ -134,7 +133,7 @@ TEST_F(MainDialogTest, EveryWayOutStopsTheRun) {
 }
 
 TEST_F(MainDialogTest, AboutBox) {
-  WithMainDialog([&](HWND d) { PressMenuCommand(d, 6002); });
+  WithMainDialog([&](HWND d) { PressMenuCommand(d, IDM_ABOUT); });
   const auto boxes = MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, u"About...");
@@ -189,13 +188,13 @@ TEST_F(MainDialogTest, SetCoordinateInputs) {
               << std::string(c.latitude.begin(), c.latitude.end());
         },
         [&](HWND d, int templateId) {
-          ASSERT_EQ(templateId, kSetCoordinateDialog);
-          TypeText(d, 4002, c.latitude);
-          TypeText(d, 4005, c.longitude);
+          ASSERT_EQ(templateId, IDD_SET_COORDINATE);
+          TypeText(d, IDC_SET_LATITUDE, c.latitude);
+          TypeText(d, IDC_SET_LONGITUDE, c.longitude);
           PressTitleOk(d);
           endedByOk = ReadWindow(d)->ended;
           if (!endedByOk) {
-            EXPECT_EQ(ReadControl(d, 4002)->text, c.latitude) << "texts stay as typed";
+            EXPECT_EQ(ReadControl(d, IDC_SET_LATITUDE)->text, c.latitude) << "texts stay as typed";
             ClickButton(d, IDCANCEL);
           }
         });

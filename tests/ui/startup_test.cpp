@@ -11,6 +11,7 @@
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "platform/kernel.h"
+#include "resources/resource_ids.h"
 #include "support/runtime_dir.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
   std::memset(exportPath, 'x', sizeof exportPath - 1);
   int secondCopy = -1;
   SetDialogDriver([&](HWND dialog, int templateId) {
-    ASSERT_EQ(templateId, 1001);
+    ASSERT_EQ(templateId, IDD_MAIN);
     EXPECT_STREQ(appDir, "/opt/lodrin/");
     EXPECT_STREQ(logPath, "/opt/lodrin/gps_data.txt");
     EXPECT_STREQ(tempLogPath, "/opt/lodrin/gps_data2.tmp");
@@ -40,7 +41,7 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
     // A second copy finds this one, raises it and ends with 0.
     secondCopy = LodrinMain(GetModuleHandleW(nullptr));
     EXPECT_EQ(RaiseRequestCount(), 1);
-    PressMenuCommand(dialog, 6001);
+    PressMenuCommand(dialog, IDM_QUIT);
   });
   EXPECT_EQ(LodrinMain(GetModuleHandleW(nullptr)), 0);
   EXPECT_EQ(secondCopy, 0);
