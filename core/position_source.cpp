@@ -12,7 +12,7 @@ int OpenGps() {
   if (gpsDevice != nullptr) return 1;
   gpsDevice = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
   if (gpsDevice == nullptr) return 0;
-  if (logEnabled == 1) logFile.reset(std::fopen(logPath, "a"));
+  if (logEnabled == 1) OpenTrackLog(logFile, logPath);
   return 1;
 }
 
@@ -20,7 +20,7 @@ int CloseGps() {
   if (gpsDevice == nullptr) return 0;
   GPSCloseDevice(gpsDevice);
   gpsDevice = nullptr;
-  logFile.reset();
+  CloseTrackLog(logFile);
   logEnabled = 0;
   return 1;
 }

@@ -10,7 +10,7 @@ HWND mainWindow = nullptr;
 
 HANDLE gpsDevice = nullptr;
 int logEnabled = 0;
-FileStream logFile;
+TrackLogFile logFile;
 
 GPS_POSITION currentFix = {};
 GPS_POSITION targetFix = {};

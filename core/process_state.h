@@ -4,19 +4,13 @@
 #pragma once
 
 #include <atomic>
-#include <cstdio>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "base/text.h"
 #include "platform/gps/gps_api.h"
 #include "platform/types.h"
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileStream = std::unique_ptr<std::FILE, FileCloser>;
+#include "tracklog/log_writer.h"
 
 // Handed to the tracking worker: the stop request, then the main dialog.
 struct WorkerParameters {
@@ -38,7 +32,7 @@ extern HWND mainWindow;
 // GPS connection and log (opened and closed on the UI thread, only while no worker runs).
 extern HANDLE gpsDevice;
 extern int logEnabled;
-extern FileStream logFile;
+extern TrackLogFile logFile;
 
 // The worker's latest poll; the worker's alone.
 extern GPS_POSITION currentFix;

@@ -90,14 +90,13 @@ void ShowTarget(HWND dialog, RunState& run, const Target& target) {
 }
 
 void LogFix(RunState& run) {
-  std::FILE* log = logFile.get();
-  if (log == nullptr) return;
+  if (!logFile) return;
   if (!run.headerWritten) {
-    WriteStartLine(log, run.runStamp);
+    WriteStartLine(logFile, run.runStamp);
     run.headerWritten = 1;
   }
   FormatLocalTimestamp(run.runStamp);
-  WriteFixLine(log, run.runStamp, currentFix.dblLatitude, currentFix.dblLongitude,
+  WriteFixLine(logFile, run.runStamp, currentFix.dblLatitude, currentFix.dblLongitude,
                currentFix.flAltitudeWRTSeaLevel);
 }
 

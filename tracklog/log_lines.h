@@ -1,8 +1,9 @@
 // The two kinds of line that a tracking run appends to the track log.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "tracklog/log_writer.h"
 
 // "DD/MM/YYYY hh.mm.ss Start of Log\n" with the run's start stamp.
 std::string FormatStartLine(const char* stamp);
@@ -11,6 +12,6 @@ std::string FormatFixLine(const char* stamp, double latitude, double longitude, 
 
 // Each line goes out whole in one write and is made durable before the call returns, so a
 // crash loses no logged fix and a power loss at most the line in flight. 1 when it is on disk.
-int WriteStartLine(std::FILE* log, const char* stamp);
-int WriteFixLine(std::FILE* log, const char* stamp, double latitude, double longitude,
+int WriteStartLine(TrackLogFile& log, const char* stamp);
+int WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
                  float altitude);

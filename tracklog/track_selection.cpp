@@ -10,8 +10,8 @@ std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount) {
                                            reinterpret_cast<LPARAM>(tracks.data()));
   tracks.resize(rows > 0 ? static_cast<std::size_t>(rows) : 0);
   for (int& row : tracks) {
-    row = static_cast<int>(SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETITEMDATA,
-                                               static_cast<WPARAM>(row), 0));
+    row = static_cast<int>(
+        SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
   }
   return tracks;
 }

@@ -48,7 +48,7 @@ void Start(HWND dialog) {
     SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
     return;
   }
-  if (logEnabled == 1 && logFile == nullptr) {
+  if (logEnabled == 1 && !logFile) {
     MessageBoxW(dialog,
                 u"The track log cannot be opened for appending. Tracking goes on without it.",
                 u"Warning", MB_OK);

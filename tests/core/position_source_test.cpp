@@ -102,21 +102,21 @@ TEST_F(PositionSourceTest, ClosedConnectionPollsNothing) {
 TEST_F(PositionSourceTest, LifeCycle) {
   logEnabled = 1;
   ASSERT_EQ(OpenGps(), 1);
-  ASSERT_NE(logFile, nullptr);
-  std::FILE* const first = logFile.get();
+  ASSERT_TRUE(logFile);
+  const int first = logFile.fd.get();
   EXPECT_EQ(OpenGps(), 1) << "a second open changes nothing";
-  EXPECT_EQ(logFile.get(), first);
+  EXPECT_EQ(logFile.fd.get(), first);
   EXPECT_EQ(CloseGps(), 1);
-  EXPECT_EQ(logFile, nullptr);
+  EXPECT_FALSE(logFile);
   EXPECT_EQ(logEnabled, 0) << "every Start decides anew whether to log";
   EXPECT_EQ(gpsDevice, nullptr);
 
   // Without logging only the connection opens and closes.
   ASSERT_EQ(OpenGps(), 1);
-  EXPECT_EQ(logFile, nullptr);
+  EXPECT_FALSE(logFile);
   logEnabled = 1;
   EXPECT_EQ(OpenGps(), 1);
-  EXPECT_EQ(logFile, nullptr) << "the log is not opened by a second open";
+  EXPECT_FALSE(logFile) << "the log is not opened by a second open";
   EXPECT_EQ(CloseGps(), 1);
   EXPECT_EQ(CloseGps(), 0);
 }
@@ -126,7 +126,7 @@ TEST_F(PositionSourceTest, OpenFailsWhenTheReceiverCannotBeReached) {
   logEnabled = 1;
   EXPECT_EQ(OpenGps(), 0);
   EXPECT_EQ(gpsDevice, nullptr);
-  EXPECT_EQ(logFile, nullptr);
+  EXPECT_FALSE(logFile);
   EXPECT_EQ(access(logPath, F_OK), -1) << "no log is created";
 }
 
@@ -134,7 +134,7 @@ TEST_F(PositionSourceTest, LogThatCannotBeOpenedLeavesTheConnectionOpen) {
   std::snprintf(logPath, sizeof logPath, "%s", dir.File("missing/gps_data.txt").c_str());
   logEnabled = 1;
   EXPECT_EQ(OpenGps(), 1);
-  EXPECT_EQ(logFile, nullptr);
+  EXPECT_FALSE(logFile);
   EXPECT_NE(gpsDevice, nullptr);
 }
 

@@ -11,8 +11,8 @@ namespace {
 TEST(LogLinesTest, LinesAsTheRunWritesThem) {
   TempDir dir;
   const std::string path = dir.File("gps_data.txt");
-  std::FILE* log = std::fopen(path.c_str(), "a");
-  ASSERT_NE(log, nullptr);
+  TrackLogFile log;
+  ASSERT_TRUE(OpenTrackLog(log, path.c_str()));
   EXPECT_EQ(WriteStartLine(log, "05/03/2009 14.07.09"), 1);
   EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.12", 45.123456, 9.123456, 123.9f), 1);
   EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.17", -45.25, -9.5, -5.7f), 1);
@@ -20,7 +20,6 @@ TEST(LogLinesTest, LinesAsTheRunWritesThem) {
   EXPECT_EQ(WriteFixLine(log, "05/03/2009 14.07.27", 90, -180, 8848.9f), 1);
   // Each line is in the file before the next is written, with the stream still open.
   EXPECT_EQ(ReadFile(path), ReadFile(LODRIN_TEST_DATA "/tracklog/golden/log_lines.txt"));
-  std::fclose(log);
 }
 
 TEST(LogLinesTest, AltitudesBeyondIntAreCutNotUndefined) {
@@ -29,11 +28,11 @@ TEST(LogLinesTest, AltitudesBeyondIntAreCutNotUndefined) {
 }
 
 TEST(LogLinesTest, FailedWriteIsReported) {
-  std::FILE* full = std::fopen("/dev/full", "a");
-  ASSERT_NE(full, nullptr);
+  TrackLogFile full;
+  ASSERT_TRUE(OpenTrackLog(full, "/dev/full"));
   EXPECT_EQ(WriteFixLine(full, "05/03/2009 14.07.12", 45, 9, 1), 0);
-  std::fclose(full);
-  EXPECT_EQ(WriteStartLine(nullptr, "05/03/2009 14.07.12"), 0);
+  TrackLogFile closed;
+  EXPECT_EQ(WriteStartLine(closed, "05/03/2009 14.07.12"), 0);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(MainDialogTest, QuitDuringARunStopsFirstAndFreesThePicturesOnce) {
   EXPECT_EQ(statusWhileStopping, u"Stopping...");
   EXPECT_FALSE(workerThread.joinable());
   EXPECT_EQ(gpsDevice, nullptr);
-  EXPECT_EQ(logFile, nullptr);
+  EXPECT_FALSE(logFile);
   EXPECT_EQ(LiveBitmapCount(), 0);
   EXPECT_EQ(DoubleDeleteCount(), 0);
   EXPECT_NE(Log().find("Start of Log"), std::string::npos);

@@ -1,0 +1,24 @@
+// The tracks of the log, one by one in log order, and the export dialog's list of them: one
+// row per track, "DATE TIME" of its start line, with the track number as the row's data.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/types.h"
+#include "tracklog/log_groups.h"
+
+struct TrackSummary {
+  int number = 0;    // from 0, in log order
+  std::string date;  // the start line's first two words
+  std::string time;
+  long long fixes = 0;  // fix lines of the track
+};
+
+// Calls onTrack once per track, when the track has been read to its end. False when the log
+// is not open or a read of it failed (the listing then ends early).
+bool ListTracks(LogGroupReader& log, const std::function<void(const TrackSummary&)>& onTrack);
+
+// Fills list 4010 of the export dialog from the log; when the log cannot be opened, says
+// "Log file not found!" and leaves the list as it was.
+void FillTrackList(HWND dialog, const char* logPath);

@@ -1,0 +1,141 @@
+#include "tracklog/track_removal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/narrow_format.h"
+#include "platform/dialog/dialog.h"
+#include "platform/file_writer.h"
+#include "platform/files.h"
+#include "platform/wide_text.h"
+#include "resources/resource_ids.h"
+#include "tracklog/log_groups.h"
+#include "tracklog/track_list.h"
+#include "tracklog/track_selection.h"
+
+namespace {
+
+constexpr int kMaxReopens = 8;
+
+RemovalOutcome Failure(RemovalResult result, int error) { return {result, error ? error : EIO}; }
+
+// The log open for reading under its lock, and the file that the path names once the lock is
+// held (another removal may have replaced it while this one waited).
+UniqueFd OpenLockedLog(const char* logPath, RemovalOutcome& outcome) {
+  for (int round = 0; round < kMaxReopens; ++round) {
+    UniqueFd log = OpenForReading(logPath);
+    if (!log) {
+      outcome = Failure(RemovalResult::LogMissing, errno);
+      return log;
+    }
+    if (!LockExclusive(log.get())) break;
+    if (IsFileAt(log.get(), logPath)) return log;
+  }
+  outcome = Failure(RemovalResult::LockFailed, errno);
+  return UniqueFd();
+}
+
+// A fresh temporary file: whatever lies at its path (a stale copy, a planted link) is removed
+// first, and the file is created anew without following links.
+UniqueFd CreateFreshTemp(const char* tempPath) {
+  RemoveFile(tempPath);
+  return CreateNewFile(tempPath);
+}
+
+void WriteGroup(FileWriter& out, const LogGroup& group) {
+  for (int w = 0; w < 5; ++w) {
+    out.Append(group.words[w]);
+    out.Append(w < 4 ? ' ' : '\n');
+  }
+}
+
+// The copy pass: every group that is not in a selected track, as "%s %s %s %s %s\n".
+RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, std::span<const int> tracks) {
+  FileWriter out(temp);
+  SelectedTrackWalk walk{tracks};
+  LogGroup group;
+  while (reader.Next(group) && !out.Failed()) {
+    if (!InSelectedTrack(walk, group)) WriteGroup(out, group);
+  }
+  if (reader.Failed()) return Failure(RemovalResult::ReadFailed, errno);
+  if (!out.Flush() || !SyncFile(temp)) return Failure(RemovalResult::WriteFailed, out.Error());
+  return {};
+}
+
+}  // namespace
+
+RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath,
+                            std::span<const int> tracks) {
+  RemovalOutcome outcome;
+  UniqueFd log = OpenLockedLog(logPath, outcome);
+  if (!log) return outcome;
+  UniqueFd temp = CreateFreshTemp(tempPath);
+  if (!temp) return Failure(RemovalResult::TempNotCreated, errno);
+  // The new log keeps the old one's permissions.
+  TakeModeOf(logPath, temp.get());
+  // The reader keeps the log open, and with it the lock, until the new log is in place.
+  LogGroupReader reader(std::move(log));
+  outcome = CopyKeptGroups(reader, temp.get(), tracks);
+  temp.Reset();
+  if (outcome.result == RemovalResult::Removed && !ReplaceFile(tempPath, logPath)) {
+    outcome = Failure(RemovalResult::ReplaceFailed, errno);
+  }
+  if (outcome.result != RemovalResult::Removed) {
+    RemoveFile(tempPath);
+    return outcome;
+  }
+  SyncFolderOf(logPath);
+  return outcome;
+}
+
+namespace {
+
+std::u16string RemovalFailureText(const RemovalOutcome& outcome, const char* tempPath) {
+  const char* reason = std::strerror(outcome.error);
+  std::string text;
+  switch (outcome.result) {
+    case RemovalResult::LockFailed:
+      text = NarrowFormat("The track log cannot be locked for the removal (%s).", reason);
+      break;
+    case RemovalResult::TempNotCreated:
+      text = NarrowFormat("The temporary file %s cannot be created (%s).", tempPath, reason);
+      break;
+    case RemovalResult::ReadFailed:
+      text = NarrowFormat("The track log cannot be read (%s).", reason);
+      break;
+    case RemovalResult::WriteFailed:
+      text = NarrowFormat("The temporary file %s cannot be written (%s).", tempPath, reason);
+      break;
+    default:
+      text = NarrowFormat("The temporary file %s cannot replace the track log (%s).", tempPath,
+                          reason);
+      break;
+  }
+  return Utf8ToUtf16(text + " No track was removed; the log is unchanged.");
+}
+
+}  // namespace
+
+void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath) {
+  const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
+  if (count <= 0) {
+    MessageBoxW(dialog, u"Select at least one track to remove.", u"Info", MB_OK);
+    return;
+  }
+  if (MessageBoxW(dialog, u"Do you want to remove the selected tracks?", u"Confirm", MB_OKCANCEL) !=
+      IDOK) {
+    return;
+  }
+  const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(count));
+  const RemovalOutcome outcome = RemoveTracks(logPath, tempPath, tracks);
+  if (outcome.result == RemovalResult::LogMissing) {
+    MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
+    return;
+  }
+  if (outcome.result != RemovalResult::Removed) {
+    MessageBoxW(dialog, RemovalFailureText(outcome, tempPath).c_str(), u"Error", MB_OK);
+    return;
+  }
+  FillTrackList(dialog, logPath);
+}
