@@ -1,0 +1,108 @@
+#include "tracklog/track_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialog/headless.h"
+#include "platform/dialog/view.h"
+#include "resources/resource_ids.h"
+#include "support/dialog_harness.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kTwoTracks =
+    "05/03/2009 14.07.09 Start of Log\n"
+    "05/03/2009 14.07.12 45.123456 9.123456 123\n"
+    "05/03/2009 14.07.17 45.123501 9.123610 124\n"
+    "05/03/2009 16.30.00 Start of Log\n"
+    "05/03/2009 16.31.02 45.200000 9.200000 98\n";
+
+// Each track as "number date time fixes".
+std::vector<std::string> Listed(const std::string& bytes) {
+  TempDir dir;
+  WriteFile(dir.File("log"), bytes);
+  LogGroupReader log(dir.File("log").c_str());
+  std::vector<std::string> out;
+  EXPECT_TRUE(ListTracks(log, [&](const TrackSummary& t) {
+    out.push_back(std::to_string(t.number) + " " + t.date + " " + t.time + " " +
+                  std::to_string(t.fixes));
+  }));
+  return out;
+}
+
+TEST(ListTracksTest, Table) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> tracks;
+  } cases[] = {
+      {"two tracks", kTwoTracks, {"0 05/03/2009 14.07.09 2", "1 05/03/2009 16.30.00 1"}},
+      {"empty log", "", {}},
+      {"lines before the first start belong to no track",
+       "01/01/2009 10.00.00 1.0 2.0 3\n" + kTwoTracks,
+       {"0 05/03/2009 14.07.09 2", "1 05/03/2009 16.30.00 1"}},
+      {"a start line at the very end, no final line feed",
+       kTwoTracks + "06/03/2009 08.00.00 Start of Log",
+       {"0 05/03/2009 14.07.09 2", "1 05/03/2009 16.30.00 1", "2 06/03/2009 08.00.00 0"}},
+      {"two start lines in a row: an empty track",
+       "05/03/2009 14.07.09 Start of Log\n05/03/2009 15.00.00 Start of Log\n",
+       {"0 05/03/2009 14.07.09 0", "1 05/03/2009 15.00.00 0"}},
+      {"\"start\" in lower case is a fix",
+       "05/03/2009 14.07.09 Start of Log\n05/03/2009 14.07.10 start of Log\n",
+       {"0 05/03/2009 14.07.09 1"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Listed(c.bytes), c.tracks) << c.name;
+}
+
+// Fills the list on opening, as the export dialog does.
+std::string fillLogPath;
+INT_PTR FillingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) FillTrackList(dialog, fillLogPath.c_str());
+  if (message == WM_CLOSE) EndDialog(dialog, 0);
+  return message == WM_INITDIALOG || message == WM_CLOSE;
+}
+
+TEST(FillTrackListTest, OneRowPerTrackWithItsNumber) {
+  TempDir dir;
+  fillLogPath = dir.File("gps_data.txt");
+  WriteFile(fillLogPath, kTwoTracks);
+  ResetHeadless();
+  RunTemplate(
+      IDD_EXPORT,
+      [](HWND d) {
+        const std::vector<ItemState> rows = ReadControl(d, IDC_TRACKS)->items;
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].text, u"05/03/2009 14.07.09");
+        EXPECT_EQ(rows[0].data, 0);
+        EXPECT_EQ(rows[1].text, u"05/03/2009 16.30.00");
+        EXPECT_EQ(rows[1].data, 1);
+        EXPECT_FALSE(rows[0].selected || rows[1].selected);
+      },
+      FillingProcedure);
+  EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+TEST(FillTrackListTest, MissingLogIsReportedAndTheListKeepsItsRows) {
+  TempDir dir;
+  fillLogPath = dir.File("gps_data.txt");
+  WriteFile(fillLogPath, kTwoTracks);
+  ResetHeadless();
+  RunTemplate(
+      IDD_EXPORT,
+      [&](HWND d) {
+        std::remove(fillLogPath.c_str());
+        FillTrackList(d, fillLogPath.c_str());
+        EXPECT_EQ(ReadControl(d, IDC_TRACKS)->items.size(), 2u);
+      },
+      FillingProcedure);
+  const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Log file not found!");
+  EXPECT_EQ(boxes[0].caption, u"Info");
+  EXPECT_EQ(boxes[0].type, MB_OK);
+}
+
+}  // namespace
