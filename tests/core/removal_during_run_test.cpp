@@ -1,0 +1,126 @@
+// A removal of tracks while a run logs loses none of the run's lines: the writer and the
+// removal share the log's lock, and the writer follows the file that replaced the one it held.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/main_dialog_fixture.h"
+#include "tracklog/track_removal.h"
+
+extern char** environ;
+
+namespace {
+
+// n tracks, each a start line and two fixes, on days 1, 2, 3 ... of March 2009.
+std::string OldTracks(int n) {
+  std::string log;
+  for (int i = 1; i <= n; ++i) {
+    char day[16];
+    std::snprintf(day, sizeof day, "%02d/03/2009", i);
+    log += std::string(day) + " 10.00.00 Start of Log\n";
+    log += std::string(day) + " 10.00.01 45.000000 9.000000 100\n";
+    log += std::string(day) + " 10.00.02 45.000100 9.000000 101\n";
+  }
+  return log;
+}
+
+// The lines of the log from the first whose date is that day.
+std::string From(const std::string& log, const std::string& day) {
+  return log.substr(log.find(day + " 10.00.00 Start of Log"));
+}
+
+class RemovalDuringRunTest : public MainDialogFixture {
+ protected:
+  void SetUp() override {
+    MainDialogFixture::SetUp();
+    std::snprintf(tempLogPath, sizeof tempLogPath, "%s", dir.File("gps_data2.tmp").c_str());
+  }
+  // The run's own lines: its start line and its fixes, one a second from its start.
+  static std::string RunLines(int fixes) {
+    std::string lines = "05/03/2009 14.07.09 Start of Log\n";
+    for (int i = 0; i < fixes; ++i) {
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "05/03/2009 14.07.%02d", 9 + i);
+      lines += std::string(stamp) + " 45.500000 9.250000 " + std::to_string(i) + "\n";
+    }
+    return lines;
+  }
+  void PushFixes(int n) {
+    for (int i = 0; i < n; ++i) script->PushFix(45.5, 9.25, static_cast<float>(i));
+    script->PushNoFix();
+  }
+};
+
+TEST_F(RemovalDuringRunTest, RemovalBetweenTwoCyclesOfTheWorker) {
+  const std::string old = OldTracks(3);
+  WriteFile(logPath, old);
+  PushFixes(6);
+  // In the third wait of the run: two fix lines are written, four are still to come.
+  clock.OnSleep([&, done = false](std::int64_t now) mutable {
+    if (done || now < 2500) return;
+    done = true;
+    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, std::vector{0, 1}).result, RemovalResult::Removed);
+  });
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, 7);
+  });
+  EXPECT_EQ(Log(), From(old, "03/03/2009") + RunLines(6));
+}
+
+// The other process removes a track on request; the worker asks for a removal every third
+// cycle and goes on appending while it runs, so that appends meet removals under way.
+TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {
+  constexpr int kRounds = 8;
+  constexpr int kFixes = 3 * kRounds + 4;
+  const std::string old = OldTracks(kRounds + 2);
+  WriteFile(logPath, old);
+  PushFixes(kFixes);
+
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(fromChild), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  posix_spawn_file_actions_addclose(&actions, toChild[1]);
+  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+  char* argv[] = {const_cast<char*>(LODRIN_REMOVE_TRACKS_CHILD), logPath, tempLogPath, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, LODRIN_REMOVE_TRACKS_CHILD, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+
+  int requested = 0, answered = 0, removed = 0;
+  auto awaitAnswer = [&] {
+    char answer = 0;
+    if (read(fromChild[0], &answer, 1) == 1 && answer == '0') ++removed;
+    ++answered;
+  };
+  clock.OnSleep([&](std::int64_t now) {
+    if (now % 1000 != 10 || (now / 1000) % 3 != 0) return;
+    if (answered < requested) awaitAnswer();
+    if (requested < kRounds && write(toChild[1], "r", 1) == 1) ++requested;
+  });
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, kFixes + 1);
+  });
+  if (answered < requested) awaitAnswer();
+  close(toChild[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(fromChild[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(removed, kRounds);
+  char day[16];
+  std::snprintf(day, sizeof day, "%02d/03/2009", kRounds + 1);
+  EXPECT_EQ(Log(), From(old, day) + RunLines(kFixes));
+}
+
+}  // namespace
