@@ -1,8 +1,8 @@
 #include "base/wide_format.h"
 
+#include "base/narrow_format.h"
 #include "platform/dialog/dialog.h"
 #include "platform/wide_text.h"
-#include "base/narrow_format.h"
 
 void SetDlgItemFormat(HWND dialog, int id, const char* format, ...) {
   va_list args;

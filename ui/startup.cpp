@@ -9,30 +9,22 @@
 #include "platform/dialog/shell.h"
 #include "platform/dialog/window_class.h"
 #include "resources/resource_ids.h"
-#include "ui/app_directory.h"
+#include "tracklog/log_location.h"
 #include "ui/main_dialog.h"
 
 namespace {
 
 const WCHAR* const kClassName = u"LodrinClass";
 
-// The log paths beside the executable; false when the folder leaves no room for them.
-bool SetLogPaths() {
-  if (!GetAppDirectory(appDir)) return false;
-  const int log = std::snprintf(logPath, sizeof logPath, "%sgps_data.txt", appDir);
-  const int temp = std::snprintf(tempLogPath, sizeof tempLogPath, "%sgps_data2.tmp", appDir);
-  return log > 0 && static_cast<std::size_t>(log) < sizeof logPath && temp > 0 &&
-         static_cast<std::size_t>(temp) < sizeof tempLogPath;
-}
-
 }  // namespace
 
 int LodrinMain(HINSTANCE instance) {
-  if (!SetLogPaths()) {
+  const char* problem = nullptr;
+  if (!LocateTrackLog(appDir, logPath, tempLogPath, &problem)) {
     std::fprintf(stderr,
-                 "lodrin: the path of the program's folder is too long for its track log "
-                 "(at most %zu bytes with gps_data2.tmp); move the program to a shorter path\n",
-                 sizeof tempLogPath - 1);
+                 "lodrin: %s (at most %zu bytes with gps_data2.tmp); move the program to a "
+                 "shorter path\n",
+                 problem, sizeof tempLogPath - 1);
     return 1;
   }
   std::memset(exportPath, 0, sizeof exportPath);

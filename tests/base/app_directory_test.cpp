@@ -1,4 +1,4 @@
-#include "ui/app_directory.h"
+#include "base/app_directory.h"
 
 #include <gtest/gtest.h>
 
