@@ -113,7 +113,7 @@ std::string FolderOf(const char* path) {
 UniqueFd OpenForReading(const char* path) { return UniqueFd(open(path, O_RDONLY | O_CLOEXEC)); }
 
 UniqueFd OpenForAppending(const char* path) {
-  return UniqueFd(open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+  return UniqueFd(open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
 }
 
 UniqueFd CreateNewFile(const char* path) {
@@ -147,6 +147,13 @@ bool TakeModeOf(const char* path, int fd) {
 long ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  for (;;) {
+    const ssize_t n = pread(fd, buffer, size, static_cast<off_t>(offset));
     if (n >= 0 || errno != EINTR) return static_cast<long>(n);
   }
 }

@@ -35,6 +35,7 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
 // Opens a file for reading; an invalid descriptor when it cannot (errno tells why).
 UniqueFd OpenForReading(const char* path);
 // Opens a file for appending, created (mode 0666 less the umask, as fopen does) when missing.
+// It can be read as well (ReadAt), so that an appender can look at how the file ends.
 UniqueFd OpenForAppending(const char* path);
 // Creates a new file for writing (mode 0666 less the umask). Fails when anything, a symbolic
 // link included, is already at the path: nothing is ever written through a planted link.
@@ -48,6 +49,8 @@ bool TakeModeOf(const char* path, int fd);
 
 // read(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
 long ReadSome(int fd, char* buffer, std::size_t size);
+// pread(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
+long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
 // Writes every byte, going on after short writes and signals; false on an error (errno set).
 bool WriteAll(int fd, const char* data, std::size_t size);
 // fdatasync / fsync.
