@@ -25,7 +25,8 @@ void AddTrackRow(HWND dialog, const TrackSummary& track) {
 
 }  // namespace
 
-bool ListTracks(LogGroupReader& reader, const std::function<void(const TrackSummary&)>& onTrack) {
+bool ListTracks(LogGroupReader& reader, const std::function<void(const TrackSummary&)>& onTrack,
+                const std::function<void(const LogGroup&)>& onFix) {
   if (!reader.IsOpen()) return false;
   TrackSummary track;
   bool inTrack = false;
@@ -40,6 +41,7 @@ bool ListTracks(LogGroupReader& reader, const std::function<void(const TrackSumm
       inTrack = true;
     } else if (inTrack) {
       ++track.fixes;
+      if (onFix) onFix(group);
     }
   }
   if (inTrack) onTrack(track);

@@ -15,9 +15,11 @@ struct TrackSummary {
   long long fixes = 0;  // fix lines of the track
 };
 
-// Calls onTrack once per track, when the track has been read to its end. False when the log
-// is not open or a read of it failed (the listing then ends early).
-bool ListTracks(LogGroupReader& log, const std::function<void(const TrackSummary&)>& onTrack);
+// Calls onTrack once per track, when the track has been read to its end, and onFix (when
+// given) for each fix line of a track before that. False when the log is not open or a read
+// of it failed (the listing then ends early).
+bool ListTracks(LogGroupReader& log, const std::function<void(const TrackSummary&)>& onTrack,
+                const std::function<void(const LogGroup&)>& onFix = {});
 
 // Fills list 4010 of the export dialog from the log; when the log cannot be opened, says
 // "Log file not found!" and leaves the list as it was.

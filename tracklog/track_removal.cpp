@@ -89,9 +89,7 @@ RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath,
   return outcome;
 }
 
-namespace {
-
-std::u16string RemovalFailureText(const RemovalOutcome& outcome, const char* tempPath) {
+std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* tempPath) {
   const char* reason = std::strerror(outcome.error);
   std::string text;
   switch (outcome.result) {
@@ -112,10 +110,8 @@ std::u16string RemovalFailureText(const RemovalOutcome& outcome, const char* tem
                           reason);
       break;
   }
-  return Utf8ToUtf16(text + " No track was removed; the log is unchanged.");
+  return text;
 }
-
-}  // namespace
 
 void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath) {
   const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
@@ -134,7 +130,9 @@ void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath
     return;
   }
   if (outcome.result != RemovalResult::Removed) {
-    MessageBoxW(dialog, RemovalFailureText(outcome, tempPath).c_str(), u"Error", MB_OK);
+    const std::u16string text = Utf8ToUtf16(DescribeRemovalFailure(outcome, tempPath) +
+                                            " No track was removed; the log is unchanged.");
+    MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
     return;
   }
   FillTrackList(dialog, logPath);

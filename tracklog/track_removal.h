@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "platform/types.h"
 
@@ -28,6 +29,9 @@ struct RemovalOutcome {
 // first start line and every other track stay, in order. On any failure the log is as it was
 // and the temporary file is gone.
 RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath, std::span<const int> tracks);
+
+// What failed, in a sentence that names the file and the system's reason.
+std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* tempPath);
 
 // The export dialog's "Remove": asks, removes the selected tracks of list 4010, tells the user
 // what failed, and fills the list again from the new log.
