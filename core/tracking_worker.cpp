@@ -1,5 +1,6 @@
 #include "core/tracking_worker.h"
 
+#include <cerrno>
 #include <iterator>
 #include <system_error>
 
@@ -21,8 +22,10 @@ constexpr int kSlicesPerStopTest = 5;
 // What the worker keeps from one cycle to the next within a run.
 struct RunState {
   int intervalMs = 0;
-  char runStamp[kTextSize] = {};
+  char runStamp[kTextSize] = {};  // the run's start, for its start line
+  char fixStamp[kTextSize] = {};
   int headerWritten = 0;
+  int failureTold = 0;
   int statusToggle = 0;
   double course = 0;
   double lastGoodCourse = 0;
@@ -89,15 +92,20 @@ void ShowTarget(HWND dialog, RunState& run, const Target& target) {
   }
 }
 
-void LogFix(RunState& run) {
+// A fix that cannot be written (a full disk, an I/O error) is told once per run, without
+// waiting for the user; the next fixes try again. The start line is written before any fix
+// line of the run, so that no fix is ever counted to the track before it.
+void LogFix(HWND dialog, RunState& run) {
   if (!logFile) return;
-  if (!run.headerWritten) {
-    WriteStartLine(logFile, run.runStamp);
-    run.headerWritten = 1;
+  if (!run.headerWritten) run.headerWritten = WriteStartLine(logFile, run.runStamp);
+  FormatLocalTimestamp(run.fixStamp);
+  const bool written =
+      run.headerWritten && WriteFixLine(logFile, run.fixStamp, currentFix.dblLatitude,
+                                        currentFix.dblLongitude, currentFix.flAltitudeWRTSeaLevel);
+  if (!written && !run.failureTold) {
+    PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
+    run.failureTold = 1;
   }
-  FormatLocalTimestamp(run.runStamp);
-  WriteFixLine(logFile, run.runStamp, currentFix.dblLatitude, currentFix.dblLongitude,
-               currentFix.flAltitudeWRTSeaLevel);
 }
 
 void ShowStatus(HWND dialog, RunState& run, bool fix) {
@@ -123,7 +131,7 @@ void RunCycle(HWND dialog, RunState& run) {
       const Target target = ReadTarget();
       if (target.set) ShowTarget(dialog, run, target);
     }
-    LogFix(run);
+    LogFix(dialog, run);
   }
   ShowStatus(dialog, run, fix);
 }

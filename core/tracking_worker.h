@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/process_state.h"
+#include "platform/dialog/dialog.h"
 #include "resources/resource_ids.h"
 
 // The rows of the interval list, "1 sec" to "5 min", with their seconds.
@@ -15,6 +16,10 @@ constexpr IntervalRow IntervalTable[] = {
     {u"10 sec", 10}, {u"15 sec", 15}, {u"20 sec", 20}, {u"25 sec", 25}, {u"30 sec", 30},
     {u"1 min", 60},  {u"2 min", 120}, {u"3 min", 180}, {u"4 min", 240}, {u"5 min", 300},
 };
+
+// Posted by the worker to the main dialog, once per run, when a fix could not be written to
+// the log (wParam: the errno). The worker goes on, and logs again once writes succeed.
+constexpr UINT WM_LOG_NOT_WRITTEN = WM_APP + 1;
 
 // Starts the worker for the main dialog unless one runs.
 void StartTracking(HWND dialog);

@@ -1,5 +1,6 @@
 #include "tracklog/log_writer.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -76,9 +77,11 @@ int AppendToTrackLog(TrackLogFile& log, std::string_view line) {
   const int fd = log.fd.get();
   const std::int64_t before = FileSize(fd);
   const bool written = WriteAll(fd, line.data(), line.size()) && SyncData(fd);
+  const int error = errno;
   // Appends land at the end and the lock keeps every other writer out, so the file's length
   // before this write is where the line began.
   if (!written && before >= 0) TruncateTo(fd, before);
   Unlock(fd);
+  errno = error;  // the caller may want to say why
   return written ? 1 : 0;
 }

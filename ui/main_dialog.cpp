@@ -1,5 +1,9 @@
 #include "ui/main_dialog.h"
 
+#include <cstring>
+#include <string>
+
+#include "base/narrow_format.h"
 #include "base/wide_format.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
@@ -7,6 +11,7 @@
 #include "core/tracking_worker.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
+#include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "ui/set_coordinate_dialog.h"
 
@@ -130,6 +135,15 @@ INT_PTR OnCommand(HWND dialog, int id) {
   }
 }
 
+// Shown on the UI thread while the worker goes on; it logs again once writes succeed.
+void TellLogNotWritten(HWND dialog, int error) {
+  const std::string text = NarrowFormat(
+      "Fixes cannot be written to the track log (%s). Tracking goes on; logging resumes by "
+      "itself as soon as the log can be written again.",
+      std::strerror(error));
+  MessageBoxW(dialog, Utf8ToUtf16(text).c_str(), u"Warning", MB_OK);
+}
+
 // Every way out stops the worker before the connection, the log and the bitmaps go.
 void Leave(HWND dialog, INT_PTR code) {
   StopTracking();
@@ -150,6 +164,9 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
       return OnCommand(dialog, LOWORD(wParam));
     case WM_SIZE:
+      return 1;
+    case WM_LOG_NOT_WRITTEN:
+      TellLogNotWritten(dialog, static_cast<int>(wParam));
       return 1;
     case WM_CLOSE:
       Leave(dialog, 0);

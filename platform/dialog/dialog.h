@@ -12,6 +12,8 @@ constexpr UINT WM_SIZE = 0x0102;
 constexpr UINT WM_CLOSE = 0x0103;
 constexpr UINT WM_INITDIALOG = 0x0104;
 constexpr UINT WM_COMMAND = 0x0105;
+// The first of the messages that a program defines for itself.
+constexpr UINT WM_APP = 0x8000;
 
 // Notification codes, the high word of a WM_COMMAND's wParam.
 constexpr WORD BN_CLICKED = 0;
@@ -84,6 +86,11 @@ BOOL IsWindowEnabled(HWND window);
 // procedure (UI thread only).
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Any thread; never waits. Queues the message for the dialog's procedure, which gets it on the
+// UI thread when the view's loop (or DispatchPostedMessages, headless) comes to it. False for
+// a window that is not a dialog.
+BOOL PostMessageW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Message boxes: blocks until answered; returns IDOK or IDCANCEL.
 constexpr UINT MB_OK = 0;

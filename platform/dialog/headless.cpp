@@ -48,4 +48,5 @@ void ResetHeadless() {
   state.raiseRequests = 0;
   state.extraControls = false;
   state.doubleDeletes = 0;
+  state.posted.clear();
 }

@@ -41,6 +41,6 @@ std::optional<int> QuitRequest();
 int RaiseRequestCount();
 bool ExtraControlsInitialised();
 
-// Forgets responder, driver, the message-box log and the counters (live bitmap handles are
+// Forgets responder, driver, the message-box log, posted messages and the counters (live bitmap handles are
 // not touched: a test sees its own leaks). Registered classes stay, as in a process.
 void ResetHeadless();

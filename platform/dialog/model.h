@@ -54,12 +54,20 @@ struct RegisteredClass {
   WNDCLASSW record{};
 };
 
+struct PostedMessage {
+  HWND dialog;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
 struct ModelState {
   std::map<std::uintptr_t, std::unique_ptr<WindowObject>> windows;
   std::vector<HWND> dialogs;  // open dialogs, outermost first
   std::uintptr_t nextHandle = 1;
   std::vector<HWND> changed;
   std::set<HWND> changedSet;
+  std::deque<PostedMessage> posted;
   // A window of another process found by FindWindowW: its socket's path.
   std::map<std::uintptr_t, std::string> remoteWindows;
   // Bitmap handle tokens and the resource each stands for.
@@ -93,6 +101,8 @@ class ModelAccess {
   // A dialog the user can act on: the topmost open dialog, not ended.
   WindowObject* ActiveDialog(HWND dialog);
   void Changed(WindowObject* window);
+  // Wakes the view once the lock is let go.
+  void Wake() { wake_ = true; }
   HWND NewHandle();
 
  private:

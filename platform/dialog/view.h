@@ -27,7 +27,8 @@ class DialogView {
   virtual int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                              UINT type) = 0;
   // Any thread, no model lock held; must not block or wait for the UI thread. Windows have
-  // changed: have the UI thread call TakeChangedWindows.
+  // changed or messages were posted: have the UI thread call TakeChangedWindows and
+  // DispatchPostedMessages.
   virtual void ChangesPending() = 0;
   // Any thread (the instance listener's); must not block. Another copy asked for this dialog
   // to be raised.
@@ -37,6 +38,11 @@ class DialogView {
 // nullptr detaches the view: the model runs headless (headless.h). Set on the UI thread
 // while no dialog runs.
 void SetDialogView(DialogView* view);
+
+// UI thread. Delivers the messages posted so far (PostMessageW) to their dialogs' procedures,
+// in the order they were posted; a message to a dialog that is gone is dropped. The view calls
+// it whenever it is woken; headless tests call it where a message loop would run.
+void DispatchPostedMessages();
 
 // The windows changed since the last call, each once, in the order of their first change.
 // A dialog is listed when its caption, shell flags or menu bar changed.
