@@ -1,7 +1,7 @@
 #include "ui/save_location_dialog.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/process_state.h"
@@ -54,7 +54,8 @@ void AddFolderRow(HWND dialog, const WCHAR* text) {
   SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
 
-// browseDir always fits its UTF-8 copy: StorePath let it in.
+// Every browseDir fits its UTF-8 copy: each one was measured on its way in, and a parent is
+// shorter than its child.
 void ListBrowseDir(HWND dialog) {
   char folder[kTextSize] = {};
   NarrowCopy(folder, browseDir);
