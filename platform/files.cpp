@@ -208,5 +208,11 @@ bool TruncateTo(int fd, std::int64_t size) {
   }
 }
 
+PathKind PathKindAt(const char* path) {
+  struct stat st {};
+  if (lstat(path, &st) != 0) return PathKind::Missing;
+  return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
 bool ReplaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
 bool RemoveFile(const char* path) { return unlink(path) == 0; }

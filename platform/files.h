@@ -69,6 +69,12 @@ bool IsFileAt(int fd, const char* path);
 std::int64_t FileSize(int fd);
 bool TruncateTo(int fd, std::int64_t size);
 
+// What is at a path itself, a symbolic link not followed (lstat): nothing that can be looked
+// at, a folder, or anything else (a file, a link, a device). A file written by renaming a new
+// one into place replaces a link itself, never what it points to.
+enum class PathKind { Missing, Folder, Other };
+PathKind PathKindAt(const char* path);
+
 // rename(2): the destination, if any, is replaced in one step.
 bool ReplaceFile(const char* from, const char* to);
 bool RemoveFile(const char* path);

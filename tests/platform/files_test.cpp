@@ -87,4 +87,22 @@ TEST(FilesTest, DeleteAndMoveWithNonAsciiNames) {
   EXPECT_EQ(MoveFileW(Wide(temp).c_str(), Wide(log).c_str()), 0);
 }
 
+TEST(FilesTest, PathKindLooksAtTheLinkItself) {
+  TempDir dir;
+  mkdir(dir.File("Maps").c_str(), 0700);
+  WriteFile(dir.File("a.kml"), "");
+  ASSERT_EQ(symlink(dir.File("Maps").c_str(), dir.File("to-folder").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("nowhere").c_str(), dir.File("dangling").c_str()), 0);
+  const struct {
+    std::string path;
+    PathKind kind;
+  } cases[] = {
+      {dir.File("Maps"), PathKind::Folder},          {dir.path() + "/Maps/", PathKind::Folder},
+      {dir.File("a.kml"), PathKind::Other},          {dir.File("to-folder"), PathKind::Other},
+      {dir.File("dangling"), PathKind::Other},       {dir.File("missing"), PathKind::Missing},
+      {dir.File("a.kml/inside"), PathKind::Missing},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathKindAt(c.path.c_str()), c.kind) << c.path;
+}
+
 }  // namespace

@@ -1,0 +1,43 @@
+#include "platform/home_folder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool IsAbsoluteFolder(const char* path) {
+  struct stat st {};
+  return path != nullptr && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The home of the passwd entry of the running user; empty when there is none.
+std::string PasswdHome() {
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  // A long entry needs a bigger buffer than the suggested one; a megabyte is plenty.
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+         buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  std::string home = "/";
+  if (const char* variable = std::getenv("HOME"); IsAbsoluteFolder(variable)) {
+    home = variable;
+  } else if (const std::string entry = PasswdHome(); IsAbsoluteFolder(entry.c_str())) {
+    home = entry;
+  }
+  if (home.back() != '/') home += '/';
+  return home;
+}
