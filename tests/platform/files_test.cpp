@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -85,6 +86,23 @@ TEST(FilesTest, DeleteAndMoveWithNonAsciiNames) {
   EXPECT_EQ(DeleteFileW(Wide(log).c_str()), 1);
   EXPECT_EQ(DeleteFileW(Wide(log).c_str()), 0);
   EXPECT_EQ(MoveFileW(Wide(temp).c_str(), Wide(log).c_str()), 0);
+}
+
+TEST(FilesTest, OnlyAbsentOrWritableRegularFilesMayBeReplaced) {
+  TempDir dir;
+  WriteFile(dir.File("old.kml"), "x");
+  mkdir(dir.File("folder").c_str(), 0700);
+  EXPECT_TRUE(MayReplaceFile(dir.File("new.kml").c_str()));
+  EXPECT_TRUE(MayReplaceFile(dir.File("old.kml").c_str()));
+  errno = 0;
+  EXPECT_FALSE(MayReplaceFile(dir.File("folder").c_str()));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(MayReplaceFile("/dev/null")) << "a rename would replace the device";
+  EXPECT_FALSE(MayReplaceFile(dir.File("old.kml/x").c_str())) << "a file is no folder";
+  chmod(dir.File("old.kml").c_str(), 0444);
+  if (geteuid() != 0) {  // root may write any file
+    EXPECT_FALSE(MayReplaceFile(dir.File("old.kml").c_str()));
+  }
 }
 
 }  // namespace
