@@ -1,7 +1,6 @@
 #include "export/track_export.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -28,7 +28,9 @@ bool Continuation(std::string_view s, std::size_t i, unsigned char low = 0x80,
 }
 
 // The length of the well-formed UTF-8 character at the start of s, and its code point in
-// cp; 0 when s does not start with one (overlong forms and surrogates included).
+// cp; 0 when s does not start with one. Stricter than the decoder of file names
+// (platform/wide_text.h), which lets surrogates through for the sake of names that are no
+// UTF-8: XML cannot carry them.
 std::size_t DecodeUtf8(std::string_view s, char32_t& cp) {
   const auto lead = static_cast<unsigned char>(s[0]);
   std::size_t length = 0;
