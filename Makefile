@@ -11,6 +11,9 @@ PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
 PACKAGES += libgps-dev gpsd                              # the gpsd receiver
 PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
+PACKAGES += libxml2-utils   # xmllint over exported documents
+PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)
+PACKAGES += gpsbabel        # reads exported GPX and KML back, in the end-to-end tests
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 

@@ -144,6 +144,16 @@ bool TakeModeOf(const char* path, int fd) {
   return stat(path, &st) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
 }
 
+bool MayReplaceFile(const char* path) {
+  struct stat st {};
+  if (stat(path, &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  return access(path, W_OK) == 0;
+}
+
 long ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = read(fd, buffer, size);

@@ -46,6 +46,10 @@ UniqueFd CreateNewFile(const char* path);
 UniqueFd CreateTempFileBeside(const char* path, std::string& tempPath);
 // Gives the open file the permission bits of the file at path; false when there is none.
 bool TakeModeOf(const char* path, int fd);
+// Whether a new file may be renamed onto the path: nothing is there, or a regular file that
+// the user may write (as opening it for writing would require). Never a folder, a device or
+// a pipe, which a rename would replace rather than write. errno tells why not.
+bool MayReplaceFile(const char* path);
 
 // read(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
 long ReadSome(int fd, char* buffer, std::size_t size);

@@ -1,6 +1,7 @@
 #include "tracklog/log_groups.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files.h"
@@ -36,7 +37,7 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
   if (end_ + 1 == buffer_.size()) buffer_.resize(buffer_.size() * 2);
   const long n = ReadSome(fd_.get(), buffer_.data() + end_, buffer_.size() - 1 - end_);
   if (n <= 0) {
-    failed_ = n < 0;
+    if (n < 0) error_ = errno ? errno : EIO;
     atEnd_ = true;
     return false;
   }

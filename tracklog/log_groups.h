@@ -35,7 +35,9 @@ class LogGroupReader {
   // valid until the next call.
   bool Next(LogGroup& group);
   // A read of the file failed (rather than ending).
-  bool Failed() const { return failed_; }
+  bool Failed() const { return error_ != 0; }
+  // The errno of the failed read, 0 when none failed.
+  int Error() const { return error_; }
 
  private:
   bool Refill(std::size_t keepFrom);
@@ -45,7 +47,7 @@ class LogGroupReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
-  bool failed_ = false;
+  int error_ = 0;
   bool zeroSeen_ = false;
   int track_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -103,6 +104,23 @@ TEST(FilesTest, PathKindLooksAtTheLinkItself) {
       {dir.File("a.kml/inside"), PathKind::Missing},
   };
   for (const auto& c : cases) EXPECT_EQ(PathKindAt(c.path.c_str()), c.kind) << c.path;
+}
+
+TEST(FilesTest, OnlyAbsentOrWritableRegularFilesMayBeReplaced) {
+  TempDir dir;
+  WriteFile(dir.File("old.kml"), "x");
+  mkdir(dir.File("folder").c_str(), 0700);
+  EXPECT_TRUE(MayReplaceFile(dir.File("new.kml").c_str()));
+  EXPECT_TRUE(MayReplaceFile(dir.File("old.kml").c_str()));
+  errno = 0;
+  EXPECT_FALSE(MayReplaceFile(dir.File("folder").c_str()));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(MayReplaceFile("/dev/null")) << "a rename would replace the device";
+  EXPECT_FALSE(MayReplaceFile(dir.File("old.kml/x").c_str())) << "a file is no folder";
+  chmod(dir.File("old.kml").c_str(), 0444);
+  if (geteuid() != 0) {  // root may write any file
+    EXPECT_FALSE(MayReplaceFile(dir.File("old.kml").c_str()));
+  }
 }
 
 }  // namespace

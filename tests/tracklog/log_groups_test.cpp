@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,16 @@ TEST(LogGroupReaderTest, MissingFileDoesNotOpen) {
   EXPECT_FALSE(reader.IsOpen());
   LogGroup g;
   EXPECT_FALSE(reader.Next(g));
+}
+
+TEST(LogGroupReaderTest, FailedReadIsReportedWithItsError) {
+  TempDir dir;
+  LogGroupReader reader(dir.path().c_str());  // a folder opens, but cannot be read
+  ASSERT_TRUE(reader.IsOpen());
+  LogGroup g;
+  EXPECT_FALSE(reader.Next(g));
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.Error(), EISDIR);
 }
 
 }  // namespace

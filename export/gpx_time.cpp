@@ -1,0 +1,156 @@
+#include "export/gpx_time.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+constexpr std::int64_t kDaySeconds = 86400;
+
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+
+// The decimal number of count digits at s[at], or -1 when one of them is no digit.
+int Digits(std::string_view s, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return -1;
+    value = value * 10 + (s[i] - '0');
+  }
+  return value;
+}
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The separators are not examined, as they never were: only the digits make the time.
+bool ParseLocalTime(std::string_view date, std::string_view time, LocalTime& t) {
+  if (date.size() != 10 || time.size() != 8) return false;
+  t = {Digits(date, 6, 4), Digits(date, 3, 2), Digits(date, 0, 2),
+       Digits(time, 0, 2), Digits(time, 3, 2), Digits(time, 6, 2)};
+  return t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+         t.day <= DaysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+         t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back (Howard
+// Hinnant's days_from_civil and civil_from_days).
+std::int64_t DaysFromCivil(int year, int month, int day) {
+  const std::int64_t y = year - (month <= 2);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+}
+
+// mktime with tm_isdst = -1, so that the zone's rules decide whether summer time applies;
+// false when it cannot place the time.
+bool Mktime(const LocalTime& t, std::int64_t& utc) {
+  std::tm fields{};
+  fields.tm_year = t.year - 1900;
+  fields.tm_mon = t.month - 1;
+  fields.tm_mday = t.day;
+  fields.tm_hour = t.hour;
+  fields.tm_min = t.minute;
+  fields.tm_sec = t.second;
+  fields.tm_isdst = -1;
+  errno = 0;
+  const std::time_t result = std::mktime(&fields);
+  if (result == -1 && errno != 0) return false;
+  utc = result;
+  return true;
+}
+
+const LocalDayCache::Day& DayOf(LocalDayCache& cache, const LocalTime& t, std::int64_t dayStart) {
+  const std::int32_t date = t.year * 10000 + t.month * 100 + t.day;
+  if (cache.days[cache.last].date == date) return cache.days[cache.last];
+  for (std::size_t i = 0; i < cache.days.size(); ++i) {
+    if (cache.days[i].date == date) {
+      cache.last = i;
+      return cache.days[i];
+    }
+  }
+  cache.last = cache.next;
+  cache.next = (cache.next + 1) % cache.days.size();
+  LocalDayCache::Day& day = cache.days[cache.last];
+  std::int64_t start = 0, end = 0;
+  day.date = date;
+  day.placed = Mktime({t.year, t.month, t.day, 0, 0, 0}, start) &&
+               Mktime({t.year, t.month, t.day, 23, 59, 59}, end);
+  day.startOffset = static_cast<std::int32_t>(start - dayStart);
+  day.endOffset = static_cast<std::int32_t>(end - (dayStart + kDaySeconds - 1));
+  return day;
+}
+
+// A point of a day on which the offset changes. glibc's mktime takes a time of the repeated
+// hour by the offset of its own previous call; converting the day's start first makes the
+// words alone decide, and the repeated hour count as its first occurrence.
+bool MktimeOnChangeDay(const LocalTime& t, std::int64_t& utc) {
+  std::int64_t ignored = 0;
+  return Mktime({t.year, t.month, t.day, 0, 0, 0}, ignored) && Mktime(t, utc);
+}
+
+void PutDigits(char* at, int value, int count) {
+  for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+// Formats by arithmetic, with no gmtime per point.
+int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc) {
+  std::int64_t days = utc / kDaySeconds;
+  std::int64_t seconds = utc % kDaySeconds;
+  if (seconds < 0) {
+    seconds += kDaySeconds;
+    --days;
+  }
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(days, year, month, day);
+  if (year < 1 || year > 9999) return 0;  // no four-digit year
+  const int s = static_cast<int>(seconds);
+  PutDigits(result, year, 4);
+  result[4] = '-';
+  PutDigits(result + 5, month, 2);
+  result[7] = '-';
+  PutDigits(result + 8, day, 2);
+  result[10] = 'T';
+  PutDigits(result + 11, s / 3600, 2);
+  result[13] = ':';
+  PutDigits(result + 14, s / 60 % 60, 2);
+  result[16] = ':';
+  PutDigits(result + 17, s % 60, 2);
+  result[19] = 'Z';
+  result[20] = '\0';
+  return 1;
+}
+
+}  // namespace
+
+int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
+                   LocalDayCache& cache) {
+  LocalTime t{};
+  if (!ParseLocalTime(date, time, t)) return 0;
+  const std::int64_t dayStart = DaysFromCivil(t.year, t.month, t.day) * kDaySeconds;
+  const LocalDayCache::Day& day = DayOf(cache, t, dayStart);
+  if (!day.placed) return 0;
+  std::int64_t utc = dayStart + t.hour * 3600 + t.minute * 60 + t.second + day.startOffset;
+  if (day.startOffset != day.endOffset && !MktimeOnChangeDay(t, utc)) return 0;
+  return FormatUtc(result, utc);
+}

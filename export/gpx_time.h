@@ -1,0 +1,40 @@
+// GPX times are UTC, as GPX readers take them (GPSBabel reads a time without a zone as UTC,
+// photo geotagging too), while the log holds the handheld's local date and time and no zone.
+// A point's time is therefore its local time converted by the local time-zone rules of its
+// date, as mktime with tm_isdst = -1 converts it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// "YYYY-MM-DDThh:mm:ssZ" and its terminator.
+constexpr std::size_t kIsoTimestampSize = 21;
+
+// The zone offsets of the local days that one export has met, so that the zone is consulted
+// once per day and not at every point: on a day whose offset is the same at its start and
+// at its end, a point's UTC time is plain arithmetic; only on a day with a change of offset
+// (summer time) does each point go through mktime. Owned by one export pass; a few days are
+// enough, since the lines of a log come in the order of their times.
+struct LocalDayCache {
+  struct Day {
+    std::int32_t date = -1;  // year * 10000 + month * 100 + day; -1 for an unused entry
+    bool placed = false;     // mktime could place the day's start and end
+    // UTC minus local time in seconds, at 00:00:00 and at 23:59:59.
+    std::int32_t startOffset = 0;
+    std::int32_t endOffset = 0;
+  };
+  static constexpr std::size_t kDays = 8;
+  std::array<Day, kDays> days{};
+  std::size_t last = 0;  // the entry found last
+  std::size_t next = 0;  // the entry that the next new day takes
+};
+
+// The UTC time of the local date word ("DD/MM/YYYY", any separators) and time word
+// ("hh.mm.ss", any separators) of a log line, written into result as "2009-03-05T13:07:12Z";
+// returns 1. Returns 0 and leaves result untouched when the words are not 10 and 8
+// characters long or name no real date and time of day (a non-digit where a digit goes,
+// month 13, 31/02, hour 24, ...).
+int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
+                   LocalDayCache& cache);

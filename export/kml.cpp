@@ -1,0 +1,76 @@
+#include "export/kml.h"
+
+#include "export/xml_escape.h"
+
+namespace {
+
+void Text(FileWriter& out, std::string_view word) { AppendXmlText(out, word, XmlEncoding::Utf8); }
+
+}  // namespace
+
+void WriteKmlHeader(FileWriter& out, std::string_view colour) {
+  // Google Earth's own name for KML 2.2, which the later OGC name replaced; every reader
+  // of KML takes both.
+  out.Append(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<kml xmlns=\"http://earth.google.com/kml/2.2\">\n"
+      "  <Document>\n"
+      "    <name>My GPS Tracks</name>\n"
+      "    <description>Track file created with Lodrin v1.2.\n"
+      "      Visit www.example.org/lodrin for updates.</description>\n"
+      "    <Style id=\"style1\">\n"
+      "      <LineStyle>\n"
+      "        <color>");
+  Text(out, colour);
+  out.Append(
+      "</color>\n"
+      "        <width>4</width>\n"
+      "      </LineStyle>\n"
+      "      <PolyStyle>\n"
+      "        <color>");
+  Text(out, colour);
+  out.Append(
+      "</color>\n"
+      "      </PolyStyle>\n"
+      "    </Style>\n");
+}
+
+void WriteKmlPlacemarkStart(FileWriter& out, std::string_view name, std::string_view date,
+                            std::string_view time) {
+  out.Append(
+      "    <Placemark>\n"
+      "      <name>");
+  Text(out, name);
+  out.Append("</name>\n      <description>Track covered on ");
+  Text(out, date);
+  out.Append(", ");
+  Text(out, time);
+  out.Append(
+      "</description>\n"
+      "      <styleUrl>#style1</styleUrl>\n"
+      "      <LineString>\n"
+      "        <extrude>1</extrude>\n"
+      "        <tessellate>1</tessellate>\n"
+      "        <altitudeMode>clampToGround</altitudeMode>\n"
+      "        <coordinates>\n");
+}
+
+void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::string_view latitude,
+                         std::string_view altitude) {
+  out.Append("          ");
+  Text(out, longitude);
+  out.Append(',');
+  Text(out, latitude);
+  out.Append(',');
+  Text(out, altitude);
+  out.Append('\n');
+}
+
+void WriteKmlPlacemarkEnd(FileWriter& out) {
+  out.Append(
+      "        </coordinates>\n"
+      "      </LineString>\n"
+      "    </Placemark>\n");
+}
+
+void WriteKmlFooter(FileWriter& out) { out.Append("  </Document>\n</kml>"); }

@@ -1,0 +1,168 @@
+#include "export/track_export.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/narrow_format.h"
+#include "export/gpx.h"
+#include "export/gpx_time.h"
+#include "export/kml.h"
+#include "platform/dialog/dialog.h"
+#include "platform/files.h"
+#include "platform/wide_text.h"
+#include "resources/resource_ids.h"
+#include "tracklog/track_selection.h"
+
+namespace {
+
+constexpr int kGpxFormat = 1;
+
+// A track's name counts the tracks of the whole log from 1, exported or not.
+std::string TrackNumberName(int track) { return NarrowFormat("Track %d", track + 1); }
+
+void WriteKmlDocument(LogGroupReader& log, std::span<const int> tracks, std::string_view colour,
+                      FileWriter& out) {
+  WriteKmlHeader(out, colour);
+  SelectedTrackWalk walk{tracks};
+  bool open = false;  // a placemark is open
+  LogGroup group;
+  while (!out.Failed() && log.Next(group)) {
+    if (!InSelectedTrack(walk, group)) continue;
+    if (group.isStart) {
+      if (open) WriteKmlPlacemarkEnd(out);
+      open = true;
+      WriteKmlPlacemarkStart(out, TrackNumberName(group.track), group.words[0], group.words[1]);
+    } else {
+      WriteKmlCoordinates(out, group.words[3], group.words[2], group.words[4]);
+    }
+  }
+  if (open) WriteKmlPlacemarkEnd(out);
+  WriteKmlFooter(out);
+}
+
+void WriteGpxDocument(LogGroupReader& log, std::span<const int> tracks, FileWriter& out) {
+  WriteGpxHeader(out);
+  SelectedTrackWalk walk{tracks};
+  LocalDayCache days;
+  char isoTime[kIsoTimestampSize];
+  bool open = false;  // a track is open
+  LogGroup group;
+  while (!out.Failed() && log.Next(group)) {
+    if (!InSelectedTrack(walk, group)) continue;
+    const std::string_view* words = group.words;
+    if (group.isStart) {
+      if (open) WriteGpxTrackEnd(out);
+      open = true;
+      std::string name = TrackNumberName(group.track);
+      name.append(", ").append(words[0]).append(" ").append(words[1]);
+      WriteGpxTrackStart(out, name);
+    } else {
+      const bool timed = ToIsoTimestamp(isoTime, words[0], words[1], days) == 1;
+      WriteGpxPoint(out, words[3], words[2], words[4], timed ? isoTime : nullptr);
+    }
+  }
+  if (open) WriteGpxTrackEnd(out);
+  WriteGpxFooter(out);
+}
+
+// The document through the writer, then the checks: a failed read of the log and a failed
+// write, the flush included.
+ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, int fd) {
+  FileWriter out(fd);
+  WriteTrackDocument(log, request, out);
+  if (log.Failed()) return {ExportStatus::ReadFailed, log.Error()};
+  if (!out.Flush()) return {ExportStatus::WriteFailed, out.Error()};
+  return {};
+}
+
+// Writes the new file whole and durably before it is renamed onto the path, so that a
+// failure at any step leaves the old file.
+ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request, UniqueFd file,
+                              const std::string& tempPath, const char* exportPath) {
+  const ExportOutcome written = WriteChecked(log, request, file.get());
+  if (written.status != ExportStatus::Done) return written;
+  TakeModeOf(exportPath, file.get());  // with no file there, the new one keeps its own
+  if (!SyncFile(file.get())) return {ExportStatus::WriteFailed, errno};
+  file.Reset();
+  if (!ReplaceFile(tempPath.c_str(), exportPath)) return {ExportStatus::WriteFailed, errno};
+  // The new file is in place by now and the old one gone: a failed sync of the folder
+  // cannot be undone and only means that the rename might not outlive a power loss.
+  SyncFolderOf(exportPath);
+  return {};
+}
+
+// The message box for an outcome, owned by the export dialog.
+void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
+  switch (outcome.status) {
+    case ExportStatus::Done:
+      MessageBoxW(dialog, u"Export completed!", u"Info", MB_OK);
+      return;
+    case ExportStatus::LogMissing:
+      MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
+      return;
+    case ExportStatus::NotCreated:
+      MessageBoxW(dialog, u"There was an error while creating the file. Choose another filename!",
+                  u"Error", MB_OK);
+      return;
+    case ExportStatus::ReadFailed:
+    case ExportStatus::WriteFailed: {
+      const char* what =
+          outcome.status == ExportStatus::ReadFailed ? "reading the track log" : "writing the file";
+      const std::u16string text =
+          Utf8ToUtf16(NarrowFormat("The export failed while %s: %s. Nothing was saved.", what,
+                                   std::strerror(outcome.error)));
+      MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void WriteTrackDocument(LogGroupReader& log, const ExportRequest& request, FileWriter& out) {
+  if (request.format == kGpxFormat) {
+    WriteGpxDocument(log, request.tracks, out);
+  } else {
+    const bool known = request.colour >= 0 && request.colour < kKmlColourCount;
+    WriteKmlDocument(log, request.tracks, KmlColourTable[known ? request.colour : 0], out);
+  }
+}
+
+ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& request,
+                                 const char* exportPath) {
+  UniqueFd logFile = OpenForReading(logPath);
+  if (!logFile) return {ExportStatus::LogMissing, errno};
+  // The rename would put the document in place of the log, and the log would be lost.
+  if (IsFileAt(logFile.get(), exportPath)) return {ExportStatus::NotCreated, EEXIST};
+  if (!MayReplaceFile(exportPath)) return {ExportStatus::NotCreated, errno};
+  LogGroupReader log(std::move(logFile));
+  std::string tempPath;
+  UniqueFd file = CreateTempFileBeside(exportPath, tempPath);
+  if (!file) return {ExportStatus::NotCreated, errno};
+  const ExportOutcome outcome =
+      WriteAndReplace(log, request, std::move(file), tempPath, exportPath);
+  if (outcome.status != ExportStatus::Done) RemoveFile(tempPath.c_str());
+  return outcome;
+}
+
+ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd) {
+  LogGroupReader log(logPath);
+  if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
+  return WriteChecked(log, request, fd);
+}
+
+void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath) {
+  const LRESULT selected = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
+  if (selected <= 0) {
+    MessageBoxW(dialog, u"Select at least one track.", u"Info", MB_OK);
+    return;
+  }
+  const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(selected));
+  ExportRequest request;
+  request.tracks = tracks;
+  request.format = static_cast<int>(SendDlgItemMessageW(dialog, IDC_FORMAT, CB_GETCURSEL, 0, 0));
+  request.colour = static_cast<int>(SendDlgItemMessageW(dialog, IDC_COLOUR, CB_GETCURSEL, 0, 0));
+  ShowOutcome(dialog, ExportTracksToFile(logPath, request, exportPath));
+}

@@ -1,0 +1,52 @@
+// The export of selected tracks of the log as one KML or GPX document: one pass over the log
+// with the selected-track walk, the document written as the log is read, so that memory
+// stays the selection and a few buffers whatever the log's size. The dialog-free core writes
+// a file safely or to an open descriptor; ExportSelectedTracks reads the export dialog's
+// choices, calls it and tells the user the outcome.
+#pragma once
+
+#include <span>
+
+#include "platform/file_writer.h"
+#include "platform/types.h"
+#include "tracklog/log_groups.h"
+
+// What to export.
+struct ExportRequest {
+  std::span<const int> tracks;  // track numbers, ascending
+  int format = 0;               // the format list's row: 1 GPX, any other KML
+  int colour = 0;               // a row of the colour list (KmlColourTable); outside 0..7, red
+};
+
+enum class ExportStatus {
+  Done,
+  LogMissing,   // the log could not be opened; nothing was written
+  NotCreated,   // the output file could not be created; nothing was written
+  ReadFailed,   // a read of the log failed
+  WriteFailed,  // writing, flushing, syncing or renaming the output failed
+};
+
+struct ExportOutcome {
+  ExportStatus status = ExportStatus::Done;
+  int error = 0;  // the errno of the failure, 0 when done
+};
+
+// Writes the whole document of the request's tracks, read from the log from where it stands,
+// to out. Stops reading once a write has failed. The caller checks log.Failed() and flushes.
+void WriteTrackDocument(LogGroupReader& log, const ExportRequest& request, FileWriter& out);
+
+// Exports into the file at exportPath without ever leaving half a file there: the document
+// goes into a new file beside it that takes the mode of the file it replaces (if any), is
+// synced and renamed onto the path. On any failure the new file is removed and whatever was
+// at the path stays as it was. Refuses (NotCreated) a path that names the log itself, a
+// folder, or anything else than a file the user may write.
+ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& request,
+                                 const char* exportPath);
+
+// Exports to an open descriptor (standard output, say), which stays the caller's.
+ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd);
+
+// "Export as ..." of the export dialog once the destination is chosen: the selected rows of
+// the track list, the format and colour lists, the export into exportPath, and the outcome
+// in a message box owned by the dialog.
+void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath);

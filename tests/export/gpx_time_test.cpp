@@ -1,0 +1,193 @@
+#include "export/gpx_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "export_support.h"
+
+namespace {
+
+// The converted time, or "-" for none.
+std::string Iso(const std::string& date, const std::string& time, LocalDayCache& cache) {
+  char result[kIsoTimestampSize];
+  return ToIsoTimestamp(result, date, time, cache) == 1 ? std::string(result) : "-";
+}
+
+std::string Iso(const std::string& date, const std::string& time) {
+  LocalDayCache cache;
+  return Iso(date, time, cache);
+}
+
+std::time_t Mktime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return std::mktime(&fields);
+}
+
+std::string Formatted(std::time_t t) {
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+class GpxTimeTest : public ::testing::Test {
+ protected:
+  ScopedTimeZone zone{kGoldenZone};
+};
+
+TEST_F(GpxTimeTest, TheZoneRulesAreInstalled) {
+  EXPECT_EQ(Mktime(2009, 7, 1, 12, 0, 0), 1246442400) << "Europe/Rome is UTC+2 in summer";
+  EXPECT_EQ(Mktime(2009, 1, 1, 12, 0, 0), 1230807600) << "and UTC+1 in winter";
+}
+
+struct Case {
+  const char* date;
+  const char* time;
+  const char* iso;  // "-" for no time
+};
+
+TEST_F(GpxTimeTest, Table) {
+  const Case cases[] = {
+      {"05/03/2009", "14.07.12", "2009-03-05T13:07:12Z"},  // winter: UTC+1
+      {"05/07/2009", "14.07.12", "2009-07-05T12:07:12Z"},  // summer: UTC+2
+      {"01/01/2009", "00.30.00", "2008-12-31T23:30:00Z"},  // back over a year's end
+      {"01/03/2008", "00.00.00", "2008-02-29T23:00:00Z"},  // and over a leap day
+      {"29/02/2008", "12.00.00", "2008-02-29T11:00:00Z"},
+      {"31/12/2009", "23.59.59", "2009-12-31T22:59:59Z"},
+      {"05-03-2009", "14:07:12", "2009-03-05T13:07:12Z"},  // separators are not examined
+      {"05x03y2009", "14a07b12", "2009-03-05T13:07:12Z"},
+      {"5/03/2009", "14.07.12", "-"},  // wrong lengths
+      {"05/03/2009", "4.07.12", "-"},
+      {"05/03/20091", "14.07.12", "-"},
+      {"05/03/2009", "14.07.123", "-"},
+      {"", "", "-"},
+      {"29/02/2009", "12.00.00", "-"},  // no such dates
+      {"31/02/2008", "12.00.00", "-"},
+      {"31/04/2009", "12.00.00", "-"},
+      {"00/03/2009", "12.00.00", "-"},
+      {"05/00/2009", "12.00.00", "-"},
+      {"05/13/2009", "12.00.00", "-"},
+      {"05/03/0000", "12.00.00", "-"},
+      {"05/03/2009", "24.00.00", "-"},  // no such times
+      {"05/03/2009", "23.60.00", "-"},
+      {"05/03/2009", "23.59.60", "-"},
+      {"05/O3/2009", "12.00.00", "-"},  // a non-digit where a digit goes
+      {"05/03/2009", "1 .00.00", "-"},
+      {"05/03/2009", "-1.00.00", "-"},
+      {"05/03/+009", "12.00.00", "-"},
+      {"01/01/0001", "00.30.00", "-"},  // UTC would fall before year 1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Iso(c.date, c.time), c.iso) << c.date << " " << c.time;
+  }
+}
+
+TEST_F(GpxTimeTest, NoTimeLeavesTheResultAlone) {
+  LocalDayCache cache;
+  char result[kIsoTimestampSize] = "untouched";
+  EXPECT_EQ(ToIsoTimestamp(result, "5/03/2009", "14.07.12", cache), 0);
+  EXPECT_EQ(ToIsoTimestamp(result, "31/02/2009", "14.07.12", cache), 0);
+  EXPECT_STREQ(result, "untouched");
+}
+
+// The cache against mktime itself, for every minute of the days around both changes of 2009
+// (29/03 02:00 -> 03:00 and 25/10 03:00 -> 02:00) and of an ordinary day. mktime is asked
+// after the day's start, as the cache asks it, since glibc takes a time of the repeated hour
+// by the offset of its previous call.
+TEST_F(GpxTimeTest, EveryMinuteOfTheChangeDaysAsMktimeGivesIt) {
+  const int days[][2] = {{28, 3}, {29, 3}, {30, 3}, {24, 10}, {25, 10}, {26, 10}, {5, 3}};
+  LocalDayCache cache;
+  int checked = 0;
+  for (const auto& [day, month] : days) {
+    for (int minute = 0; minute < 24 * 60; ++minute) {
+      for (int second : {0, 59}) {
+        char date[16], time[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/2009", day, month);
+        std::snprintf(time, sizeof time, "%02d.%02d.%02d", minute / 60, minute % 60, second);
+        const std::string got = Iso(date, time, cache);
+        Mktime(2009, month, day, 0, 0, 0);
+        const std::string expected =
+            Formatted(Mktime(2009, month, day, minute / 60, minute % 60, second));
+        ASSERT_EQ(got, expected) << date << " " << time;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 7 * 24 * 60 * 2);
+  EXPECT_EQ(Iso("29/03/2009", "01.59.59", cache), "2009-03-29T00:59:59Z");
+  EXPECT_EQ(Iso("29/03/2009", "03.00.00", cache), "2009-03-29T01:00:00Z");
+  EXPECT_EQ(Iso("25/10/2009", "01.59.59", cache), "2009-10-24T23:59:59Z");
+  EXPECT_EQ(Iso("25/10/2009", "03.00.00", cache), "2009-10-25T02:00:00Z");
+}
+
+TEST_F(GpxTimeTest, OnlyTheChangeDaysGoThroughMktimeForEachPoint) {
+  LocalDayCache cache;
+  for (const char* date : {"28/03/2009", "29/03/2009", "25/10/2009", "26/10/2009"}) {
+    ASSERT_NE(Iso(date, "12.00.00", cache), "-");
+  }
+  auto day = [&](int key) {
+    for (const auto& d : cache.days) {
+      if (d.date == key) return d;
+    }
+    ADD_FAILURE() << key << " is not cached";
+    return LocalDayCache::Day{};
+  };
+  EXPECT_EQ(day(20090328).startOffset, -3600);
+  EXPECT_EQ(day(20090328).endOffset, -3600);
+  EXPECT_EQ(day(20090329).startOffset, -3600);
+  EXPECT_EQ(day(20090329).endOffset, -7200);
+  EXPECT_EQ(day(20091025).startOffset, -7200);
+  EXPECT_EQ(day(20091025).endOffset, -3600);
+  EXPECT_EQ(day(20091026).startOffset, day(20091026).endOffset);
+}
+
+TEST_F(GpxTimeTest, TheRepeatedHourIsItsFirstOccurrenceWhateverCameBefore) {
+  for (const char* before : {"05/01/2009", "05/07/2009"}) {
+    LocalDayCache cache;
+    Mktime(2009, 10, 25, 3, 30, 0);  // leaves glibc's guess at winter time
+    Iso(before, "12.00.00", cache);
+    EXPECT_EQ(Iso("25/10/2009", "02.30.00", cache), "2009-10-25T00:30:00Z") << before;
+    EXPECT_EQ(Iso("25/10/2009", "03.30.00", cache), "2009-10-25T02:30:00Z");
+    EXPECT_EQ(Iso("25/10/2009", "02.30.00", cache), "2009-10-25T00:30:00Z");
+  }
+}
+
+TEST_F(GpxTimeTest, MoreDaysThanTheCacheHolds) {
+  LocalDayCache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= 28; day += 3) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/2009", day, month);
+        LocalDayCache fresh;
+        ASSERT_EQ(Iso(date, "10.20.30", cache), Iso(date, "10.20.30", fresh)) << date;
+      }
+    }
+  }
+}
+
+TEST(GpxTimeZonesTest, OtherZones) {
+  {
+    ScopedTimeZone zone("UTC");
+    EXPECT_EQ(Iso("05/03/2009", "14.07.12"), "2009-03-05T14:07:12Z");
+  }
+  {
+    ScopedTimeZone zone("America/New_York");
+    EXPECT_EQ(Iso("31/12/2009", "23.30.00"), "2010-01-01T04:30:00Z");
+    EXPECT_EQ(Iso("05/07/2009", "20.00.00"), "2009-07-06T00:00:00Z");
+    EXPECT_EQ(Iso("31/12/9999", "23.30.00"), "-") << "UTC would need a fifth digit";
+  }
+}
+
+}  // namespace

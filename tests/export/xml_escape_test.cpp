@@ -1,0 +1,97 @@
+#include "export/xml_escape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export_support.h"
+
+namespace {
+
+std::string Text(const std::string& word, XmlEncoding encoding) {
+  return Written([&](FileWriter& out) { AppendXmlText(out, word, encoding); });
+}
+
+std::string Attribute(const std::string& word, XmlEncoding encoding) {
+  return Written([&](FileWriter& out) { AppendXmlAttribute(out, word, encoding); });
+}
+
+struct Case {
+  const char* name;
+  std::string word;
+  std::string utf8Text, utf8Attribute, latin1Text, latin1Attribute;
+};
+
+TEST(XmlEscapeTest, Table) {
+  const Case cases[] = {
+      {"the program's own words pass unchanged", "05/03/2009", "05/03/2009", "05/03/2009",
+       "05/03/2009", "05/03/2009"},
+      {"", "-45.123456", "-45.123456", "-45.123456", "-45.123456", "-45.123456"},
+      {"", "Track 3, 05/03/2009 14.07.09", "Track 3, 05/03/2009 14.07.09",
+       "Track 3, 05/03/2009 14.07.09", "Track 3, 05/03/2009 14.07.09",
+       "Track 3, 05/03/2009 14.07.09"},
+      {"empty", "", "", "", "", ""},
+      {"markup", "a<b&c>d", "a&lt;b&amp;c&gt;d", "a&lt;b&amp;c&gt;d", "a&lt;b&amp;c&gt;d",
+       "a&lt;b&amp;c&gt;d"},
+      {"a quote needs escaping in attributes only", "9.1\"4", "9.1\"4", "9.1&quot;4", "9.1\"4",
+       "9.1&quot;4"},
+      {"an apostrophe never does", "it's", "it's", "it's", "it's", "it's"},
+      {"an entity is not taken for one", "&amp;", "&amp;amp;", "&amp;amp;", "&amp;amp;",
+       "&amp;amp;"},
+      {"UTF-8 letters: as they are in UTF-8, one byte each in ISO-8859-1", "Z\xC3\xBCrich",
+       "Z\xC3\xBCrich", "Z\xC3\xBCrich", "Z\xFCrich", "Z\xFCrich"},
+      {"beyond ISO-8859-1: a character reference", "5\xE2\x82\xAC", "5\xE2\x82\xAC",
+       "5\xE2\x82\xAC", "5&#x20AC;", "5&#x20AC;"},
+      {"four-byte characters", "\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBA",
+       "&#x1F5FA;", "&#x1F5FA;"},
+      {"a byte that is no UTF-8 is taken as ISO-8859-1", "caf\xE9", "caf\xC3\xA9", "caf\xC3\xA9",
+       "caf\xE9", "caf\xE9"},
+      {"an overlong form is no UTF-8", "\xC0\xAF", "\xC3\x80\xC2\xAF", "\xC3\x80\xC2\xAF",
+       "\xC0\xAF", "\xC0\xAF"},
+      {"a surrogate is no UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80",
+       "\xC3\xAD\xC2\xA0\xC2\x80", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"a cut character is no UTF-8", "x\xE2\x82", "x\xC3\xA2\xC2\x82", "x\xC3\xA2\xC2\x82",
+       "x\xE2\x82", "x\xE2\x82"},
+      {"control characters cannot stand in XML",
+       "a\x01"
+       "b\x1F",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD",
+       "a&#xFFFD;b&#xFFFD;", "a&#xFFFD;b&#xFFFD;"},
+      {"nor U+FFFF", "\xEF\xBF\xBF", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "&#xFFFD;", "&#xFFFD;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(c.word, XmlEncoding::Utf8), c.utf8Text) << c.name << ": " << c.word;
+    EXPECT_EQ(Attribute(c.word, XmlEncoding::Utf8), c.utf8Attribute) << c.name << ": " << c.word;
+    EXPECT_EQ(Text(c.word, XmlEncoding::Latin1), c.latin1Text) << c.name << ": " << c.word;
+    EXPECT_EQ(Attribute(c.word, XmlEncoding::Latin1), c.latin1Attribute)
+        << c.name << ": " << c.word;
+  }
+}
+
+// Every byte value in every place: what comes out is well-formed in both encodings.
+TEST(XmlEscapeTest, AnyBytesMakeWellFormedDocuments) {
+  std::string word;
+  for (int c = 1; c < 256; ++c) word += static_cast<char>(c);
+  word += "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x97\xBA";
+  const std::string utf8 = Written([&](FileWriter& out) {
+    out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b=\"");
+    AppendXmlAttribute(out, word, XmlEncoding::Utf8);
+    out.Append("\">");
+    AppendXmlText(out, word, XmlEncoding::Utf8);
+    out.Append("</a>");
+  });
+  EXPECT_EQ(XmllintErrorsOf(utf8), "");
+  const std::string latin1 = Written([&](FileWriter& out) {
+    out.Append("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a b=\"");
+    AppendXmlAttribute(out, word, XmlEncoding::Latin1);
+    out.Append("\">");
+    AppendXmlText(out, word, XmlEncoding::Latin1);
+    out.Append("</a>");
+  });
+  EXPECT_EQ(XmllintErrorsOf(latin1), "");
+}
+
+}  // namespace
