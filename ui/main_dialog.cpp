@@ -13,6 +13,8 @@
 #include "platform/dialog/shell.h"
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
+#include "ui/export_dialog.h"
+#include "ui/run_dialog.h"
 #include "ui/set_coordinate_dialog.h"
 
 namespace {
@@ -91,12 +93,6 @@ void ClearTarget(HWND dialog) {
   SetDlgItemTextW(dialog, IDC_DISTANCE, u"");
 }
 
-void RunDialog(int templateId, DLGPROC procedure) {
-  HRSRC resource = FindResourceW(appInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
-  const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(appInstance, resource));
-  DialogBoxIndirectParamW(appInstance, dialogTemplate, nullptr, procedure, 0);
-}
-
 INT_PTR OnCommand(HWND dialog, int id) {
   switch (id) {
     case IDOK:
@@ -129,6 +125,7 @@ INT_PTR OnCommand(HWND dialog, int id) {
       MessageBoxW(dialog, kAboutText, u"About...", MB_OK);
       return 1;
     case IDM_EXPORT:
+      RunDialog(IDD_EXPORT, ExportDialogProc);
       return 1;
     default:
       return 0;

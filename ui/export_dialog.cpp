@@ -1,0 +1,93 @@
+#include "ui/export_dialog.h"
+
+#include <cstring>
+#include <span>
+
+#include "core/process_state.h"
+#include "export/track_export.h"
+#include "platform/dialog/shell.h"
+#include "resources/resource_ids.h"
+#include "tracklog/track_list.h"
+#include "tracklog/track_removal.h"
+#include "ui/run_dialog.h"
+#include "ui/save_location_dialog.h"
+
+namespace {
+
+// In the order of the KML colour table, which the colour's index selects.
+const WCHAR* const kColours[] = {u"Red",     u"Green",  u"Blue",  u"Cyan",
+                                 u"Magenta", u"Yellow", u"White", u"Black"};
+const WCHAR* const kFormats[] = {u"KML", u"GPX"};
+
+void FillCombo(HWND dialog, int id, std::span<const WCHAR* const> rows) {
+  SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
+  for (const WCHAR* row : rows) {
+    SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+  }
+  SendDlgItemMessageW(dialog, id, CB_SETCURSEL, 0, 0);
+}
+
+void ExportAs(HWND dialog) {
+  std::memset(exportPath, 0, sizeof exportPath);
+  const INT_PTR chosen = RunDialog(IDD_SAVE_LOCATION, SaveLocationDialogProc);
+  if (chosen == -1) {
+    MessageBoxW(dialog, u"The save-location dialog cannot be opened.", u"Error", MB_OK);
+    return;
+  }
+  if (chosen != 1) return;
+  // A path cut to the buffer would name another file.
+  if (!NarrowCopy(exportPath, exportFullPath)) {
+    MessageBoxW(dialog, u"The path of the export file is too long. Choose another folder!",
+                u"Error", MB_OK);
+    return;
+  }
+  ExportSelectedTracks(dialog, logPath, exportPath);
+}
+
+void SelectAllRows(HWND dialog, BOOL select) {
+  SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETSEL, static_cast<WPARAM>(select), -1);
+}
+
+}  // namespace
+
+void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, kColours); }
+
+INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      FillColourCombo(dialog);
+      FillTrackList(dialog, logPath);
+      FillCombo(dialog, IDC_FORMAT, kFormats);
+      SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
+                         SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
+      SHInitDialog(&init);
+      return 1;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          EndDialog(dialog, 1);
+          break;
+        case IDCANCEL:
+          EndDialog(dialog, 2);
+          break;
+        case IDC_SELECT_ALL:
+          SelectAllRows(dialog, 1);
+          break;
+        case IDC_UNSELECT_ALL:
+          SelectAllRows(dialog, 0);
+          break;
+        case IDC_EXPORT_AS:
+          ExportAs(dialog);
+          break;
+        case IDC_REMOVE:
+          RemoveSelectedTracks(dialog, logPath, tempLogPath);
+          break;
+        default:
+          break;
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,9 @@
+// The export dialog: the log's tracks, a colour and a format; exports the selected tracks
+// to a file chosen in the save-location dialog, or removes them from the log.
+#pragma once
+
+#include "platform/dialog/dialog.h"
+
+INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Fills combo 4004 with the colours of the KML colour table, "Red" selected.
+void FillColourCombo(HWND dialog);
