@@ -1,5 +1,6 @@
 #include "tools/tracks_export.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
