@@ -1,0 +1,203 @@
+// lodrin-tracks: the track log from the command line. It lists, exports and removes tracks
+// with the very functions that the export dialog uses, and finds the same log as lodrin.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/track_numbers.h"
+#include "tools/track_stats.h"
+#include "tools/tracks_export.h"
+#include "tracklog/log_groups.h"
+#include "tracklog/log_location.h"
+#include "tracklog/track_list.h"
+#include "tracklog/track_removal.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lodrin-tracks list [--stats] [--log FILE]\n"
+    "       lodrin-tracks export --format kml|gpx [--colour NAME] [--tracks LIST] [--log FILE] "
+    "OUTPUT\n"
+    "       lodrin-tracks remove --tracks LIST [--log FILE]\n"
+    "       lodrin-tracks where\n"
+    "       lodrin-tracks --help | --version\n"
+    "LIST is \"all\" or track numbers and ranges from 0 (0,2-4); NAME is red, green, blue, cyan,\n"
+    "magenta, yellow, white or black; OUTPUT is a file or - for standard output.\n";
+
+struct Options {
+  std::string command;
+  bool stats = false;
+  std::optional<std::string> log, format, colour, tracks, output;
+};
+
+int Usage(const std::string& reason) {
+  std::fprintf(stderr, "lodrin-tracks: %s\n%s", reason.c_str(), kUsage);
+  return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "lodrin-tracks: %s\n", message.c_str());
+  return 1;
+}
+
+// Takes the value of an option that needs one; false when it is missing or given twice.
+bool TakeValue(std::optional<std::string>& slot, int& i, int argc, char** argv,
+               std::string& error) {
+  const std::string name = argv[i];
+  if (slot) {
+    error = name + " is given twice";
+    return false;
+  }
+  if (i + 1 >= argc) {
+    error = name + " needs a value";
+    return false;
+  }
+  slot = argv[++i];
+  return true;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  o.command = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    bool ok = true;
+    if (arg == "--stats" && o.command == "list") {
+      o.stats = true;
+    } else if (arg == "--log" && o.command != "where") {
+      ok = TakeValue(o.log, i, argc, argv, error);
+    } else if (arg == "--format" && o.command == "export") {
+      ok = TakeValue(o.format, i, argc, argv, error);
+    } else if ((arg == "--colour" || arg == "--color") && o.command == "export") {
+      ok = TakeValue(o.colour, i, argc, argv, error);
+    } else if (arg == "--tracks" && (o.command == "export" || o.command == "remove")) {
+      ok = TakeValue(o.tracks, i, argc, argv, error);
+    } else if (o.command == "export" && !o.output && (arg == "-" || arg.substr(0, 1) != "-")) {
+      o.output = std::string(arg);
+    } else {
+      error = "unknown argument for " + o.command + ": " + std::string(arg);
+      ok = false;
+    }
+    if (!ok) return std::nullopt;
+  }
+  return o;
+}
+
+// The log that lodrin writes, or the one given with --log, and the temporary file beside it.
+struct LogFiles {
+  std::string log, temp;
+};
+
+std::optional<LogFiles> FindLog(const Options& o, std::string& error) {
+  char folder[kTextSize], log[kTextSize], temp[kTextSize];
+  const char* problem = nullptr;
+  if (!o.log) {
+    if (!LocateTrackLog(folder, log, temp, &problem)) {
+      error = problem;
+      return std::nullopt;
+    }
+    return LogFiles{log, temp};
+  }
+  const std::size_t slash = o.log->rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : o.log->substr(0, slash + 1);
+  return LogFiles{*o.log, dir + "gps_data2.tmp"};
+}
+
+// The number of tracks, or nullopt after telling why the log cannot be read.
+std::optional<int> CountTracks(const std::string& path) {
+  LogGroupReader reader(path.c_str());
+  if (!reader.IsOpen()) {
+    Fail("Log file not found! (" + path + ")");
+    return std::nullopt;
+  }
+  int count = 0;
+  if (!ListTracks(reader, [&](const TrackSummary&) { ++count; })) {
+    Fail("the log " + path + " cannot be read: " + std::strerror(errno));
+    return std::nullopt;
+  }
+  return count;
+}
+
+int List(const Options& o, const LogFiles& files) {
+  LogGroupReader reader(files.log.c_str());
+  if (!reader.IsOpen()) return Fail("Log file not found! (" + files.log + ")");
+  const bool read =
+      o.stats
+          ? ListTrackStats(reader,
+                           [](const TrackStats& t) {
+                             std::printf("%d %s %s %lld %.3f %s\n", t.track.number,
+                                         t.track.date.c_str(), t.track.time.c_str(), t.track.fixes,
+                                         t.kilometres, FormatDuration(t.seconds).c_str());
+                           })
+          : ListTracks(reader, [](const TrackSummary& t) {
+              std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
+            });
+  if (std::fflush(stdout) != 0) return Fail(std::string("cannot write: ") + std::strerror(errno));
+  if (!read) return Fail("the log " + files.log + " cannot be read: " + std::strerror(errno));
+  return 0;
+}
+
+int Remove(const Options& o, const LogFiles& files) {
+  std::string error;
+  const std::optional<TrackChoice> choice = ParseTrackChoice(*o.tracks, error);
+  if (!choice) return Usage(error);
+  const std::optional<int> count = CountTracks(files.log);
+  if (!count) return 1;
+  const std::optional<std::vector<int>> tracks = ChosenTracks(*choice, *count, error);
+  if (!tracks) return Fail(error);
+  const RemovalOutcome outcome = RemoveTracks(files.log.c_str(), files.temp.c_str(), *tracks);
+  switch (outcome.result) {
+    case RemovalResult::Removed:
+      return 0;
+    case RemovalResult::LogMissing:
+      return Fail("Log file not found! (" + files.log + ")");
+    default:
+      return Fail("no track was removed, the log is unchanged: " +
+                  DescribeRemovalFailure(outcome, files.temp.c_str()));
+  }
+}
+
+int Run(const Options& o) {
+  std::string error;
+  if (o.command == "where") {
+    const std::optional<LogFiles> files = FindLog(o, error);
+    if (!files) return Fail(error);
+    std::printf("%s\n", files->log.c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (o.command == "remove" && !o.tracks) return Usage("remove needs --tracks");
+  if (o.command == "export" && (!o.format || !o.output)) {
+    return Usage("export needs --format and an OUTPUT");
+  }
+  const std::optional<LogFiles> files = FindLog(o, error);
+  if (!files) return Fail(error);
+  if (o.command == "list") return List(o, *files);
+  if (o.command == "remove") return Remove(o, *files);
+  return ExportCommand(*o.format, o.colour, o.tracks, *o.output, files->log);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("a command is needed");
+  const std::string_view first = argv[1];
+  if (first == "--help" || first == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::puts("lodrin-tracks 1.2");
+    return 0;
+  }
+  if (first != "list" && first != "export" && first != "remove" && first != "where") {
+    return Usage("unknown command: " + std::string(first));
+  }
+  std::string error;
+  const std::optional<Options> options = ParseOptions(argc, argv, error);
+  if (!options) return Usage(error);
+  return Run(*options);
+}

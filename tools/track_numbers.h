@@ -1,0 +1,21 @@
+// The --tracks argument of lodrin-tracks: "all", or track numbers and ranges from 0 separated
+// by commas ("0,2-4").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TrackChoice {
+  bool all = false;
+  std::vector<int> numbers;  // ascending, each once; empty when all
+};
+
+// nullopt, with the reason in error, for a text that is neither.
+std::optional<TrackChoice> ParseTrackChoice(std::string_view text, std::string& error);
+
+// The numbers that a choice names in a log of trackCount tracks; nullopt, with the reason,
+// when it names a track beyond the last one or none at all.
+std::optional<std::vector<int>> ChosenTracks(const TrackChoice& choice, int trackCount,
+                                             std::string& error);

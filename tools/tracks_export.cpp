@@ -1,0 +1,97 @@
+#include "tools/tracks_export.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "export/track_export.h"
+#include "tools/track_numbers.h"
+#include "tracklog/log_groups.h"
+#include "tracklog/track_list.h"
+
+namespace {
+
+// The rows of the export dialog's colour list, whose index the export takes.
+const char* const kColourNames[] = {"red",     "green",  "blue",  "cyan",
+                                    "magenta", "yellow", "white", "black"};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
+int UsageError(const std::string& reason) {
+  std::fprintf(stderr, "lodrin-tracks: %s\n(lodrin-tracks --help shows the usage)\n",
+               reason.c_str());
+  return 2;
+}
+
+int Failure(const std::string& message) {
+  std::fprintf(stderr, "lodrin-tracks: %s\n", message.c_str());
+  return 1;
+}
+
+int TrackCount(const std::string& logPath, int& count) {
+  LogGroupReader reader(logPath.c_str());
+  if (!reader.IsOpen()) return Failure("Log file not found! (" + logPath + ")");
+  count = 0;
+  if (!ListTracks(reader, [&](const TrackSummary&) { ++count; })) {
+    return Failure("the log " + logPath + " cannot be read: " + std::strerror(errno));
+  }
+  return 0;
+}
+
+int Report(const ExportOutcome& outcome, const std::string& output, const std::string& logPath) {
+  const std::string reason = std::strerror(outcome.error);
+  switch (outcome.status) {
+    case ExportStatus::Done:
+      return 0;
+    case ExportStatus::LogMissing:
+      return Failure("Log file not found! (" + logPath + ")");
+    case ExportStatus::NotCreated:
+      return Failure("There was an error while creating the file " + output + ": " + reason);
+    case ExportStatus::ReadFailed:
+      return Failure("the log " + logPath + " cannot be read: " + reason);
+    default:
+      return Failure("There was an error while writing the file " + output + ": " + reason +
+                     (output == "-" ? "" : "; nothing was exported"));
+  }
+}
+
+}  // namespace
+
+int ExportCommand(const std::string& format, const std::optional<std::string>& colour,
+                  const std::optional<std::string>& tracks, const std::string& output,
+                  const std::string& logPath) {
+  ExportRequest request;
+  if (SameLetters(format, "kml")) {
+    request.format = 0;
+  } else if (SameLetters(format, "gpx")) {
+    request.format = 1;
+  } else {
+    return UsageError("unknown format: " + format + " (kml or gpx)");
+  }
+  request.colour = -1;
+  for (int i = 0; i < 8; ++i) {
+    if (SameLetters(colour.value_or("red"), kColourNames[i])) request.colour = i;
+  }
+  if (request.colour < 0) return UsageError("unknown colour: " + *colour);
+  std::string error;
+  const std::optional<TrackChoice> choice = ParseTrackChoice(tracks.value_or("all"), error);
+  if (!choice) return UsageError(error);
+  int count = 0;
+  if (const int status = TrackCount(logPath, count)) return status;
+  const std::optional<std::vector<int>> chosen = ChosenTracks(*choice, count, error);
+  if (!chosen) return Failure(error);
+  request.tracks = *chosen;
+  const ExportOutcome outcome = output == "-"
+                                    ? ExportTracksToDescriptor(logPath.c_str(), request, 1)
+                                    : ExportTracksToFile(logPath.c_str(), request, output.c_str());
+  return Report(outcome, output, logPath);
+}
