@@ -161,6 +161,17 @@ int Remove(const Options& o, const LogFiles& files) {
   }
 }
 
+int Export(const Options& o, const LogFiles& files) {
+  const std::optional<int> format = FormatRow(*o.format);
+  if (!format) return Usage("unknown format: " + *o.format + " (kml or gpx)");
+  const std::optional<int> colour = ColourRow(o.colour.value_or("red"));
+  if (!colour) return Usage("unknown colour: " + *o.colour);
+  std::string error;
+  const std::optional<TrackChoice> tracks = ParseTrackChoice(o.tracks.value_or("all"), error);
+  if (!tracks) return Usage(error);
+  return ExportCommand(*format, *colour, *tracks, *o.output, files.log);
+}
+
 int Run(const Options& o) {
   std::string error;
   if (o.command == "where") {
@@ -177,7 +188,7 @@ int Run(const Options& o) {
   if (!files) return Fail(error);
   if (o.command == "list") return List(o, *files);
   if (o.command == "remove") return Remove(o, *files);
-  return ExportCommand(*o.format, o.colour, o.tracks, *o.output, files->log);
+  return Export(o, *files);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "export/track_export.h"
-#include "tools/track_numbers.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/track_list.h"
 
@@ -24,12 +23,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
     if (x != b[i]) return false;
   }
   return true;
-}
-
-int UsageError(const std::string& reason) {
-  std::fprintf(stderr, "lodrin-tracks: %s\n(lodrin-tracks --help shows the usage)\n",
-               reason.c_str());
-  return 2;
 }
 
 int Failure(const std::string& message) {
@@ -66,30 +59,27 @@ int Report(const ExportOutcome& outcome, const std::string& output, const std::s
 
 }  // namespace
 
-int ExportCommand(const std::string& format, const std::optional<std::string>& colour,
-                  const std::optional<std::string>& tracks, const std::string& output,
-                  const std::string& logPath) {
-  ExportRequest request;
-  if (SameLetters(format, "kml")) {
-    request.format = 0;
-  } else if (SameLetters(format, "gpx")) {
-    request.format = 1;
-  } else {
-    return UsageError("unknown format: " + format + " (kml or gpx)");
-  }
-  request.colour = -1;
+std::optional<int> FormatRow(std::string_view name) {
+  if (SameLetters(name, "kml")) return 0;
+  if (SameLetters(name, "gpx")) return 1;
+  return std::nullopt;
+}
+
+std::optional<int> ColourRow(std::string_view name) {
   for (int i = 0; i < 8; ++i) {
-    if (SameLetters(colour.value_or("red"), kColourNames[i])) request.colour = i;
+    if (SameLetters(name, kColourNames[i])) return i;
   }
-  if (request.colour < 0) return UsageError("unknown colour: " + *colour);
-  std::string error;
-  const std::optional<TrackChoice> choice = ParseTrackChoice(tracks.value_or("all"), error);
-  if (!choice) return UsageError(error);
+  return std::nullopt;
+}
+
+int ExportCommand(int format, int colour, const TrackChoice& tracks, const std::string& output,
+                  const std::string& logPath) {
   int count = 0;
   if (const int status = TrackCount(logPath, count)) return status;
-  const std::optional<std::vector<int>> chosen = ChosenTracks(*choice, count, error);
+  std::string error;
+  const std::optional<std::vector<int>> chosen = ChosenTracks(tracks, count, error);
   if (!chosen) return Failure(error);
-  request.tracks = *chosen;
+  const ExportRequest request{*chosen, format, colour};
   const ExportOutcome outcome = output == "-"
                                     ? ExportTracksToDescriptor(logPath.c_str(), request, 1)
                                     : ExportTracksToFile(logPath.c_str(), request, output.c_str());
