@@ -19,30 +19,8 @@
 #include <string>
 
 #include "platform/file_writer.h"
+#include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
-
-// Sets TZ for one test and puts it back afterwards.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
 
 // The zone of the golden GPX times; the tests check that its rules are installed (tzdata),
 // since a missing zone silently falls back to UTC.
