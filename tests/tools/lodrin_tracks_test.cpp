@@ -1,0 +1,168 @@
+// lodrin-tracks through its process interface: arguments in, exit status, standard output and
+// standard error out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kGolden = LODRIN_TEST_DATA "/export/golden/";
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+Result RunTracks(const std::vector<std::string>& args, const std::string& folder) {
+  const std::string out = folder + "/stdout", err = folder + "/stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv{const_cast<char*>(LODRIN_TRACKS)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  Result r;
+  if (posix_spawn(&child, LODRIN_TRACKS, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  return r;
+}
+
+class LodrinTracksTest : public testing::Test {
+ protected:
+  void SetUp() override { WriteFile(log(), ReadFile(kGolden + "three_tracks.log")); }
+  std::string log() const { return dir.File("gps_data.txt"); }
+  Result Run(std::vector<std::string> args) { return RunTracks(args, dir.path()); }
+  TempDir dir;
+};
+
+TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
+  const std::string missing = dir.File("none.txt");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the start of standard error's first line
+  } cases[] = {
+      {{}, 2, "lodrin-tracks: a command is needed\nusage: "},
+      {{"frobnicate"}, 2, "lodrin-tracks: unknown command: frobnicate\nusage: "},
+      {{"list", "--log"}, 2, "lodrin-tracks: --log needs a value\nusage: "},
+      {{"list", "--tracks", "0"}, 2, "lodrin-tracks: unknown argument for list: --tracks\n"},
+      {{"list", "--log", missing}, 1, "lodrin-tracks: Log file not found! (" + missing + ")\n"},
+      {{"remove", "--log", "LOG"}, 2, "lodrin-tracks: remove needs --tracks\n"},
+      {{"remove", "--tracks", "3", "--log", "LOG"},
+       1,
+       "lodrin-tracks: there is no track 3: the log has 3 tracks\n"},
+      {{"remove", "--tracks", "1-", "--log", "LOG"},
+       2,
+       "lodrin-tracks: not a track number or range: \"1-\"\n"},
+      {{"export", "--format", "kml", "--log", "LOG"},
+       2,
+       "lodrin-tracks: export needs --format and an OUTPUT\n"},
+      {{"export", "--format", "svg", "--log", "LOG", "-"}, 2, "lodrin-tracks: unknown format: svg"},
+      {{"export", "--format", "kml", "--colour", "mauve", "--log", "LOG", "-"},
+       2,
+       "lodrin-tracks: unknown colour: mauve\n"},
+      {{"export", "--format", "gpx", "--tracks", "0,7", "--log", "LOG", "-"},
+       1,
+       "lodrin-tracks: there is no track 7: the log has 3 tracks\n"},
+      {{"export", "--format", "kml", "--log", "LOG", dir.File("no/such/folder.kml")},
+       1,
+       "lodrin-tracks: There was an error while creating the file "},
+      {{"--version"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "LOG") a = log();
+    }
+    const Result r = Run(args);
+    const std::string shown = testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << shown << "\n" << r.err;
+    if (c.status == 1) {
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+  }
+  EXPECT_EQ(Run({"--version"}).out, "lodrin-tracks 1.2\n");
+  EXPECT_EQ(Run({"--help"}).out.substr(0, 7), "usage: ");
+  EXPECT_EQ(ReadFile(log()), ReadFile(kGolden + "three_tracks.log")) << "no failure touched it";
+}
+
+TEST_F(LodrinTracksTest, ExportWritesTheDialogsDocuments) {
+  setenv("TZ", "Europe/Rome", 1);  // the zone of the golden GPX times, for the child
+  const struct {
+    std::vector<std::string> args;
+    std::string golden;
+  } cases[] = {
+      {{"--format", "kml", "--colour", "BLUE", "--tracks", "1"}, "one_of_three_blue.kml"},
+      {{"--format", "gpx", "--tracks", "0,2"}, "tracks_0_and_2.gpx"},
+      {{"--format", "KML"}, "all_tracks.kml"},
+      {{"--format", "kml", "--tracks", "0-2"}, "all_tracks.kml"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"export", "--log", log()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("-");
+    const Result toStdout = Run(args);
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, ReadFile(kGolden + c.golden)) << c.golden;
+    // A file at OUTPUT is replaced whole.
+    args.back() = dir.File("out");
+    WriteFile(args.back(), std::string(100000, 'x'));
+    EXPECT_EQ(Run(args).status, 0);
+    EXPECT_EQ(ReadFile(args.back()), ReadFile(kGolden + c.golden)) << c.golden;
+  }
+  unsetenv("TZ");
+}
+
+TEST_F(LodrinTracksTest, RemoveThenList) {
+  EXPECT_EQ(Run({"list", "--log", log()}).out,
+            "0 05/03/2009 14.07.09 2\n1 05/03/2009 16.30.00 2\n2 06/03/2009 09.00.00 2\n");
+  const Result removed = Run({"remove", "--tracks", "0,2", "--log", log()});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out + removed.err, "");
+  EXPECT_EQ(Run({"list", "--log", log()}).out, "0 05/03/2009 16.30.00 2\n");
+}
+
+TEST_F(LodrinTracksTest, StatsOfKnownDistancesAndDurations) {
+  // A degree of latitude is 111.133 km by the program's radius; a tenth of it each step.
+  WriteFile(log(),
+            "01/01/2024 10.00.00 Start of Log\n"
+            "01/01/2024 10.00.05 0.000000 0.000000 0\n"
+            "01/01/2024 10.30.05 0.100000 0.000000 0\n"
+            "01/01/2024 11.02.03 0.200000 0.000000 0\n"
+            "02/01/2024 23.59.00 Start of Log\n"
+            "03/01/2024 00.01.00 45.000000 9.000000 0\n"
+            "03/01/2024 08.00.00 Start of Log\n"
+            "3/01/2024 09.00.00 45.000000 9.000000 0\n"
+            "03/01/2024 09.00.00 Start of Log\n");
+  EXPECT_EQ(Run({"list", "--stats", "--log", log()}).out,
+            "0 01/01/2024 10.00.00 3 22.227 1:02:03\n"
+            "1 02/01/2024 23.59.00 1 0.000 0:02:00\n"  // across midnight
+            "2 03/01/2024 08.00.00 1 0.000 -\n"        // a stamp that is no date
+            "3 03/01/2024 09.00.00 0 0.000 -\n");      // no fix
+}
+
+TEST_F(LodrinTracksTest, WhereIsBesideTheProgram) {
+  const Result r = Run({"where"});
+  EXPECT_EQ(r.status, 0);
+  const std::string program = LODRIN_TRACKS;
+  EXPECT_EQ(r.out, program.substr(0, program.rfind('/') + 1) + "gps_data.txt\n");
+}
+
+}  // namespace
