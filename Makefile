@@ -14,6 +14,7 @@ PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-
 PACKAGES += libxml2-utils   # xmllint over exported documents
 PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)
 PACKAGES += gpsbabel        # reads exported GPX and KML back, in the end-to-end tests
+PACKAGES += man-db          # checks that the man pages render without warnings
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 
