@@ -1,7 +1,8 @@
-# The one entry point: make deps | build | test | test-sanitize | demo | run | clean
+# The one entry point: make deps | build | test | test-sanitize | test-tsan | bench | demo | run | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -15,6 +16,7 @@ PACKAGES += libxml2-utils   # xmllint over exported documents
 PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)
 PACKAGES += gpsbabel        # reads exported GPX and KML back, in the end-to-end tests
 PACKAGES += man-db          # checks that the man pages render without warnings
+PACKAGES += time            # peak memory of the benchmarks (/usr/bin/time -v)
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 
@@ -24,7 +26,7 @@ USER_QT_QPA_PLATFORM := $(QT_QPA_PLATFORM)
 export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
-.PHONY: deps configure build test test-sanitize test-tsan demo run clean
+.PHONY: deps configure build test test-sanitize test-tsan bench demo run clean
 
 deps:
 	@missing=""; \
@@ -66,6 +68,13 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The heavy paths against the machine's limits and GPSBabel, on generated logs of 1 and 5
+# million fixes; the table goes into the README. Not run by CI.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bash bench/run_bench.sh $(BENCH_BUILD) README.md
+
 # The program on the display, with its simulated receiver or with the default one, gpsd.
 demo: build
 	$(DISPLAY_ENV) LODRIN_GPS=sim ./$(BUILD)/lodrin
@@ -74,4 +83,4 @@ run: build
 	$(DISPLAY_ENV) ./$(BUILD)/lodrin
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)

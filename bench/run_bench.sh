@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The heavy paths of lodrin-tracks on big generated logs, as whole processes, against the
+# machine's limits (cat and grep over the same log) and against GPSBabel doing the same
+# conversion. Every command runs RUNS times, the commands taken in turn, and the median time
+# and the largest peak memory are reported. Usage: run_bench.sh BUILD_DIR [README]
+set -euo pipefail
+build=${1:?usage: run_bench.sh BUILD_DIR [README]}
+readme=${2:-}
+runs=${RUNS:-5}
+tracks=$build/lodrin-tracks
+data=$build/bench-data
+mkdir -p "$data"
+
+# The logs: 5 million fixes for our limits and memory, 1 million for GPSBabel's pace.
+for size in 1000000 5000000; do
+  if [[ ! -s $data/log-$size.txt ]]; then
+    echo "generating a log of $size fixes ..." >&2
+    "$build/bench/make-bench-log" "$size" 200 "$data/log-$size.txt" "$data/log-$size.gpx"
+  fi
+done
+
+# measure NAME SETUP COMMAND: appends "NAME seconds kilobytes" for one run to $data/times.
+measure() {
+  local name=$1 setup=$2 command=$3
+  eval "$setup"
+  /usr/bin/time -f "$name %e %M" -o "$data/one" bash -c "$command" >/dev/null 2>&1
+  cat "$data/one" >>"$data/times"
+}
+
+: >"$data/times"
+for ((run = 1; run <= runs; run++)); do
+  for size in 1000000 5000000; do
+    log=$data/log-$size.txt
+    gpx=$data/log-$size.gpx
+    measure "cat-$size" ":" "cat $log > $data/copy"
+    measure "grep-$size" ":" "grep -c 'Start of Log' $log > $data/out"
+    measure "list-$size" ":" "$tracks list --log $log > $data/out"
+    measure "kml-$size" ":" "$tracks export --format kml --log $log $data/out.kml"
+    measure "gpx-$size" ":" "$tracks export --format gpx --log $log $data/out.gpx"
+    # A removal rewrites its log: each run gets a fresh copy (not timed).
+    measure "remove-$size" "cp $log $data/removal.txt" \
+      "$tracks remove --tracks 0-19 --log $data/removal.txt"
+  done
+  measure "babel-kml-1000000" ":" \
+    "gpsbabel -i gpx -f $data/log-1000000.gpx -o kml,points=0 -F $data/babel.kml"
+  measure "babel-gpx-1000000" ":" \
+    "gpsbabel -i gpx -f $data/log-1000000.gpx -o gpx,gpxver=1.0 -F $data/babel.gpx"
+done
+
+# The median seconds and the largest peak memory (KiB) of each name.
+summary=$(sort -k1,1 -k2,2n "$data/times" | awk '
+  { t[$1, ++n[$1]] = $2; if ($3 > m[$1]) m[$1] = $3 }
+  END { for (k in n) printf "%s %.3f %d\n", k, t[k, int((n[k] + 1) / 2)], m[k] }')
+value() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' <<<"$summary"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+table=$(
+  echo "| Path (5M fixes, 200 tracks) | Median | vs limit | vs GPSBabel (1M fixes) | Peak memory 1M / 5M |"
+  echo "|---|---|---|---|---|"
+  row() {  # row LABEL NAME LIMIT BABEL
+    local t5 t1 limit babel="-"
+    t5=$(value "$2-5000000" 2)
+    t1=$(value "$2-1000000" 2)
+    limit="$(ratio "$t5" "$(value "$3-5000000" 2)")x \`$3\`"
+    if [[ -n $4 ]]; then babel="$(ratio "$(value "$4" 2)" "$t1")x faster"; fi
+    echo "| $1 | ${t5} s | $limit | $babel | $(mib "$(value "$2-1000000" 3)") / $(mib "$(value "$2-5000000" 3)") MiB |"
+  }
+  row "list" list grep ""
+  row "export KML" kml cat babel-kml-1000000
+  row "export GPX (UTC times)" gpx cat babel-gpx-1000000
+  row "remove 10% (20 tracks), synced" remove cat ""
+  echo
+  echo "Limits on the same machine: \`cat LOG > COPY\` $(value cat-5000000 2) s," \
+       "\`grep -c\` $(value grep-5000000 2) s; GPSBabel on 1M fixes: KML $(value babel-kml-1000000 2) s," \
+       "GPX $(value babel-gpx-1000000 2) s. Median of $runs runs; $(nproc) cores, $(date -u +%Y-%m-%d)."
+)
+echo "$table"
+
+# Into the README, between its benchmark markers.
+if [[ -n $readme && -f $readme ]] && grep -q '<!-- bench:start -->' "$readme"; then
+  awk -v table="$table" '
+    /<!-- bench:start -->/ { print; print table; skip = 1; next }
+    /<!-- bench:end -->/ { skip = 0 }
+    !skip { print }' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
+  echo "written into $readme" >&2
+fi
