@@ -22,8 +22,8 @@ constexpr int kGpxFormat = 1;
 // A track's name counts the tracks of the whole log from 1, exported or not.
 std::string TrackNumberName(int track) { return NarrowFormat("Track %d", track + 1); }
 
-void WriteKmlDocument(LogGroupReader& log, std::span<const int> tracks, std::string_view colour,
-                      FileWriter& out) {
+SelectedTrackWalk WriteKmlDocument(LogGroupReader& log, const TrackSelection& tracks,
+                                   std::string_view colour, FileWriter& out) {
   WriteKmlHeader(out, colour);
   SelectedTrackWalk walk{tracks};
   bool open = false;  // a placemark is open
@@ -40,9 +40,11 @@ void WriteKmlDocument(LogGroupReader& log, std::span<const int> tracks, std::str
   }
   if (open) WriteKmlPlacemarkEnd(out);
   WriteKmlFooter(out);
+  return walk;
 }
 
-void WriteGpxDocument(LogGroupReader& log, std::span<const int> tracks, FileWriter& out) {
+SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tracks,
+                                   FileWriter& out) {
   WriteGpxHeader(out);
   SelectedTrackWalk walk{tracks};
   LocalDayCache days;
@@ -65,16 +67,20 @@ void WriteGpxDocument(LogGroupReader& log, std::span<const int> tracks, FileWrit
   }
   if (open) WriteGpxTrackEnd(out);
   WriteGpxFooter(out);
+  return walk;
 }
 
 // The document through the writer, then the checks: a failed read of the log and a failed
 // write, the flush included.
 ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, int fd) {
   FileWriter out(fd);
-  WriteTrackDocument(log, request, out);
-  if (log.Failed()) return {ExportStatus::ReadFailed, log.Error()};
-  if (!out.Flush()) return {ExportStatus::WriteFailed, out.Error()};
-  return {};
+  const SelectedTrackWalk walk = WriteTrackDocument(log, request, out);
+  if (log.Failed()) return {ExportStatus::ReadFailed, log.Error(), walk.tracksSeen};
+  if (!out.Flush()) return {ExportStatus::WriteFailed, out.Error(), walk.tracksSeen};
+  if (request.tracks.mustExist && !ChosenTracksSeen(walk)) {
+    return {ExportStatus::NoSuchTrack, 0, walk.tracksSeen};
+  }
+  return {ExportStatus::Done, 0, walk.tracksSeen};
 }
 
 // Writes the new file whole and durably before it is renamed onto the path, so that a
@@ -90,7 +96,7 @@ ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request,
   // The new file is in place by now and the old one gone: a failed sync of the folder
   // cannot be undone and only means that the rename might not outlive a power loss.
   SyncFolderOf(exportPath);
-  return {};
+  return written;
 }
 
 // The message box for an outcome, owned by the export dialog.
@@ -101,6 +107,9 @@ void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
       return;
     case ExportStatus::LogMissing:
       MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
+      return;
+    case ExportStatus::NoSuchTrack:
+      MessageBoxW(dialog, u"The selected tracks are no longer in the track log.", u"Error", MB_OK);
       return;
     case ExportStatus::NotCreated:
       MessageBoxW(dialog, u"There was an error while creating the file. Choose another filename!",
@@ -121,13 +130,11 @@ void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
 
 }  // namespace
 
-void WriteTrackDocument(LogGroupReader& log, const ExportRequest& request, FileWriter& out) {
-  if (request.format == kGpxFormat) {
-    WriteGpxDocument(log, request.tracks, out);
-  } else {
-    const bool known = request.colour >= 0 && request.colour < kKmlColourCount;
-    WriteKmlDocument(log, request.tracks, KmlColourTable[known ? request.colour : 0], out);
-  }
+SelectedTrackWalk WriteTrackDocument(LogGroupReader& log, const ExportRequest& request,
+                                     FileWriter& out) {
+  if (request.format == kGpxFormat) return WriteGpxDocument(log, request.tracks, out);
+  const bool known = request.colour >= 0 && request.colour < kKmlColourCount;
+  return WriteKmlDocument(log, request.tracks, KmlColourTable[known ? request.colour : 0], out);
 }
 
 ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& request,
@@ -161,7 +168,7 @@ void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPa
   }
   const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(selected));
   ExportRequest request;
-  request.tracks = tracks;
+  request.tracks.numbers = tracks;
   request.format = static_cast<int>(SendDlgItemMessageW(dialog, IDC_FORMAT, CB_GETCURSEL, 0, 0));
   request.colour = static_cast<int>(SendDlgItemMessageW(dialog, IDC_COLOUR, CB_GETCURSEL, 0, 0));
   ShowOutcome(dialog, ExportTracksToFile(logPath, request, exportPath));

@@ -5,17 +5,16 @@
 // choices, calls it and tells the user the outcome.
 #pragma once
 
-#include <span>
-
 #include "platform/file_writer.h"
 #include "platform/types.h"
 #include "tracklog/log_groups.h"
+#include "tracklog/track_selection.h"
 
 // What to export.
 struct ExportRequest {
-  std::span<const int> tracks;  // track numbers, ascending
-  int format = 0;               // the format list's row: 1 GPX, any other KML
-  int colour = 0;               // a row of the colour list (KmlColourTable); outside 0..7, red
+  TrackSelection tracks;
+  int format = 0;  // the format list's row: 1 GPX, any other KML
+  int colour = 0;  // a row of the colour list (KmlColourTable); outside 0..7, red
 };
 
 enum class ExportStatus {
@@ -24,16 +23,20 @@ enum class ExportStatus {
   NotCreated,   // the output file could not be created; nothing was written
   ReadFailed,   // a read of the log failed
   WriteFailed,  // writing, flushing, syncing or renaming the output failed
+  NoSuchTrack,  // a track that must exist is not in the log; no file was replaced
 };
 
 struct ExportOutcome {
   ExportStatus status = ExportStatus::Done;
-  int error = 0;  // the errno of the failure, 0 when done
+  int error = 0;       // the errno of the failure, 0 when done
+  int tracksSeen = 0;  // the tracks of the log, as far as it was read
 };
 
 // Writes the whole document of the request's tracks, read from the log from where it stands,
 // to out. Stops reading once a write has failed. The caller checks log.Failed() and flushes.
-void WriteTrackDocument(LogGroupReader& log, const ExportRequest& request, FileWriter& out);
+// Returns the walk, which says how many tracks the log held.
+SelectedTrackWalk WriteTrackDocument(LogGroupReader& log, const ExportRequest& request,
+                                     FileWriter& out);
 
 // Exports into the file at exportPath without ever leaving half a file there: the document
 // goes into a new file beside it that takes the mode of the file it replaces (if any), is

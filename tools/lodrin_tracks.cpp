@@ -107,21 +107,6 @@ std::optional<LogFiles> FindLog(const Options& o, std::string& error) {
   return LogFiles{*o.log, dir + "gps_data2.tmp"};
 }
 
-// The number of tracks, or nullopt after telling why the log cannot be read.
-std::optional<int> CountTracks(const std::string& path) {
-  LogGroupReader reader(path.c_str());
-  if (!reader.IsOpen()) {
-    Fail("Log file not found! (" + path + ")");
-    return std::nullopt;
-  }
-  int count = 0;
-  if (!ListTracks(reader, [&](const TrackSummary&) { ++count; })) {
-    Fail("the log " + path + " cannot be read: " + std::strerror(errno));
-    return std::nullopt;
-  }
-  return count;
-}
-
 int List(const Options& o, const LogFiles& files) {
   LogGroupReader reader(files.log.c_str());
   if (!reader.IsOpen()) return Fail("Log file not found! (" + files.log + ")");
@@ -145,16 +130,15 @@ int Remove(const Options& o, const LogFiles& files) {
   std::string error;
   const std::optional<TrackChoice> choice = ParseTrackChoice(*o.tracks, error);
   if (!choice) return Usage(error);
-  const std::optional<int> count = CountTracks(files.log);
-  if (!count) return 1;
-  const std::optional<std::vector<int>> tracks = ChosenTracks(*choice, *count, error);
-  if (!tracks) return Fail(error);
-  const RemovalOutcome outcome = RemoveTracks(files.log.c_str(), files.temp.c_str(), *tracks);
+  const RemovalOutcome outcome =
+      RemoveTracks(files.log.c_str(), files.temp.c_str(), {choice->numbers, choice->all, true});
   switch (outcome.result) {
     case RemovalResult::Removed:
       return 0;
     case RemovalResult::LogMissing:
       return Fail("Log file not found! (" + files.log + ")");
+    case RemovalResult::NoSuchTrack:
+      return Fail(NoSuchTrackText(*choice, outcome.tracksSeen) + "; the log is unchanged");
     default:
       return Fail("no track was removed, the log is unchanged: " +
                   DescribeRemovalFailure(outcome, files.temp.c_str()));

@@ -49,21 +49,8 @@ std::optional<TrackChoice> ParseTrackChoice(std::string_view text, std::string& 
   return choice;
 }
 
-std::optional<std::vector<int>> ChosenTracks(const TrackChoice& choice, int trackCount,
-                                             std::string& error) {
-  std::vector<int> numbers = choice.numbers;
-  if (choice.all) {
-    numbers.resize(static_cast<std::size_t>(std::max(trackCount, 0)));
-    for (int n = 0; n < trackCount; ++n) numbers[static_cast<std::size_t>(n)] = n;
-  }
-  if (numbers.empty()) {
-    error = "the log has no tracks";
-    return std::nullopt;
-  }
-  if (numbers.back() >= trackCount) {
-    error = "there is no track " + std::to_string(numbers.back()) + ": the log has " +
-            std::to_string(trackCount) + (trackCount == 1 ? " track" : " tracks");
-    return std::nullopt;
-  }
-  return numbers;
+std::string NoSuchTrackText(const TrackChoice& choice, int trackCount) {
+  if (choice.all || trackCount == 0) return "the log has no tracks";
+  return "there is no track " + std::to_string(choice.numbers.back()) + ": the log has " +
+         std::to_string(trackCount) + (trackCount == 1 ? " track" : " tracks");
 }

@@ -15,7 +15,5 @@ struct TrackChoice {
 // nullopt, with the reason in error, for a text that is neither.
 std::optional<TrackChoice> ParseTrackChoice(std::string_view text, std::string& error);
 
-// The numbers that a choice names in a log of trackCount tracks; nullopt, with the reason,
-// when it names a track beyond the last one or none at all.
-std::optional<std::vector<int>> ChosenTracks(const TrackChoice& choice, int trackCount,
-                                             std::string& error);
+// Why a pass over a log of trackCount tracks found not every chosen track.
+std::string NoSuchTrackText(const TrackChoice& choice, int trackCount);

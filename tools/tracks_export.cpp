@@ -30,17 +30,8 @@ int Failure(const std::string& message) {
   return 1;
 }
 
-int TrackCount(const std::string& logPath, int& count) {
-  LogGroupReader reader(logPath.c_str());
-  if (!reader.IsOpen()) return Failure("Log file not found! (" + logPath + ")");
-  count = 0;
-  if (!ListTracks(reader, [&](const TrackSummary&) { ++count; })) {
-    return Failure("the log " + logPath + " cannot be read: " + std::strerror(errno));
-  }
-  return 0;
-}
-
-int Report(const ExportOutcome& outcome, const std::string& output, const std::string& logPath) {
+int Report(const ExportOutcome& outcome, const TrackChoice& tracks, const std::string& output,
+           const std::string& logPath) {
   const std::string reason = std::strerror(outcome.error);
   switch (outcome.status) {
     case ExportStatus::Done:
@@ -49,6 +40,9 @@ int Report(const ExportOutcome& outcome, const std::string& output, const std::s
       return Failure("Log file not found! (" + logPath + ")");
     case ExportStatus::NotCreated:
       return Failure("There was an error while creating the file " + output + ": " + reason);
+    case ExportStatus::NoSuchTrack:
+      return Failure(NoSuchTrackText(tracks, outcome.tracksSeen) +
+                     (output == "-" ? "" : "; nothing was exported"));
     case ExportStatus::ReadFailed:
       return Failure("the log " + logPath + " cannot be read: " + reason);
     default:
@@ -74,14 +68,9 @@ std::optional<int> ColourRow(std::string_view name) {
 
 int ExportCommand(int format, int colour, const TrackChoice& tracks, const std::string& output,
                   const std::string& logPath) {
-  int count = 0;
-  if (const int status = TrackCount(logPath, count)) return status;
-  std::string error;
-  const std::optional<std::vector<int>> chosen = ChosenTracks(tracks, count, error);
-  if (!chosen) return Failure(error);
-  const ExportRequest request{*chosen, format, colour};
+  const ExportRequest request{{tracks.numbers, tracks.all, true}, format, colour};
   const ExportOutcome outcome = output == "-"
                                     ? ExportTracksToDescriptor(logPath.c_str(), request, 1)
                                     : ExportTracksToFile(logPath.c_str(), request, output.c_str());
-  return Report(outcome, output, logPath);
+  return Report(outcome, tracks, output, logPath);
 }

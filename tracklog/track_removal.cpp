@@ -51,22 +51,29 @@ void WriteGroup(FileWriter& out, const LogGroup& group) {
 }
 
 // The copy pass: every group that is not in a selected track, as "%s %s %s %s %s\n".
-RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, std::span<const int> tracks) {
+RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, const TrackSelection& tracks) {
   FileWriter out(temp);
   SelectedTrackWalk walk{tracks};
   LogGroup group;
   while (reader.Next(group) && !out.Failed()) {
     if (!InSelectedTrack(walk, group)) WriteGroup(out, group);
   }
-  if (reader.Failed()) return Failure(RemovalResult::ReadFailed, errno);
-  if (!out.Flush() || !SyncFile(temp)) return Failure(RemovalResult::WriteFailed, out.Error());
-  return {};
+  RemovalOutcome outcome;
+  if (reader.Failed()) {
+    outcome = Failure(RemovalResult::ReadFailed, reader.Error());
+  } else if (!out.Flush() || !SyncFile(temp)) {
+    outcome = Failure(RemovalResult::WriteFailed, out.Failed() ? out.Error() : errno);
+  } else if (tracks.mustExist && !ChosenTracksSeen(walk)) {
+    outcome.result = RemovalResult::NoSuchTrack;
+  }
+  outcome.tracksSeen = walk.tracksSeen;
+  return outcome;
 }
 
 }  // namespace
 
 RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath,
-                            std::span<const int> tracks) {
+                            const TrackSelection& tracks) {
   RemovalOutcome outcome;
   UniqueFd log = OpenLockedLog(logPath, outcome);
   if (!log) return outcome;
@@ -105,6 +112,10 @@ std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* te
     case RemovalResult::WriteFailed:
       text = NarrowFormat("The temporary file %s cannot be written (%s).", tempPath, reason);
       break;
+    case RemovalResult::NoSuchTrack:
+      text = NarrowFormat("A chosen track is not in the track log, which has %d %s.",
+                          outcome.tracksSeen, outcome.tracksSeen == 1 ? "track" : "tracks");
+      break;
     default:
       text = NarrowFormat("The temporary file %s cannot replace the track log (%s).", tempPath,
                           reason);
@@ -124,7 +135,7 @@ void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath
     return;
   }
   const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(count));
-  const RemovalOutcome outcome = RemoveTracks(logPath, tempPath, tracks);
+  const RemovalOutcome outcome = RemoveTracks(logPath, tempPath, {tracks});
   if (outcome.result == RemovalResult::LogMissing) {
     MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
     return;

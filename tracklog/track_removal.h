@@ -5,10 +5,10 @@
 // follows the new file, and loses no line.
 #pragma once
 
-#include <span>
 #include <string>
 
 #include "platform/types.h"
+#include "tracklog/track_selection.h"
 
 enum class RemovalResult {
   Removed,
@@ -18,17 +18,20 @@ enum class RemovalResult {
   ReadFailed,      // reading the log failed part-way
   WriteFailed,     // writing or syncing the temporary file failed
   ReplaceFailed,   // the temporary file cannot be renamed over the log
+  NoSuchTrack,     // a track that must exist is not in the log
 };
 
 struct RemovalOutcome {
   RemovalResult result = RemovalResult::Removed;
-  int error = 0;  // the errno of the failure
+  int error = 0;       // the errno of the failure
+  int tracksSeen = 0;  // the tracks of the log, as far as it was read
 };
 
-// Rewrites the log without the tracks whose numbers are listed (ascending). Lines before the
-// first start line and every other track stay, in order. On any failure the log is as it was
-// and the temporary file is gone.
-RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath, std::span<const int> tracks);
+// Rewrites the log without the selected tracks. Lines before the first start line and every
+// other track stay, in order. On any failure the log is as it was and the temporary file is
+// gone.
+RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath,
+                            const TrackSelection& tracks);
 
 // What failed, in a sentence that names the file and the system's reason.
 std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* tempPath);

@@ -17,13 +17,21 @@ std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount) {
 }
 
 bool InSelectedTrack(SelectedTrackWalk& walk, const LogGroup& group) {
-  if (walk.trackNumbers.empty()) return false;
   if (group.isStart) {
-    const int t = group.track;
-    while (walk.trackNumbers[walk.cursor] < t && walk.cursor + 1 < walk.trackNumbers.size()) {
-      ++walk.cursor;
+    walk.tracksSeen = group.track + 1;
+    const std::span<const int> numbers = walk.selection.numbers;
+    if (walk.selection.all) {
+      walk.selected = true;
+    } else if (!numbers.empty()) {
+      const int t = group.track;
+      while (numbers[walk.cursor] < t && walk.cursor + 1 < numbers.size()) ++walk.cursor;
+      walk.selected = numbers[walk.cursor] == t;
     }
-    walk.selected = walk.trackNumbers[walk.cursor] == t;
   }
   return walk.selected;
+}
+
+bool ChosenTracksSeen(const SelectedTrackWalk& walk) {
+  if (walk.selection.all) return walk.tracksSeen > 0;
+  return !walk.selection.numbers.empty() && walk.selection.numbers.back() < walk.tracksSeen;
 }

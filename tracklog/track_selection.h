@@ -13,14 +13,27 @@
 // selectedCount selected rows (at least 1).
 std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount);
 
-// One pass over the log with an ascending, non-empty list of track numbers. The cursor only
-// moves forward, so the walk needs no search; a number above the last track never matches.
+// The tracks that a removal or an export works on.
+struct TrackSelection {
+  std::span<const int> numbers;  // ascending
+  bool all = false;              // every track of the log, whatever numbers holds
+  // The pass fails, and changes nothing, unless the log has every track chosen (at least one
+  // with all). Without it a number above the last track simply never matches, as in the
+  // export dialog, whose rows all name tracks of the log.
+  bool mustExist = false;
+};
+
+// One pass over the log. The cursor only moves forward, so the walk needs no search.
 struct SelectedTrackWalk {
-  std::span<const int> trackNumbers;
+  TrackSelection selection;
   std::size_t cursor = 0;
   bool selected = false;  // the current track is selected
+  int tracksSeen = 0;     // start lines so far
 };
 
 // Whether the group (read in order by a LogGroupReader) belongs to a selected track; a start
 // line belongs to the track it begins, groups before the first start line to none.
 bool InSelectedTrack(SelectedTrackWalk& walk, const LogGroup& group);
+
+// After the pass: whether the log held every track chosen (at least one for all).
+bool ChosenTracksSeen(const SelectedTrackWalk& walk);

@@ -62,7 +62,8 @@ TEST_F(RemovalDuringRunTest, RemovalBetweenTwoCyclesOfTheWorker) {
   clock.OnSleep([&, done = false](std::int64_t now) mutable {
     if (done || now < 2500) return;
     done = true;
-    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, std::vector{0, 1}).result, RemovalResult::Removed);
+    const std::vector<int> firstTwo{0, 1};
+    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, {firstTwo}).result, RemovalResult::Removed);
   });
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);

@@ -8,11 +8,12 @@
 #include "tracklog/track_removal.h"
 
 int main(int argc, char** argv) {
+  const std::vector<int> kFirst{0};
   if (argc != 3) return 2;
   char request = 0;
   while (read(0, &request, 1) == 1) {
     const bool removed =
-        RemoveTracks(argv[1], argv[2], std::vector{0}).result == RemovalResult::Removed;
+        RemoveTracks(argv[1], argv[2], {kFirst}).result == RemovalResult::Removed;
     const char answer = removed ? '0' : '1';
     if (write(1, &answer, 1) != 1) return 1;
   }

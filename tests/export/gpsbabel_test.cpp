@@ -67,7 +67,7 @@ class GpsBabelTest : public ::testing::Test {
     const std::string out = dir.File(format == 1 ? "tracks.gpx" : "tracks.kml");
     const int tracks[] = {0, 1, 2};
     ExportRequest request;
-    request.tracks = tracks;
+    request.tracks.numbers = tracks;
     request.format = format;
     EXPECT_EQ(ExportTracksToFile(GoldenPath(log).c_str(), request, out.c_str()).status,
               ExportStatus::Done);

@@ -71,7 +71,7 @@ const GoldenCase kGoldenCases[] = {
 
 ExportRequest RequestOf(const GoldenCase& c) {
   ExportRequest request;
-  request.tracks = c.tracks;
+  request.tracks.numbers = c.tracks;
   request.format = c.format;
   request.colour = c.colour;
   return request;
@@ -122,7 +122,7 @@ TEST_F(TrackExportTest, AnExistingFileIsReplacedWholeAndKeepsItsMode) {
   chmod(out.c_str(), 0640);
   const int tracks[] = {1};
   ExportRequest request;
-  request.tracks = tracks;
+  request.tracks.numbers = tracks;
   request.colour = 2;
   ASSERT_EQ(ExportTracksToFile(GoldenPath("three_tracks.log").c_str(), request, out.c_str()).status,
             ExportStatus::Done);
@@ -136,7 +136,7 @@ TEST_F(TrackExportTest, ANewFileGetsTheModeThatCreatingItGives) {
   const mode_t old = umask(022);
   const int tracks[] = {0};
   ExportRequest request;
-  request.tracks = tracks;
+  request.tracks.numbers = tracks;
   const std::string out = dir.File("new.gpx");
   const ExportOutcome outcome =
       ExportTracksToFile(GoldenPath("three_tracks.log").c_str(), request, out.c_str());
@@ -152,7 +152,7 @@ class ExportFailureTest : public TrackExportTest {
  protected:
   void SetUp() override {
     WriteFile(previous, "the previous export");
-    request.tracks = tracks;
+    request.tracks.numbers = tracks;
   }
   void ExpectPreviousUntouched() {
     EXPECT_EQ(ReadFile(previous), "the previous export");

@@ -53,6 +53,9 @@ class LodrinTracksTest : public testing::Test {
 
 TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
   const std::string missing = dir.File("none.txt");
+  const std::string empty = dir.File("empty.txt");
+  WriteFile(empty, "");
+  WriteFile(dir.File("old.kml"), "mine");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -66,7 +69,7 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
       {{"remove", "--log", "LOG"}, 2, "lodrin-tracks: remove needs --tracks\n"},
       {{"remove", "--tracks", "3", "--log", "LOG"},
        1,
-       "lodrin-tracks: there is no track 3: the log has 3 tracks\n"},
+       "lodrin-tracks: there is no track 3: the log has 3 tracks; the log is unchanged\n"},
       {{"remove", "--tracks", "1-", "--log", "LOG"},
        2,
        "lodrin-tracks: not a track number or range: \"1-\"\n"},
@@ -101,6 +104,7 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
   EXPECT_EQ(Run({"--version"}).out, "lodrin-tracks 1.2\n");
   EXPECT_EQ(Run({"--help"}).out.substr(0, 7), "usage: ");
   EXPECT_EQ(ReadFile(log()), ReadFile(kGolden + "three_tracks.log")) << "no failure touched it";
+  EXPECT_EQ(ReadFile(dir.File("old.kml")), "mine");
 }
 
 TEST_F(LodrinTracksTest, ExportWritesTheDialogsDocuments) {

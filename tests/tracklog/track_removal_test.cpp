@@ -38,7 +38,7 @@ class RemovalTest : public ::testing::Test {
   std::string log() const { return dir.File("gps_data.txt"); }
   std::string temp() const { return dir.File("gps_data2.tmp"); }
   RemovalOutcome Remove(const std::vector<int>& tracks) {
-    return RemoveTracks(log().c_str(), temp().c_str(), tracks);
+    return RemoveTracks(log().c_str(), temp().c_str(), {tracks});
   }
   TempDir dir;
 };
@@ -113,8 +113,9 @@ TEST_F(RemovalTest, WriteFailureLeavesTheLogAsItWasAndNoTemporaryFile) {
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
+    const std::vector<int> kSecond{1};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const RemovalOutcome outcome = RemoveTracks(log().c_str(), temp().c_str(), std::vector{1});
+    const RemovalOutcome outcome = RemoveTracks(log().c_str(), temp().c_str(), {kSecond});
     _exit(outcome.result == RemovalResult::WriteFailed && outcome.error == EFBIG ? 0 : 1);
   }
   int status = 0;
