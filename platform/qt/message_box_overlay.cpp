@@ -71,15 +71,11 @@ MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text
 }
 
 int MessageBoxOverlay::Exec() {
-  QWidget* window = parentWidget();
-  const QPointer<QWidget> before = window->focusWidget();
   Relayout();
   show();
   raise();
   ok_->setFocus(Qt::OtherFocusReason);
   if (answer_ == 0) loop_.exec();
-  hide();
-  if (before && before->isVisible() && before->isEnabled()) before->setFocus(Qt::OtherFocusReason);
   return answer_;
 }
 

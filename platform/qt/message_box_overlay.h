@@ -22,8 +22,8 @@ class MessageBoxOverlay : public QWidget {
   // Covers the whole of window, above its other children.
   MessageBoxOverlay(const QString& caption, const QString& text, bool withCancel, QWidget* window);
 
-  // Shows the box and runs its nested loop until it is answered: IDOK or IDCANCEL. The
-  // focus goes to OK and, afterwards, back to the widget that had it.
+  // Shows the box, gives OK the focus and runs the box's nested loop until it is answered:
+  // IDOK or IDCANCEL. The box stays in sight until it goes.
   int Exec();
   void Answer(int answer);
   // The answer given, 0 while there is none.

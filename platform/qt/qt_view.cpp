@@ -149,6 +149,7 @@ void QtDialogView::EndModal(HWND dialog) {
 int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u16string& caption,
                                  UINT type) {
   const bool withCancel = (type & 0xF) == MB_OKCANCEL;
+  const QPointer<QWidget> focused = window_->focusWidget();
   MessageBoxOverlay box(QString::fromStdU16String(caption), BoxText(text), withCancel,
                         window_.get());
   // The look of the page it belongs to, also when that page is laid out anew.
@@ -164,9 +165,12 @@ int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u1
   boxes_.push_back(&box);
   const int answer = box.Exec();
   std::erase(boxes_, &box);
-  if (DialogPage* top = TopPage()) {
-    // The control that had the focus is gone with its page: the page now on top takes it.
-    if (!window_->focusWidget() || !window_->focusWidget()->isVisible()) top->FocusFirstTabStop();
+  // Back to the control that had the focus, while the box still holds it: hiding the box
+  // first would hand it to whatever comes next in the window.
+  if (focused && focused->isVisible() && focused->isEnabled()) {
+    focused->setFocus(Qt::OtherFocusReason);
+  } else if (DialogPage* top = TopPage()) {
+    top->FocusFirstTabStop();  // that control is gone, or its page is no longer on top
   } else {
     window_->hide();
   }
