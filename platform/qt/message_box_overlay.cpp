@@ -161,8 +161,7 @@ void MessageBoxOverlay::Relayout() {
   const StyleMetrics m = metrics_.font > 0 ? metrics_ : WindowLook(window);
   ensurePolished();
   for (QWidget* w : std::initializer_list<QWidget*>{card_, caption_, text_}) w->ensurePolished();
-  const QList<QPushButton*> buttons = Buttons();
-  for (QPushButton* button : buttons) button->ensurePolished();
+  for (QPushButton* button : Buttons()) button->ensurePolished();
   constexpr int kBorder = 1;
   const int margin = m.padding * 2;  // between the window's edges and the box
   const int pad = m.padding * 2;     // inside the box, around the text and the buttons
@@ -183,14 +182,17 @@ void MessageBoxOverlay::Relayout() {
                      std::max(0, (window.height() - cardHeight) / 2), cardWidth, cardHeight);
   caption_->setGeometry(kBorder, kBorder, cardWidth - 2 * kBorder, m.bar);
   scroll_->setGeometry(kBorder + pad, kBorder + m.bar + pad, textWidth, textHeight);
-  // The buttons at the box's right edge, OK before Cancel.
-  int right = cardWidth - kBorder - pad;
-  const int top = cardHeight - kBorder - pad - buttonHeight;
+  PlaceButtons(m, cardWidth - kBorder - pad, cardHeight - kBorder - pad - buttonHeight);
+}
+
+void MessageBoxOverlay::PlaceButtons(const StyleMetrics& m, int right, int top) {
+  // At the box's right edge, OK before Cancel.
+  const QList<QPushButton*> buttons = Buttons();
   for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
     QPushButton* button = *it;
     const int width = std::max(
         m.font * 4, button->fontMetrics().horizontalAdvance(button->text()) + 4 * m.padding);
-    button->setGeometry(right - width, top, width, buttonHeight);
+    button->setGeometry(right - width, top, width, m.row);
     right -= width + m.spacing * 2;
   }
 }

@@ -41,6 +41,8 @@ class MessageBoxOverlay : public QWidget {
 
  private:
   void Relayout();
+  // The buttons in a row that ends at right, their tops at top.
+  void PlaceButtons(const StyleMetrics& metrics, int right, int top);
   QList<QPushButton*> Buttons() const;
 
   QWidget* card_;
