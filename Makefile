@@ -19,6 +19,7 @@ PACKAGES += man-db          # checks that the man pages render without warnings
 PACKAGES += time            # peak memory of the benchmarks (/usr/bin/time -v)
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
+PACKAGES += xvfb x11-utils xdotool imagemagick  # the real window, looked at and clicked under Xvfb
 
 # Tests run offscreen; demo and run get back what the user had (usually nothing: Qt's own
 # choice of display).

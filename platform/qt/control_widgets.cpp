@@ -69,7 +69,7 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
       return combo;
     }
     case ControlKind::ListBox: {
-      auto* list = new ListBoxWidget((c.style & LBS_MULTIPLESEL) != 0, parent);
+      auto* list = new ListBoxWidget(c.style, parent);
       QObject::connect(list, &ListBoxWidget::rowTapped, list,
                        [dialog, id](int row) { TapListRow(dialog, id, row); });
       QObject::connect(list, &ListBoxWidget::rowDoubleTapped, list,
@@ -106,26 +106,6 @@ void ApplyCombo(QComboBox* combo, const WindowState& c) {
     combo->addItems(Texts(c.items));
   }
   combo->setCurrentIndex(c.currentSelection);
-}
-
-void ApplyList(ListBoxWidget* list, const WindowState& c) {
-  QStringList shown;
-  for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-  if (!SameTexts(c.items, shown)) {
-    list->clear();
-    list->addItems(Texts(c.items));
-  }
-  // Through the selection model: the widget's own selecting is off (see ListBoxWidget).
-  QItemSelectionModel* selection = list->selectionModel();
-  for (int i = 0; i < list->count(); ++i) {
-    selection->select(list->model()->index(i, 0), c.items[i].selected
-                                                      ? QItemSelectionModel::Select
-                                                      : QItemSelectionModel::Deselect);
-  }
-  if (c.currentSelection >= 0 && c.currentSelection < list->count()) {
-    list->setCurrentRow(c.currentSelection, QItemSelectionModel::NoUpdate);
-    list->scrollToItem(list->item(c.currentSelection));
-  }
 }
 
 }  // namespace
@@ -170,7 +150,7 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
       ApplyCombo(static_cast<QComboBox*>(widget), c);
       break;
     case ControlKind::ListBox:
-      ApplyList(static_cast<ListBoxWidget*>(widget), c);
+      static_cast<ListBoxWidget*>(widget)->Apply(c);
       break;
     case ControlKind::Picture:
     case ControlKind::Icon:

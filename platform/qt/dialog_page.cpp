@@ -40,6 +40,17 @@ void FitListBoxes(const std::vector<WindowState>& states, std::vector<QRect>& re
   }
 }
 
+// What the layout reads of a control: a list's rows (there may be a hundred thousand) are
+// left out.
+WindowState GeometryOf(const WindowState& control) {
+  WindowState geometry;
+  geometry.kind = control.kind;
+  geometry.id = control.id;
+  geometry.style = control.style;
+  geometry.box = control.box;
+  return geometry;
+}
+
 }  // namespace
 
 DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
@@ -73,7 +84,7 @@ DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
 }
 
 bool DialogPage::Update(HWND window) {
-  const std::optional<WindowState> state = ReadWindow(window);
+  std::optional<WindowState> state = ReadWindow(window);
   if (!state) return false;
   if (window == dialog_) {
     UpdateFrame(*state);
@@ -81,7 +92,7 @@ bool DialogPage::Update(HWND window) {
   }
   for (Control& c : controls_) {
     if (c.handle != window) continue;
-    c.state = *state;
+    c.state = std::move(*state);
     ApplyControlState(c.widget, c.state);
     emit widgetUpdated(c.widget);
     return true;
@@ -157,7 +168,7 @@ int DialogPage::FittedFontPixels(const std::vector<QRect>& rects, int nominal, i
 void DialogPage::Relayout() {
   if (width() <= 0 || height() <= 0) return;
   std::vector<WindowState> states;
-  for (const Control& c : controls_) states.push_back(c.state);
+  for (const Control& c : controls_) states.push_back(GeometryOf(c.state));
   const int bottom = ContentBottom(states);
   const int bars = 1 + (softKeys_->isVisibleTo(this) ? 1 : 0);
   // The bars follow the scale and the scale follows the room the bars leave: the width
@@ -178,6 +189,7 @@ void DialogPage::Relayout() {
   if (metrics != metrics_) {
     metrics_ = metrics;
     setStyleSheet(PageStyleSheet(metrics_, QApplication::font().family()));
+    emit metricsChanged();
   }
   FitListBoxes(states, rects, metrics_.row);
   const int barsMargin = metrics_.padding * 2;

@@ -32,8 +32,12 @@ class DialogPage : public QWidget {
   // Keeps and gives back the focus while another page lies over this one.
   void RememberFocus();
   void RestoreFocus();
+  // The look the page has at its present size.
+  const StyleMetrics& metrics() const { return metrics_; }
 
  signals:
+  // The page's look changed with its size.
+  void metricsChanged();
   // A widget of the page now shows what the model holds.
   void widgetUpdated(QWidget* widget);
 

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -14,6 +13,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/qt/dialog_page.h"
+#include "platform/qt/message_box_overlay.h"
 #include "platform/qt/pictures.h"
 
 Q_LOGGING_CATEGORY(lcView, "lodrin.view", QtWarningMsg)
@@ -51,7 +51,7 @@ QtDialogView::QtDialogView()
         // Queued: the dialog's answer may open or end pages, not a thing to do inside the
         // window manager's event.
         QMetaObject::invokeMethod(
-            this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
+            this, [this] { WindowCloseRequested(); }, Qt::QueuedConnection);
       })),
       stack_(new QStackedWidget(window_.get())) {
   // One look on every desktop, whatever its theme.
@@ -114,7 +114,7 @@ void QtDialogView::DialogDestroyed(HWND dialog) {
   page->deleteLater();
   if (DialogPage* top = TopPage()) {
     stack_->setCurrentWidget(top);
-    top->RestoreFocus();
+    if (boxes_.empty()) top->RestoreFocus();  // an open box keeps the focus
   } else {
     window_->hide();
   }
@@ -149,16 +149,32 @@ void QtDialogView::EndModal(HWND dialog) {
 int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u16string& caption,
                                  UINT type) {
   const bool withCancel = (type & 0xF) == MB_OKCANCEL;
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdU16String(caption), BoxText(text),
-                  withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                  window_.get());
-  box.setObjectName(QStringLiteral("message-box"));
-  // The look and the font of the page it belongs to.
-  if (DialogPage* top = TopPage()) box.setStyleSheet(top->styleSheet());
+  const QPointer<QWidget> focused = window_->focusWidget();
+  MessageBoxOverlay box(QString::fromStdU16String(caption), BoxText(text), withCancel,
+                        window_.get());
+  // The look of the page it belongs to, also when that page is laid out anew.
+  if (DialogPage* below = TopPage()) {
+    box.SetLook(below->metrics());
+    connect(below, &DialogPage::metricsChanged, &box,
+            [&box, below] { box.SetLook(below->metrics()); });
+  } else {
+    box.SetLook({});
+  }
+  // A box with no page under it (none open yet, or all ended) shows the window for itself.
+  if (!window_->isVisible()) window_->show();
   boxes_.push_back(&box);
-  box.exec();
-  std::erase(boxes_, QPointer<QMessageBox>(&box));
-  return box.clickedButton() == box.button(QMessageBox::Ok) ? IDOK : IDCANCEL;
+  const int answer = box.Exec();
+  std::erase(boxes_, &box);
+  // Back to the control that had the focus, while the box still holds it: hiding the box
+  // first would hand it to whatever comes next in the window.
+  if (focused && focused->isVisible() && focused->isEnabled()) {
+    focused->setFocus(Qt::OtherFocusReason);
+  } else if (DialogPage* top = TopPage()) {
+    top->FocusFirstTabStop();  // that control is gone, or its page is no longer on top
+  } else {
+    window_->hide();
+  }
+  return answer;
 }
 
 void QtDialogView::ChangesPending() {
@@ -181,9 +197,7 @@ void QtDialogView::RaiseRequested(HWND) {
 
 void QtDialogView::RequestQuit() {
   quitting_ = true;
-  for (const QPointer<QMessageBox>& box : boxes_) {
-    if (box) box->reject();
-  }
+  for (MessageBoxOverlay* box : boxes_) box->Cancel();
   QMetaObject::invokeMethod(
       this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
 }
@@ -192,6 +206,16 @@ void QtDialogView::TakeChanges() {
   for (HWND window : TakeChangedWindows()) {
     const auto it = owners_.find(window);
     if (it != owners_.end()) it->second->Update(window);
+  }
+  // After the changes, so that a procedure sees the pages as the model has them.
+  DispatchPostedMessages();
+}
+
+void QtDialogView::WindowCloseRequested() {
+  if (boxes_.empty()) {
+    CloseTopPage();
+  } else {
+    boxes_.back()->Cancel();
   }
 }
 

@@ -1,5 +1,6 @@
 // The Qt view of the dialog model: one top-level window, portrait, in which every modal
-// dialog is a full page stacked over the one below; message boxes are QMessageBox.
+// dialog is a full page stacked over the one below, and a message box lies over the page that
+// opened it (MessageBoxOverlay).
 // Attach it with SetDialogView, and detach it before it goes; all but ChangesPending and
 // RaiseRequested run on the UI thread. It sets the application's style (Fusion, so that the
 // pages look the same on every desktop). QT_LOGGING_RULES="lodrin.view.info=true" logs the
@@ -15,8 +16,8 @@
 #include "platform/dialog/view.h"
 
 class DialogPage;
+class MessageBoxOverlay;
 class QEventLoop;
-class QMessageBox;
 class QStackedWidget;
 class TopWindow;
 
@@ -53,12 +54,15 @@ class QtDialogView : public QObject, public DialogView {
  private:
   void TakeChanges();
   void CloseTopPage();
+  // The window manager's close request: it cancels the box on top, if one is open, as it
+  // would close a box's own window; else it goes to the page on top.
+  void WindowCloseRequested();
 
   std::unique_ptr<TopWindow> window_;
   QStackedWidget* stack_;
   std::vector<DialogPage*> stacked_;    // outermost first
   std::map<HWND, DialogPage*> owners_;  // dialogs and controls, by the page showing them
   std::map<HWND, QEventLoop*> loops_;
-  std::vector<QPointer<QMessageBox>> boxes_;
+  std::vector<MessageBoxOverlay*> boxes_;  // open message boxes, the top one last
   bool quitting_ = false;
 };

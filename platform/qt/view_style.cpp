@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kTouchPixels = 40;
+
 // Colours: a white page, as the pictures' corners are white; slate text; one blue for the
 // bars, the focus and the selection.
 constexpr const char* kSheet = R"(
@@ -18,7 +20,7 @@ QLineEdit {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
   padding: 0px @Ppx; selection-background-color: #2f6aa8;
 }
-QLineEdit[bordered="false"], QComboBox[bordered="false"], QListWidget[bordered="false"] {
+QLineEdit[bordered="false"], QComboBox[bordered="false"], QListView[bordered="false"] {
   border: none;
 }
 QLineEdit:focus { border: 2px solid #2f6aa8; padding: 0px @Qpx; }
@@ -46,15 +48,22 @@ QComboBox QAbstractItemView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf;
   selection-background-color: #2f6aa8; selection-color: #ffffff; outline: none;
 }
-QListWidget {
+QListView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
   outline: none;
 }
-QListWidget:focus { border: 2px solid #2f6aa8; }
-QListWidget:disabled { background: #f1f3f5; color: #a3acb5; }
-QListWidget::item { height: @Hpx; padding: 0px @Ppx; border: none; }
-QListWidget::item:selected { background: #2f6aa8; color: #ffffff; }
-QListWidget::item:focus { border: 1px dotted #2f6aa8; }
+QListView:focus { border: 2px solid #2f6aa8; }
+QListView:disabled { background: #f1f3f5; color: #a3acb5; }
+QListView::item { height: @Hpx; padding: 0px @Ppx; border: none; }
+QListView::item:selected { background: #2f6aa8; color: #ffffff; }
+QListView::item:focus { border: 1px dotted #2f6aa8; }
+QScrollBar:vertical { background: #eef2f6; width: @Upx; margin: 0px; border: none; }
+QScrollBar::handle:vertical {
+  background: #a7b3bf; min-height: @Hpx; margin: 2px; border-radius: @Rpx;
+}
+QScrollBar::handle:vertical:pressed { background: #2f6aa8; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 TitleBar { background: #2f5f8f; }
 TitleBar QLabel { color: #ffffff; }
 TitleBar QPushButton, SoftKeyBar QPushButton {
@@ -63,8 +72,12 @@ TitleBar QPushButton, SoftKeyBar QPushButton {
 }
 TitleBar QPushButton:pressed, SoftKeyBar QPushButton:pressed { background: rgba(255, 255, 255, 60); }
 SoftKeyBar { background: #22405e; }
-QMessageBox { background: #ffffff; }
-QMessageBox QPushButton { min-width: @Kpx; min-height: @Hpx; }
+QWidget#message-box-shade { background: rgba(16, 28, 40, 120); }
+QWidget#message-box { background: #ffffff; border: 1px solid #22405e; }
+QLabel#message-box-caption {
+  background: #2f5f8f; color: #ffffff; font-size: @Bpx; font-weight: bold; padding: 0px @Dpx;
+}
+QScrollArea#message-box-scroll, QWidget#message-box-body { background: #ffffff; border: none; }
 QMenu { background: #ffffff; color: #1f2a36; border: 1px solid #8fa8c1; padding: 2px 0px; }
 QMenu::item { padding: @Mpx @Wpx; }
 QMenu::item:selected { background: #2f6aa8; color: #ffffff; }
@@ -80,7 +93,10 @@ StyleMetrics MetricsFor(int fontPixels, int barFontPixels) {
   m.indicator = std::max(12, fontPixels * 9 / 10);
   m.spacing = std::max(4, fontPixels * 4 / 10);
   m.arrow = std::max(14, fontPixels * 3 / 2);
-  m.row = std::max(fontPixels + 6, fontPixels * 3 / 2);
+  // Rows are touch targets: a fingertip's height at least, more as the layout grows.
+  m.row = std::max(kTouchPixels, fontPixels * 12 / 5);
+  // Wide enough to drag with a finger, where a list's rows are many.
+  m.scrollBar = std::max(14, fontPixels);
   m.barFont = barFontPixels;
   m.bar = std::max(32, barFontPixels * 5 / 2);
   return m;
@@ -98,7 +114,8 @@ QString PageStyleSheet(const StyleMetrics& m, const QString& family) {
   } sizes[] = {
       {"@R", m.radius},    {"@P", m.padding}, {"@Q", m.padding - 1}, {"@S", m.spacing},
       {"@I", m.indicator}, {"@A", m.arrow},   {"@M", m.font / 3},    {"@W", m.font},
-      {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@K", m.font * 5},
+      {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@D", m.padding * 2},
+      {"@U", m.scrollBar},
   };
   for (const auto& s : sizes) sheet.replace(QLatin1String(s.key), QString::number(s.value));
   return sheet;

@@ -14,6 +14,7 @@ struct StyleMetrics {
   int bar = 0;        // height of the title bar and the soft-key bar
   int barFont = 0;    // their font's pixel size
   int row = 0;        // height of a list box's row
+  int scrollBar = 0;  // width of a vertical scroll bar
   bool operator==(const StyleMetrics&) const = default;
 };
 

@@ -2,6 +2,7 @@
 // modal run, with real mouse and key events on the page's widgets.
 #pragma once
 
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "platform/dialog/resources.h"
 #include "platform/dialog/view.h"
 #include "platform/qt/dialog_page.h"
+#include "platform/qt/message_box_overlay.h"
 #include "platform/qt/qt_view.h"
 
 using PageAct = std::function<void(DialogPage* page)>;
@@ -75,6 +77,31 @@ W* ControlOf(DialogPage* page, int id) {
 template <class W = QPushButton>
 W* PartOf(DialogPage* page, const char* name) {
   return page->findChild<W*>(QString::fromLatin1(name));
+}
+
+inline QPoint RowCentre(QListView* list, int row) {
+  return list->visualRect(list->model()->index(row, 0)).center();
+}
+
+// The message box on top, as the view shows it; nullptr while none is open.
+inline QWidget* OpenMessageBox(QtDialogView& view) {
+  QWidget* top = nullptr;
+  for (QWidget* box : view.window()->findChildren<QWidget*>(QStringLiteral("message-box"))) {
+    if (box->isVisible()) top = box;  // later boxes are later children of the window
+  }
+  return top;
+}
+
+// Runs act on the message box that opens next, inside its modal run, as the user; a box that
+// act leaves open is cancelled, so that a failed check does not hang the test.
+inline void OnMessageBox(QtDialogView& view, std::function<void(QWidget* box)> act) {
+  QTimer::singleShot(0, &view, [&view, act] {
+    QTRY_VERIFY(OpenMessageBox(view));
+    QWidget* box = OpenMessageBox(view);
+    act(box);
+    if (OpenMessageBox(view) == box)
+      qobject_cast<MessageBoxOverlay*>(box->parentWidget())->Cancel();
+  });
 }
 
 // Where a screenshot of that name goes: the build folder's screenshots/.

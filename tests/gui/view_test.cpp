@@ -1,13 +1,11 @@
 // The Qt view: real clicks and keys on the pages reach the dialog procedure as the right
-// WM_COMMAND, the model's changes (from any thread) reach the widgets, close requests and
-// message boxes, and every template laid out at phone size (with a screenshot of each).
+// WM_COMMAND, the model's changes (from any thread) reach the widgets, close requests, and
+// every template laid out at phone size (with a screenshot of each).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QtTest>
@@ -15,6 +13,7 @@
 
 #include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
+#include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
 #include "sample_dialogs.h"
 #include "view_harness.h"
@@ -46,10 +45,10 @@ bool LogTicked(HWND dialog, DialogPage* page) {
 // Rows 1 (the sample's) and 2 (the tap's) are selected, in the model and on screen.
 bool RowsSelected(HWND dialog, DialogPage* page) {
   const WindowState list = *ReadControl(dialog, IDC_TRACKS);
-  const auto* widget = ControlOf<QListWidget>(page, IDC_TRACKS);
+  const auto* widget = ControlOf<ListBoxWidget>(page, IDC_TRACKS);
   for (int row = 0; row < 4; ++row) {
     const bool selected = row == 1 || row == 2;
-    if (list.items[row].selected != selected || widget->item(row)->isSelected() != selected) {
+    if (list.items[row].selected != selected || widget->IsRowSelected(row) != selected) {
       return false;
     }
   }
@@ -127,23 +126,19 @@ const KeyCase kKeys[] = {
     {"F1PressesTheLeftSoftKey", IDD_MAIN, 0, IDC_START, Qt::Key_F1, {IDM_QUIT, 0}},
 };
 
-QPoint RowCentre(QListWidget* list, int row) {
-  return list->visualItemRect(list->item(row)).center();
-}
-
 void Perform(const ActCase& c, DialogPage* page) {
   switch (c.act) {
     case Act::Click:
       QTest::mouseClick(ControlOf(page, c.control), Qt::LeftButton);
       break;
     case Act::TapRow: {
-      auto* list = ControlOf<QListWidget>(page, c.control);
+      auto* list = ControlOf<QListView>(page, c.control);
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, c.arg));
       break;
     }
     case Act::DoubleTapRow: {
       // As a window system delivers it: a click, then a press that is the double click.
-      auto* list = ControlOf<QListWidget>(page, c.control);
+      auto* list = ControlOf<QListView>(page, c.control);
       const QPoint at = RowCentre(list, c.arg);
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
       QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
@@ -246,13 +241,6 @@ QRect ControlsBox(DialogPage* page) {
   for (QWidget* w : Controls(page)) box |= BoxOf(page, w);
   return box;
 }
-
-// Lines as the program's boxes have them, one long enough to wrap.
-const WCHAR* const kBoxText =
-    u"The file specified exists.\r\n\r\nDo you want to overwrite it? The tracks that it holds "
-    u"now are lost then.";
-
-QMessageBox* OpenBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 }  // namespace
 
@@ -364,42 +352,6 @@ class ViewTest : public QObject {
       QTRY_COMPARE(Received().closes, 2);
     });
     QCOMPARE(result, INT_PTR{IDCANCEL});
-  }
-
-  void messageBoxesAskWithTheirCaptionAndButtons_data() {
-    QTest::addColumn<uint>("type");
-    QTest::addColumn<int>("press");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("OkBox") << uint{MB_OK} << int{QMessageBox::Ok} << IDOK << "message-box-ok";
-    QTest::newRow("OkCancelBoxCancelled")
-        << uint{MB_OKCANCEL} << int{QMessageBox::Cancel} << IDCANCEL << "message-box-ok-cancel";
-    QTest::newRow("OkCancelBoxConfirmed")
-        << uint{MB_OKCANCEL} << int{QMessageBox::Ok} << IDOK << QString();
-  }
-  void messageBoxesAskWithTheirCaptionAndButtons() {
-    QFETCH(uint, type);
-    QFETCH(int, press);
-    QFETCH(int, answer);
-    QFETCH(QString, name);
-    const int buttons = type == MB_OKCANCEL ? 2 : 1;
-    harness_->Run(IDD_EXPORT, SampleProcedure, [&](DialogPage* page) {
-      auto check = [&] {
-        QTRY_VERIFY(OpenBox());
-        QMessageBox* box = OpenBox();
-        QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
-        QCOMPARE(box->text(), QString::fromStdU16String(kBoxText).replace("\r\n", "\n"));
-        QCOMPARE(static_cast<int>(box->buttons().size()), buttons);
-        if (!name.isEmpty()) QVERIFY(box->grab().save(ScreenshotPath(name)));
-        QTest::mouseClick(box->button(static_cast<QMessageBox::StandardButton>(press)),
-                          Qt::LeftButton);
-      };
-      QTimer::singleShot(0, page, [&] {
-        check();
-        if (QMessageBox* left = OpenBox()) left->reject();  // a failed check must not hang
-      });
-      QCOMPARE(MessageBoxW(page->dialog(), kBoxText, u"Warning", type), answer);
-    });
   }
 
   void templatesRenderAtPhoneSize_data() {

@@ -1,0 +1,52 @@
+#include "platform/qt/list_rows_model.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SameTexts(const std::vector<ItemState>& a, const std::vector<ItemState>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const ItemState& x, const ItemState& y) { return x.text == y.text; });
+}
+
+}  // namespace
+
+int ListRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const ItemState& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdU16String(row.text);
+    case kSelectedRole:
+      return row.selected;
+    default:
+      return {};
+  }
+}
+
+bool ListRowsModel::SetRows(const std::vector<ItemState>& rows) {
+  if (!SameTexts(rows_, rows)) {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+    return true;
+  }
+  int first = -1;
+  int last = -1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows_[i].selected == rows[i].selected) continue;
+    rows_[i].selected = rows[i].selected;
+    if (first < 0) first = static_cast<int>(i);
+    last = static_cast<int>(i);
+  }
+  if (first >= 0) emit dataChanged(index(first), index(last), {kSelectedRole});
+  return false;
+}
+
+bool ListRowsModel::IsSelected(int row) const {
+  return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].selected;
+}
