@@ -50,6 +50,8 @@ class QtDialogView : public QObject, public DialogView {
   void pageOpened(DialogPage* page);
   // A widget now shows what the model holds.
   void widgetUpdated(QWidget* widget);
+  // A message box is about to show and wait for its answer; box is its card.
+  void messageBoxOpening(QWidget* box);
 
  private:
   void TakeChanges();

@@ -104,6 +104,20 @@ inline void OnMessageBox(QtDialogView& view, std::function<void(QWidget* box)> a
   });
 }
 
+// Runs act on the next message box that opens, inside its modal run, whatever loops are
+// nested when it opens; a box that act leaves open is cancelled.
+inline void OnNextMessageBox(QtDialogView& view, std::function<void(QWidget* box)> act) {
+  QObject::connect(
+      &view, &QtDialogView::messageBoxOpening, &view,
+      [act](QWidget* box) {
+        QTimer::singleShot(0, box, [box, act] {
+          act(box);
+          if (box->isVisible()) qobject_cast<MessageBoxOverlay*>(box->parentWidget())->Cancel();
+        });
+      },
+      Qt::SingleShotConnection);
+}
+
 // Where a screenshot of that name goes: the build folder's screenshots/.
 inline QString ScreenshotPath(const QString& name) {
   QDir().mkpath(QStringLiteral(LODRIN_SCREENSHOT_DIR));
