@@ -33,13 +33,7 @@ void SetEnabled(HWND dialog, int id, BOOL enabled) {
 void InitMainDialog(HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
   SHInitDialog(&init);
-  SHMENUBARINFO menuBar{};
-  menuBar.cbSize = sizeof menuBar;
-  menuBar.hwndParent = dialog;
-  menuBar.dwFlags = SHCMBF_HMENU;
-  menuBar.nToolBarId = IDR_MAIN_MENU;
-  menuBar.hInstRes = appInstance;
-  SHCreateMenuBar(&menuBar);
+  CreateMenuBar(dialog, IDR_MAIN_MENU);
   for (const IntervalRow& row : IntervalTable) {
     SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.text));
   }

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/home_folder.h"
 #include "resources/resource_ids.h"
+#include "ui/run_dialog.h"
 
 WCHAR browseDir[kTextSize];
 WCHAR chosenDir[kTextSize];
@@ -95,13 +96,7 @@ void InitSaveLocationDialog(HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
                      SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
   SHInitDialog(&init);
-  SHMENUBARINFO menuBar{};
-  menuBar.cbSize = sizeof menuBar;
-  menuBar.hwndParent = dialog;
-  menuBar.dwFlags = SHCMBF_HMENU;
-  menuBar.nToolBarId = IDR_SAVE_LOCATION_MENU;
-  menuBar.hInstRes = appInstance;
-  SHCreateMenuBar(&menuBar);
+  CreateMenuBar(dialog, IDR_SAVE_LOCATION_MENU);
   std::fill(std::begin(exportFileName), std::end(exportFileName), 0);
   StartInHomeFolder();
   // A bare file name goes into the folder that edit 4032 shows from the start.

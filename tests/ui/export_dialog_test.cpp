@@ -18,6 +18,7 @@
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/scoped_env.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
 #include "ui/main_dialog.h"
@@ -41,19 +42,12 @@ class ExportDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    if (const char* old = std::getenv("HOME")) savedHome_ = old;
-    setenv("HOME", home.path().c_str(), 1);
     appInstance = GetModuleHandleW(nullptr);
     std::snprintf(logPath, sizeof logPath, "%s", dir.File("gps_data.txt").c_str());
     std::snprintf(tempLogPath, sizeof tempLogPath, "%s", dir.File("gps_data2.tmp").c_str());
     WriteFile(logPath, ReadFile(kGolden + "three_tracks.log"));
   }
   void TearDown() override {
-    if (savedHome_) {
-      setenv("HOME", savedHome_->c_str(), 1);
-    } else {
-      unsetenv("HOME");
-    }
     std::memset(logPath, 0, sizeof logPath);
     std::memset(tempLogPath, 0, sizeof tempLogPath);
     ResetHeadless();
@@ -80,10 +74,8 @@ class ExportDialogTest : public testing::Test {
   }
 
   TempDir dir, home;
+  ScopedEnv homeVariable{"HOME", home.path()};
   static inline int saveDialogs = 0;
-
- private:
-  std::optional<std::string> savedHome_;
 };
 
 TEST_F(ExportDialogTest, OpensWithRedKmlAndOneUnselectedRowPerTrack) {

@@ -19,6 +19,7 @@
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -66,19 +67,10 @@ class SaveLocationDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    if (const char* old = std::getenv("HOME")) savedHome_ = old;
-    setenv("HOME", home.path().c_str(), 1);
     appInstance = GetModuleHandleW(nullptr);  // as start-up sets it
     Fill(exportFullPath, u"/left/from/before");
   }
-  void TearDown() override {
-    if (savedHome_) {
-      setenv("HOME", savedHome_->c_str(), 1);
-    } else {
-      unsetenv("HOME");
-    }
-    ResetHeadless();
-  }
+  void TearDown() override { ResetHeadless(); }
 
   std::string Home() const { return home.path() + "/"; }
   void MakeFolder(const std::string& relative) const {
@@ -89,9 +81,7 @@ class SaveLocationDialogTest : public testing::Test {
   }
 
   TempDir home;
-
- private:
-  std::optional<std::string> savedHome_;
+  ScopedEnv homeVariable{"HOME", home.path()};
 };
 
 TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersSorted) {
