@@ -55,6 +55,15 @@ value() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' <<<"$summary"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
+# The export dialog on 100,000 tracks, and the processor time of a waiting run.
+headless=$("$build/bench/dialog-open-bench" 100000 | awk '{ print $6 }' | sort -n | sed -n 3p)
+qtview="-"
+if [[ -x $build/bench/dialog-open-qt-bench ]]; then
+  qtview=$(QT_QPA_PLATFORM=offscreen "$build/bench/dialog-open-qt-bench" 100000 2>/dev/null |
+    awk '{ print $5 }' | sort -n | sed -n 3p)
+fi
+idle=$("$build/bench/idle-run-bench" "${IDLE_SECONDS:-60}" | awk '{ print $(NF-3) }')
+
 table=$(
   echo "| Path (5M fixes, 200 tracks) | Median | vs limit | vs GPSBabel (1M fixes) | Peak memory 1M / 5M |"
   echo "|---|---|---|---|---|"
@@ -74,6 +83,10 @@ table=$(
   echo "Limits on the same machine: \`cat LOG > COPY\` $(value cat-5000000 2) s," \
        "\`grep -c\` $(value grep-5000000 2) s; GPSBabel on 1M fixes: KML $(value babel-kml-1000000 2) s," \
        "GPX $(value babel-gpx-1000000 2) s. Median of $runs runs; $(nproc) cores, $(date -u +%Y-%m-%d)."
+  echo
+  echo "Opening the export dialog on a log of 100,000 tracks: ${headless} s headless, ${qtview} s in" \
+       "the Qt view (offscreen, drawn once). A run with a 5-minute interval takes ${idle} of a core" \
+       "while it waits."
 )
 echo "$table"
 

@@ -1,0 +1,59 @@
+// How long the export dialog takes to open on a log of 100,000 tracks, headless: the dialog's
+// set-up reads the log and fills the track list through the dialog model.
+// Usage: dialog-open-bench [TRACKS]; prints the seconds of each of five openings.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/process_state.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/headless.h"
+#include "platform/dialog/resources.h"
+#include "platform/dialog/view.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
+#include "ui/export_dialog.h"
+
+namespace {
+
+std::string WriteTracks(int tracks) {
+  char path[] = "/tmp/lodrin-dialog-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  std::FILE* log = fdopen(fd, "w");
+  for (int i = 0; i < tracks; ++i) {
+    std::fprintf(log, "%02d/%02d/%04d %02d.%02d.%02d Start of Log\n", 1 + i % 28, 1 + i / 28 % 12,
+                 2000 + i / 336, i % 24, i % 60, (i * 7) % 60);
+    std::fprintf(log, "01/01/2000 00.00.01 45.000000 9.000000 100\n");
+  }
+  std::fclose(log);
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int tracks = argc > 1 ? std::atoi(argv[1]) : 100000;
+  InstallProgramResources();
+  appInstance = GetModuleHandleW(nullptr);
+  const std::string path = WriteTracks(tracks);
+  std::snprintf(logPath, sizeof logPath, "%s", path.c_str());
+  std::chrono::steady_clock::time_point start;
+  std::size_t rows = 0;
+  SetDialogDriver([&](HWND dialog, int) {
+    const auto opened = std::chrono::steady_clock::now();
+    rows = ReadControl(dialog, IDC_TRACKS)->items.size();
+    std::printf("opened with %zu rows in %.3f s\n", rows,
+                std::chrono::duration<double>(opened - start).count());
+    EndDialog(dialog, 2);
+  });
+  for (int i = 0; i < 5; ++i) {
+    start = std::chrono::steady_clock::now();
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(
+        LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(IDD_EXPORT), RT_DIALOG)));
+    DialogBoxIndirectParamW(module, dialogTemplate, nullptr, ExportDialogProc, 0);
+  }
+  std::remove(path.c_str());
+  return rows == static_cast<std::size_t>(tracks) ? 0 : 1;
+}

@@ -1,0 +1,68 @@
+// How long the export dialog takes to open on a log of 100,000 tracks in the Qt view
+// (offscreen): from the command to the page on top, laid out and drawn once.
+// Usage: dialog-open-qt-bench [TRACKS]
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/process_state.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/resources.h"
+#include "platform/dialog/view.h"
+#include "platform/qt/dialog_page.h"
+#include "platform/qt/qt_view.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
+#include "ui/export_dialog.h"
+
+namespace {
+
+std::string WriteTracks(int tracks) {
+  char path[] = "/tmp/lodrin-dialog-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  std::FILE* log = fdopen(fd, "w");
+  for (int i = 0; i < tracks; ++i) {
+    std::fprintf(log, "%02d/%02d/%04d %02d.%02d.%02d Start of Log\n", 1 + i % 28, 1 + i / 28 % 12,
+                 2000 + i / 336, i % 24, i % 60, (i * 7) % 60);
+    std::fprintf(log, "01/01/2000 00.00.01 45.000000 9.000000 100\n");
+  }
+  std::fclose(log);
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const int tracks = argc > 1 ? std::atoi(argv[1]) : 100000;
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  InstallProgramResources();
+  appInstance = GetModuleHandleW(nullptr);
+  const std::string path = WriteTracks(tracks);
+  std::snprintf(logPath, sizeof logPath, "%s", path.c_str());
+  QtDialogView view;
+  SetDialogView(&view);
+  std::chrono::steady_clock::time_point start;
+  QObject::connect(&view, &QtDialogView::pageOpened, &view, [&](DialogPage* page) {
+    page->grab();  // drawn once
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("opened and drawn in %.3f s\n", seconds);
+    QTimer::singleShot(0, page, [page] { EndDialog(page->dialog(), 2); });
+  });
+  for (int i = 0; i < 5; ++i) {
+    start = std::chrono::steady_clock::now();
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(
+        LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(IDD_EXPORT), RT_DIALOG)));
+    DialogBoxIndirectParamW(module, dialogTemplate, nullptr, ExportDialogProc, 0);
+  }
+  SetDialogView(nullptr);
+  std::remove(path.c_str());
+  return 0;
+}
