@@ -1,6 +1,6 @@
 // The word-group reader over any bytes, read whole or in pieces: it must give exactly the
-// groups of a plain split of the bytes at white space, five words each, every word cut at its
-// first zero byte, with track numbers counted by the start groups.
+// groups of a plain split of the bytes at white space, five words each, every word whole and
+// cut at its first zero byte, with track numbers counted by the start groups.
 //
 // Input: a byte k (k % 8 piece sizes follow; none means a file read whole), the sizes, then
 // the log.
@@ -18,7 +18,7 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The words of the log as a C string read sees them.
+// The words of the log, whole.
 std::vector<std::string_view> SplitWords(std::string_view log) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
@@ -27,8 +27,7 @@ std::vector<std::string_view> SplitWords(std::string_view log) {
     const std::size_t start = i;
     while (i < log.size() && !IsSpace(log[i])) ++i;
     if (i == start) break;
-    const std::string_view word = log.substr(start, i - start);
-    words.push_back(word.substr(0, word.find('\0')));
+    words.push_back(log.substr(start, i - start));
   }
   return words;
 }
@@ -39,7 +38,11 @@ void CheckGroups(LogGroupReader& reader, const std::vector<std::string_view>& wo
   LogGroup group;
   while (reader.Next(group)) {
     FUZZ_CHECK(groups < words.size() / 5);
-    for (int w = 0; w < 5; ++w) FUZZ_CHECK(group.words[w] == words[groups * 5 + w]);
+    for (int w = 0; w < 5; ++w) {
+      const std::string_view whole = words[groups * 5 + w];
+      FUZZ_CHECK(group.wholeWords[w] == whole);
+      FUZZ_CHECK(group.words[w] == whole.substr(0, whole.find('\0')));
+    }
     FUZZ_CHECK(group.isStart == (group.words[2] == "Start"));
     if (group.isStart) ++starts;
     FUZZ_CHECK(group.track == starts - 1);
