@@ -99,18 +99,18 @@ std::string RandomBytes(std::size_t size) {
   return bytes;
 }
 
-// Words of logs and of markup in random order with random white space between, so that
-// groups and tracks form at random.
-std::string RandomTokens(std::size_t count) {
+// Words of logs and of markup in random order with random white space between (or blanks
+// only, all on one line), so that groups and tracks form at random.
+std::string RandomTokens(std::size_t count, bool oneLine) {
   static const char* const kTokens[] = {
       "05/03/2009", "14.07.09", "Start", "of",   "Log",  "45.123456",  "-9.5",     "123",
       "<a>",        "&amp;",    "\"'",   "\xff", "\xc3", "31/02/2009", "24.00.00", "]]>"};
-  static const char* const kSpaces[] = {" ", "\n", "\r\n", "\t", "  ", "\v\f"};
+  static const char* const kSpaces[] = {" ", "  ", "\t", "\n", "\r\n", "\v\f"};
   std::mt19937 random(17052024);
   std::string log;
   for (std::size_t i = 0; i < count; ++i) {
     log += kTokens[random() % std::size(kTokens)];
-    log += kSpaces[random() % std::size(kSpaces)];
+    log += kSpaces[random() % (oneLine ? 3 : std::size(kSpaces))];
   }
   return log;
 }
@@ -174,7 +174,7 @@ void PrintTo(const HostileLog& log, std::ostream* out) { *out << log.name; }
 
 const HostileLog kLogs[] = {
     {"random_bytes", [] { return RandomBytes(64 << 10); }},
-    {"random_tokens", [] { return RandomTokens(20000); }},
+    {"random_tokens", [] { return RandomTokens(20000, false); }},
     {"zero_bytes", ZeroBytes},
     {"word_of_10_MiB", HugeWord},
     {"white_space_only", WhiteSpaceOnly},
@@ -183,7 +183,7 @@ const HostileLog kLogs[] = {
     {"empty_tracks_100000", [] { return EmptyTracks(100000); }},
     {"markup_and_foreign_bytes", MarkupAndForeignBytes},
     {"last_group_cut_short", [] { return kStart + kFix + "05/03/2009 14.07.13 45.1"; }},
-    {"all_on_one_line", [] { return RandomTokens(3000) + kStart + kFix + kStart; }},
+    {"all_on_one_line", [] { return RandomTokens(3000, true); }},
 };
 
 // --- The checks ---
