@@ -1,8 +1,12 @@
-# The one entry point: make deps | build | test | test-sanitize | test-tsan | bench | demo | run | clean
+# The one entry point: make deps | build | test | test-sanitize | test-tsan | fuzz | fuzz-smoke | bench |
+# demo | run | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -20,6 +24,8 @@ PACKAGES += time            # peak memory of the benchmarks (/usr/bin/time -v)
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 PACKAGES += xvfb x11-utils xdotool imagemagick  # the real window, looked at and clicked under Xvfb
+PACKAGES += clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
+PACKAGES += libxml2-dev         # the export fuzz target parses each document it exports
 
 # Tests run offscreen; demo and run get back what the user had (usually nothing: Qt's own
 # choice of display).
@@ -27,7 +33,7 @@ USER_QT_QPA_PLATFORM := $(QT_QPA_PLATFORM)
 export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
-.PHONY: deps configure build test test-sanitize test-tsan bench demo run clean
+.PHONY: deps configure build test test-sanitize test-tsan fuzz fuzz-smoke bench demo run clean
 
 deps:
 	@missing=""; \
@@ -69,6 +75,20 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets of fuzz/ (libFuzzer, ASan and UBSan, built with clang), each run for
+# FUZZ_SECONDS over its corpus, all at once (FUZZ_JOBS at a time when set); fuzz-smoke runs
+# each for a minute, as CI does. A crash or a broken check fails the run and leaves its input
+# in $(FUZZ_BUILD)/fuzz-artifacts/.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLODRIN_FUZZ=ON -DLODRIN_WITH_QT=OFF \
+	  -DLODRIN_BENCHMARKS=OFF -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=60
+
 # The heavy paths against the machine's limits and GPSBabel, on generated logs of 1 and 5
 # million fixes; the table goes into the README. Not run by CI.
 bench: deps
@@ -84,4 +104,4 @@ run: build
 	$(DISPLAY_ENV) ./$(BUILD)/lodrin
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

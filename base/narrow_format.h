@@ -5,4 +5,6 @@
 #include <string>
 
 std::string NarrowFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string NarrowFormatArgs(const char* format, va_list args);
+// A printf format, so that a caller handing its own format on is not warned about it.
+std::string NarrowFormatArgs(const char* format, va_list args)
+    __attribute__((format(printf, 1, 0)));

@@ -76,6 +76,7 @@ bool LogGroupReader::Next(LogGroup& group) {
   }
   for (int w = 0; w < 5; ++w) {
     const char* text = buffer_.data() + groupStart + start[w];
+    group.wholeWords[w] = std::string_view(text, length[w]);
     const void* zero = zeroSeen_ ? std::memchr(text, '\0', length[w]) : nullptr;
     group.words[w] = std::string_view(
         text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length[w]);

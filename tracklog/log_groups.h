@@ -17,6 +17,9 @@ struct LogGroup {
   // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
   // read would see them, a word ends at a zero byte.
   std::string_view words[5];
+  // The same words whole, zero bytes and all, as the log holds them: what a rewrite of the log
+  // copies, so that a word that starts with a zero byte does not vanish and shift the groups.
+  std::string_view wholeWords[5];
   int track = -1;        // the track that the group belongs to, or begins
   bool isStart = false;  // the group is a start line
 };

@@ -43,14 +43,15 @@ UniqueFd CreateFreshTemp(const char* tempPath) {
   return CreateNewFile(tempPath);
 }
 
+// The words whole: cut at a zero byte, a word would lose its end, or vanish altogether.
 void WriteGroup(FileWriter& out, const LogGroup& group) {
   for (int w = 0; w < 5; ++w) {
-    out.Append(group.words[w]);
+    out.Append(group.wholeWords[w]);
     out.Append(w < 4 ? ' ' : '\n');
   }
 }
 
-// The copy pass: every group that is not in a selected track, as "%s %s %s %s %s\n".
+// The copy pass: every group that is not in a selected track, a line of five words each.
 RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, const TrackSelection& tracks) {
   FileWriter out(temp);
   SelectedTrackWalk walk{tracks};

@@ -83,6 +83,22 @@ TEST(LogGroupReaderTest, Table) {
   }
 }
 
+TEST(LogGroupReaderTest, WholeWordsKeepTheirZeroBytes) {
+  using namespace std::string_literals;
+  TempDir dir;
+  WriteFile(dir.File("log"), "\0a b Start\0x d e\0\0\n"s);
+  LogGroupReader reader(dir.File("log").c_str());
+  LogGroup g;
+  ASSERT_TRUE(reader.Next(g));
+  const std::string words[5] = {"", "b", "Start", "d", "e"};
+  const std::string whole[5] = {"\0a"s, "b", "Start\0x"s, "d", "e\0\0"s};
+  for (int w = 0; w < 5; ++w) {
+    EXPECT_EQ(g.words[w], words[w]) << w;
+    EXPECT_EQ(g.wholeWords[w], whole[w]) << w;
+  }
+  EXPECT_TRUE(g.isStart);
+}
+
 TEST(LogGroupReaderTest, GroupsAcrossBlockBoundariesAndHugeWords) {
   // Enough lines to span several reads, and a word larger than the first buffer.
   std::string bytes = kStart0 + "\n";

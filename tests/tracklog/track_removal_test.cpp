@@ -67,6 +67,16 @@ TEST_F(RemovalTest, LogWithoutFinalLineFeedAndOtherWhiteSpaceIsRewrittenInLines)
   EXPECT_EQ(ReadFile(log()), "05/03/2009 14.07.09 Start of Log\n05/03/2009 14.07.12 1.0 2.0 3\n");
 }
 
+TEST_F(RemovalTest, WordsWithZeroBytesAreCopiedWhole) {
+  using namespace std::string_literals;
+  // Cut at its zero byte, the first word of track 1 would vanish and the lines after it would
+  // be read five words off: track 1 would be lost.
+  const std::string kept = "\0x 14.07.13 Start of Log\n05/03/2009 14.07.14 45.1\0y 9.1 12\n"s;
+  WriteFile(log(), kTrack0 + kept);
+  ASSERT_EQ(Remove({0}).result, RemovalResult::Removed);
+  EXPECT_EQ(ReadFile(log()), kept);
+}
+
 TEST_F(RemovalTest, KeepsThePermissionsOfTheLog) {
   WriteFile(log(), kLog);
   ASSERT_EQ(chmod(log().c_str(), 0600), 0);
