@@ -171,8 +171,10 @@ TEST_F(GpsDriverTest, NoGpsdListeningGivesNoHandleWithinTheBound) {
   EXPECT_LE(std::chrono::steady_clock::now() - start, GpsdReceiver::kConnectTimeout);
 }
 
-// The simulated walk on virtual time: a few polls without fix, then positions that move,
+// The simulated walk on virtual time: a few seconds without fix, then positions that move,
 // stand still at times and come out the same on every run.
+constexpr std::size_t kFirstFixedSecond = SimReceiver::kMillisecondsWithoutFix / 1000;
+
 std::vector<SimReceiver::Sample> WalkOnce(int polls) {
   VirtualClock clock;
   SetClock(&clock);
@@ -182,8 +184,9 @@ std::vector<SimReceiver::Sample> WalkOnce(int polls) {
   for (int i = 0; i < polls; ++i) {
     GPS_POSITION p = Fresh();
     EXPECT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
-    EXPECT_EQ(p.FixQuality,
-              i < SimReceiver::kPollsWithoutFix ? GPS_FIX_QUALITY_UNKNOWN : GPS_FIX_QUALITY_GPS);
+    EXPECT_EQ(p.FixQuality, static_cast<std::size_t>(i) < kFirstFixedSecond
+                                ? GPS_FIX_QUALITY_UNKNOWN
+                                : GPS_FIX_QUALITY_GPS);
     samples.push_back({p.dblLatitude, p.dblLongitude, p.flAltitudeWRTSeaLevel, p.flSpeed});
     Sleep(1000);
   }
@@ -196,12 +199,12 @@ TEST_F(GpsDriverTest, SimulatedWalkIsRepeatableAndVaried) {
   const auto first = WalkOnce(600), second = WalkOnce(600);
   int moved = 0, stood = 0, climbed = 0, fast = 0;
   double northMost = -90, eastMost = -180;
-  for (std::size_t i = SimReceiver::kPollsWithoutFix; i < first.size(); ++i) {
+  for (std::size_t i = kFirstFixedSecond; i < first.size(); ++i) {
     EXPECT_EQ(first[i].latitude, second[i].latitude);
     EXPECT_EQ(first[i].longitude, second[i].longitude);
     EXPECT_NEAR(first[i].latitude, 47.37, 0.01);
     EXPECT_NEAR(first[i].longitude, 8.54, 0.01);
-    if (i > SimReceiver::kPollsWithoutFix) {
+    if (i > kFirstFixedSecond) {
       const bool same = first[i].latitude == first[i - 1].latitude &&
                         first[i].longitude == first[i - 1].longitude;
       (same ? stood : moved)++;
@@ -217,6 +220,33 @@ TEST_F(GpsDriverTest, SimulatedWalkIsRepeatableAndVaried) {
   EXPECT_GT(fast, 100);
   EXPECT_GT(northMost, 47.37);
   EXPECT_GT(eastMost, 8.54);
+}
+
+// The stretch without fix is the same few seconds at any interval: a run polling every five
+// minutes has its fix at its second poll, one polling twice a second after six polls.
+TEST_F(GpsDriverTest, SimulatedStretchWithoutFixIsTimeNotPolls) {
+  const struct {
+    DWORD intervalMs;
+    int pollsWithoutFix;
+  } cases[] = {{300000, 1}, {60000, 1}, {2999, 2}, {1000, 3}, {500, 6}, {7, 429}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intervalMs);
+    VirtualClock clock;
+    SetClock(&clock);
+    setenv("LODRIN_GPS", "sim", 1);
+    HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(gps, nullptr);
+    int withoutFix = 0;
+    for (;; ++withoutFix, Sleep(c.intervalMs)) {
+      GPS_POSITION p = Fresh();
+      ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+      if (p.FixQuality == GPS_FIX_QUALITY_GPS) break;
+      ASSERT_LT(withoutFix, 10000);
+    }
+    EXPECT_EQ(withoutFix, c.pollsWithoutFix);
+    GPSCloseDevice(gps);
+    SetClock(nullptr);
+  }
 }
 
 TEST_F(GpsDriverTest, TwoThreadsPollOneDevice) {
