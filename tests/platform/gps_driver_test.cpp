@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "platform/gps/gps_api.h"
 #include "platform/gps/gpsd_receiver.h"
+#include "platform/gps/latest_report.h"
 #include "platform/gps/receiver.h"
 #include "platform/gps/receiver_config.h"
 #include "platform/gps/scripted_receiver.h"
@@ -169,6 +171,62 @@ TEST_F(GpsDriverTest, NoGpsdListeningGivesNoHandleWithinTheBound) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr);
   EXPECT_LE(std::chrono::steady_clock::now() - start, GpsdReceiver::kConnectTimeout);
+}
+
+// A gpsd that takes connections and never says a word: a loopback port that listens and
+// never accepts (the kernel completes the connections and keeps what the client sends).
+class SilentGpsd {
+ public:
+  SilentGpsd() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(fd_, 16) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentGpsd() { close(fd_); }
+  std::string Port() const { return std::to_string(port_); }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// The first poll after opening waits for gpsd's first report, however long it is allowed to;
+// a poll beside it does not wait, and closing the device ends the wait at once.
+TEST_F(GpsDriverTest, FirstPollWaitsForGpsdUntilTheDeviceIsClosed) {
+  const SilentGpsd gpsd;
+  std::shared_ptr<GpsdReceiver> receiver;
+  SetReceiverOverride([&] {
+    receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                  std::chrono::hours(1));
+    return receiver;
+  });
+  HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(gps, nullptr);
+  auto poll = [gps] {
+    GPS_POSITION p = Fresh();
+    const DWORD result = GPSGetPosition(gps, &p, 4000, 0);
+    return result == ERROR_SUCCESS ? static_cast<int>(p.FixQuality) : -1;
+  };
+  auto first = std::async(std::launch::async, poll);
+  ASSERT_TRUE(receiver->Reports().WaitFor(
+      [](const LatestReport::Progress& p) { return p.pollsWaiting == 1; },
+      std::chrono::seconds(20)));
+  auto second = std::async(std::launch::async, poll);
+  ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(second.get(), GPS_FIX_QUALITY_UNKNOWN);
+  EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the first poll still waits";
+
+  EXPECT_EQ(GPSCloseDevice(gps), ERROR_SUCCESS);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(first.get(), GPS_FIX_QUALITY_UNKNOWN) << "no report, no fix";
+  EXPECT_EQ(receiver->Reports().Current().reports, 0u);
 }
 
 // The simulated walk on virtual time: a few seconds without fix, then positions that move,
