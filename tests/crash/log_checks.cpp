@@ -75,7 +75,7 @@ std::size_t SecondTrackAt(std::string_view log) {
 
 std::string OldTracks(int tracks, int fixesEach) {
   std::string log;
-  char line[64];
+  char line[128];
   for (int t = 1; t <= tracks; ++t) {
     std::snprintf(line, sizeof line, "%02d/03/2009 08.00.00 Start of Log\n", t);
     log += line;
