@@ -1,5 +1,5 @@
-# The one entry point: make deps | build | test | test-sanitize | test-tsan | fuzz | fuzz-smoke | bench |
-# demo | run | clean
+# The one entry point: make deps | build | test | test-crash | test-sanitize | test-tsan | fuzz |
+# fuzz-smoke | bench | demo | run | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
@@ -33,7 +33,7 @@ USER_QT_QPA_PLATFORM := $(QT_QPA_PLATFORM)
 export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
-.PHONY: deps configure build test test-sanitize test-tsan fuzz fuzz-smoke bench demo run clean
+.PHONY: deps configure build test test-crash test-sanitize test-tsan fuzz fuzz-smoke bench demo run clean
 
 deps:
 	@missing=""; \
@@ -57,6 +57,12 @@ build: deps configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The real program's logging runs killed with SIGKILL at random moments, some of them during a
+# removal by lodrin-tracks: about a minute and a quarter, never more than two and a half.
+# It prints its seed; SEED=N replays those moments.
+test-crash: build
+	timeout -k 10 150 ./$(BUILD)/tests/crash/kill_test $(if $(SEED),--seed=$(SEED))
 
 # The tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

@@ -137,11 +137,16 @@ void RunCycle(HWND dialog, RunState& run) {
 }
 
 // The interval in 10 ms slices, testing the stop request every fifth slice, so that even a
-// five-minute wait ends within 50 ms of a stop.
+// five-minute wait ends within 50 ms of a stop. Each slice sleeps until its own deadline from
+// the wait's start, so that the time a sleep runs over is taken off the next one rather than
+// added to the wait.
 void WaitInterval(const WorkerParameters& params, int intervalMs) {
-  for (int i = 0; i < intervalMs / static_cast<int>(kSliceMs); ++i) {
+  const std::int64_t start = SteadyMilliseconds();
+  const int slices = intervalMs / static_cast<int>(kSliceMs);
+  for (int i = 0; i < slices; ++i) {
     if (i % kSlicesPerStopTest == 0 && params.stopRequested.load()) return;
-    Sleep(kSliceMs);
+    const std::int64_t left = start + std::int64_t{i + 1} * kSliceMs - SteadyMilliseconds();
+    if (left > 0) Sleep(static_cast<DWORD>(left));
   }
 }
 

@@ -88,11 +88,14 @@ SYSTEMTIME VirtualClock::LocalTime() {
 }
 
 void VirtualClock::Sleep(DWORD milliseconds) {
-  const std::int64_t now = now_.fetch_add(milliseconds) + milliseconds;
+  const std::int64_t slept = std::int64_t{milliseconds} + oversleep_.load();
+  const std::int64_t now = now_.fetch_add(slept) + slept;
   if (hook_) hook_(now);
 }
 
 void VirtualClock::Advance(std::int64_t milliseconds) { now_.fetch_add(milliseconds); }
+
+void VirtualClock::Oversleep(DWORD milliseconds) { oversleep_.store(milliseconds); }
 
 void VirtualClock::OnSleep(std::function<void(std::int64_t)> hook) { hook_ = std::move(hook); }
 

@@ -51,12 +51,15 @@ class VirtualClock : public Clock {
   SYSTEMTIME LocalTime() override;
   void Sleep(DWORD milliseconds) override;
   void Advance(std::int64_t milliseconds);
+  // Every later Sleep lasts that much longer than asked, as sleeps on a busy machine do.
+  void Oversleep(DWORD milliseconds);
   // Called after every Sleep with the new virtual time, on the sleeping thread; lets a test
   // act at a chosen moment of a wait. Set it before the threads that sleep start.
   void OnSleep(std::function<void(std::int64_t now)> hook);
 
  private:
   std::atomic<std::int64_t> now_{0};
+  std::atomic<DWORD> oversleep_{0};
   std::time_t startSeconds_;
   int startMilliseconds_;
   std::function<void(std::int64_t)> hook_;

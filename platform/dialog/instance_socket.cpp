@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/dialog/instance_requests.h"
 #include "platform/dialog/model.h"
 #include "platform/unique_fd.h"
 #include "platform/wide_text.h"
@@ -60,14 +62,13 @@ int Connect(const std::string& path) {
   return SameUser(fd.get()) ? fd.release() : -1;
 }
 
-// Reads one line of at most a few bytes, waiting no longer than the timeout (and not past a
-// stop request when stopFd is given).
-std::string ReadLine(int fd, int stopFd) {
+// Reads the answer line of at most a few bytes, waiting no longer than the timeout for each.
+std::string ReadLine(int fd) {
   std::string line;
   char c = 0;
-  while (line.size() < 16) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    if (poll(fds, stopFd >= 0 ? 2 : 1, kAnswerTimeoutMs) <= 0 || (fds[1].revents & POLLIN)) break;
+  while (line.size() < InstanceRequests::kMaxLine) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, kAnswerTimeoutMs) <= 0) break;
     if (read(fd, &c, 1) != 1 || c == '\n') break;
     line += c;
   }
@@ -123,25 +124,29 @@ InstanceListener::~InstanceListener() {
 }
 
 void InstanceListener::Serve() {
+  InstanceRequests requests;
+  std::vector<pollfd> fds;
   for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
+    fds = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    requests.AppendPollFds(fds);
+    const int timeout = requests.PollTimeoutMs(InstanceRequests::Clock::now());
+    if (poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents & POLLIN) return;
-    if (fds[0].revents & POLLIN) {
-      const UniqueFd connection(accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
-      if (connection.get() >= 0) Answer(connection.get());
-    }
+    requests.Serve(fds.data() + 2, InstanceRequests::Clock::now(),
+                   [this] { DeliverRaise(dialog_); });
+    if (fds[0].revents & POLLIN) Accept(requests);
   }
 }
 
-void InstanceListener::Answer(int connection) {
-  if (!SameUser(connection)) return;  // another user's request is ignored
-  if (ReadLine(connection, stopPipe_[0]) != "raise") return;
-  DeliverRaise(dialog_);
-  send(connection, "ok\n", 3, MSG_NOSIGNAL);
+void InstanceListener::Accept(InstanceRequests& requests) {
+  UniqueFd connection(accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  // Another user's request is ignored.
+  if (connection && SameUser(connection.get())) {
+    requests.Add(std::move(connection), InstanceRequests::Clock::now());
+  }
 }
 
 std::optional<std::string> InstanceSocketPath(const std::u16string& className) {
@@ -177,5 +182,5 @@ bool RequestRaise(const std::string& path) {
   const UniqueFd fd(Connect(path));
   if (fd.get() < 0) return false;
   if (send(fd.get(), "raise\n", 6, MSG_NOSIGNAL) != 6) return false;
-  return ReadLine(fd.get(), -1) == "ok";
+  return ReadLine(fd.get()) == "ok";
 }

@@ -1,7 +1,7 @@
 // The local socket through which copies of the program find each other: one per window
 // class, in the user's runtime folder ($XDG_RUNTIME_DIR, else /tmp/lodrin-UID), answering
 // only peers of the same user. Requests are one line: "raise" is answered "ok" once the
-// dialog has been told.
+// dialog has been told; anything else is dropped unanswered.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/types.h"
+
+class InstanceRequests;
 
 class InstanceListener {
  public:
@@ -23,7 +25,7 @@ class InstanceListener {
  private:
   InstanceListener(int listenFd, std::string path, HWND dialog);
   void Serve();
-  void Answer(int connection);
+  void Accept(InstanceRequests& requests);
 
   int listenFd_;
   int stopPipe_[2] = {-1, -1};

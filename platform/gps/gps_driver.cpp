@@ -99,7 +99,9 @@ DWORD GPSCloseDevice(HANDLE device) {
     devices.erase(it);
   }
   // The receiver (and any reader thread of it) ends here, outside the lock, unless a poll
-  // on another thread still holds it; then it ends when that poll returns.
+  // on another thread still holds it; then it ends when that poll returns, which Close
+  // hastens.
+  receiver->Close();
   receiver.reset();
   return ERROR_SUCCESS;
 }

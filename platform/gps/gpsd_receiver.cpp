@@ -73,16 +73,18 @@ void WatchReports(gps_data_t& data, LatestReport& latest, const std::atomic<bool
 }  // namespace
 
 std::shared_ptr<GpsdReceiver> GpsdReceiver::Open(const std::string& host, const std::string& port,
-                                                 std::chrono::milliseconds timeout) {
-  auto receiver = std::make_shared<GpsdReceiver>(host, port);
+                                                 std::chrono::milliseconds timeout,
+                                                 std::chrono::milliseconds firstReportWait) {
+  auto receiver = std::make_shared<GpsdReceiver>(host, port, firstReportWait);
   const bool reached = receiver->latest_.WaitFor(
       [](const LatestReport::Progress& p) { return p.connections > 0 || p.failures > 0; }, timeout);
   if (!reached || receiver->latest_.Current().connections == 0) return nullptr;
   return receiver;
 }
 
-GpsdReceiver::GpsdReceiver(const std::string& host, const std::string& port)
-    : host_(host), port_(port), reader_([this] { Run(); }) {}
+GpsdReceiver::GpsdReceiver(const std::string& host, const std::string& port,
+                           std::chrono::milliseconds firstReportWait)
+    : host_(host), port_(port), firstReportWait_(firstReportWait), reader_([this] { Run(); }) {}
 
 GpsdReceiver::~GpsdReceiver() {
   {
@@ -94,9 +96,14 @@ GpsdReceiver::~GpsdReceiver() {
 }
 
 DWORD GpsdReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
+  // Opening returns once gpsd is connected, before its first report: without the wait the
+  // first poll would find nothing, and the run's first fix would come an interval late.
+  if (!polled_.exchange(true)) latest_.WaitForFirstReport(firstReportWait_);
   latest_.Fill(position, maximumAge);
   return ERROR_SUCCESS;
 }
+
+void GpsdReceiver::Close() { latest_.EndWaits(); }
 
 void GpsdReceiver::Run() {
   std::chrono::milliseconds retry = kFirstRetry;

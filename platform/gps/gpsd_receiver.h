@@ -1,6 +1,8 @@
 // The gpsd receiver: one reader thread per open device keeps gpsd's latest report; polls
-// copy it and never wait for the network. When gpsd goes away the polls say no fix and the
-// thread reconnects, waiting longer after each failure up to a few seconds.
+// copy it and never wait for the network, but for the first poll after opening, which waits
+// briefly for gpsd's first report so that a run with a long interval does not lose its start.
+// When gpsd goes away the polls say no fix and the thread reconnects, waiting longer after
+// each failure up to a few seconds.
 #pragma once
 
 #include <atomic>
@@ -19,19 +21,26 @@ class GpsdReceiver : public GpsReceiver {
   static constexpr std::chrono::milliseconds kConnectTimeout{2000};
   static constexpr std::chrono::milliseconds kFirstRetry{250};
   static constexpr std::chrono::milliseconds kLongestRetry{4000};
+  // gpsd reports once a second; a little more covers a report that is late.
+  static constexpr std::chrono::milliseconds kFirstReportWait{1500};
 
   // Connected to gpsd at host:port and watching its reports; nullptr when gpsd cannot be
-  // reached within the timeout.
-  static std::shared_ptr<GpsdReceiver> Open(const std::string& host, const std::string& port,
-                                            std::chrono::milliseconds timeout = kConnectTimeout);
+  // reached within the timeout. The first poll waits up to firstReportWait for a report.
+  static std::shared_ptr<GpsdReceiver> Open(
+      const std::string& host, const std::string& port,
+      std::chrono::milliseconds timeout = kConnectTimeout,
+      std::chrono::milliseconds firstReportWait = kFirstReportWait);
   // Stops and joins the reader thread.
   ~GpsdReceiver() override;
 
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  // Ends the first poll's wait at once.
+  void Close() override;
   // The reader's progress, to wait on.
   const LatestReport& Reports() const { return latest_; }
 
-  GpsdReceiver(const std::string& host, const std::string& port);
+  GpsdReceiver(const std::string& host, const std::string& port,
+               std::chrono::milliseconds firstReportWait = kFirstReportWait);
   GpsdReceiver(const GpsdReceiver&) = delete;
   GpsdReceiver& operator=(const GpsdReceiver&) = delete;
 
@@ -41,6 +50,8 @@ class GpsdReceiver : public GpsReceiver {
   bool WaitUnlessStopped(std::chrono::milliseconds pause);
 
   const std::string host_, port_;
+  const std::chrono::milliseconds firstReportWait_;
+  std::atomic<bool> polled_{false};
   LatestReport latest_;
   std::atomic<bool> stop_{false};
   std::mutex stopLock_;

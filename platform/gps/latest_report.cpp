@@ -65,6 +65,26 @@ void LatestReport::Fill(GPS_POSITION& position, DWORD maximumAge) const {
   position.FixQuality = report.quality;
 }
 
+bool LatestReport::WaitForFirstReport(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(lock_);
+  ++progress_.pollsWaiting;
+  changed_.notify_all();
+  changed_.wait_for(lock, timeout, [this] { return progress_.reports > 0 || waitsEnded_; });
+  --progress_.pollsWaiting;
+  const bool came = progress_.reports > 0;
+  lock.unlock();
+  changed_.notify_all();
+  return came;
+}
+
+void LatestReport::EndWaits() {
+  {
+    std::lock_guard lock(lock_);
+    waitsEnded_ = true;
+  }
+  changed_.notify_all();
+}
+
 LatestReport::Progress LatestReport::Current() const {
   std::lock_guard lock(lock_);
   return progress_;

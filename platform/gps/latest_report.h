@@ -26,6 +26,7 @@ class LatestReport {
     int connections = 0;        // times the source was reached
     int failures = 0;           // attempts to reach it that failed
     bool connected = false;
+    int pollsWaiting = 0;  // polls in WaitForFirstReport
   };
 
   // Replaces the latest report; it arrived at the given kernel-clock time.
@@ -41,6 +42,13 @@ class LatestReport {
   // course computed across a gap starts from where the device was, not from 0,0.
   void Fill(GPS_POSITION& position, DWORD maximumAge) const;
 
+  // Waits until the first report has come (true) or the timeout has passed or EndWaits has
+  // been called (false); at once when a report came before.
+  bool WaitForFirstReport(std::chrono::milliseconds timeout);
+  // The source is being closed: every wait for the first report ends now, and later ones
+  // at once.
+  void EndWaits();
+
   Progress Current() const;
   // Waits until the condition holds of the progress; false after the timeout.
   bool WaitFor(const std::function<bool(const Progress&)>& condition,
@@ -54,4 +62,5 @@ class LatestReport {
   std::int64_t arrivedAt_ = 0;
   FixReport lastFixed_;
   Progress progress_;
+  bool waitsEnded_ = false;
 };

@@ -13,6 +13,8 @@ class GpsReceiver {
   // Fills every field of the record but dwVersion and dwSize and returns ERROR_SUCCESS, or
   // leaves the record alone and returns an error. Must be safe to call from two threads.
   virtual DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) = 0;
+  // The device is being closed: a poll that waits for the receiver returns now.
+  virtual void Close() {}
 };
 
 // Makes GPSOpenDevice use this factory instead of LODRIN_GPS (a factory that returns

@@ -72,16 +72,12 @@ SimReceiver::Sample SimReceiver::At(std::int64_t milliseconds) const {
 }
 
 DWORD SimReceiver::GetPosition(GPS_POSITION& position, DWORD) {
-  int poll;
-  {
-    std::lock_guard lock(lock_);
-    poll = polls_++;
-  }
+  const std::int64_t sinceOpened = SteadyMilliseconds() - openedAt_;
   const DWORD version = position.dwVersion, size = position.dwSize;
   std::memset(&position, 0, sizeof position);
   position.dwVersion = version, position.dwSize = size;
-  if (poll < kPollsWithoutFix) return ERROR_SUCCESS;  // still searching: FixQuality 0
-  const Sample s = At(SteadyMilliseconds() - openedAt_);
+  if (sinceOpened < kMillisecondsWithoutFix) return ERROR_SUCCESS;  // searching: FixQuality 0
+  const Sample s = At(sinceOpened);
   position.dblLatitude = s.latitude;
   position.dblLongitude = s.longitude;
   position.flAltitudeWRTSeaLevel = s.altitude;

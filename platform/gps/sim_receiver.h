@@ -1,10 +1,11 @@
-// A built-in receiver for demonstrations and tests: a few polls without fix, then a walk
-// along a fixed route with turns, climbs and standstills. The position depends only on the
-// kernel clock's time since the device was opened, so a virtual clock makes it repeatable.
+// A built-in receiver for demonstrations and tests: a few seconds without fix, then a walk
+// along a fixed route with turns, climbs and standstills. Both depend only on the kernel
+// clock's time since the device was opened, whatever the polling interval, so a virtual
+// clock makes them repeatable.
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/gps/receiver.h"
@@ -13,7 +14,8 @@ class SimReceiver : public GpsReceiver {
  public:
   static constexpr double kDefaultLatitude = 45.4642;
   static constexpr double kDefaultLongitude = 9.19;
-  static constexpr int kPollsWithoutFix = 3;
+  // From opening the device: the time a receiver takes to find its satellites.
+  static constexpr std::int64_t kMillisecondsWithoutFix = 3000;
 
   SimReceiver(double latitude, double longitude);
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
@@ -28,8 +30,6 @@ class SimReceiver : public GpsReceiver {
  private:
   double latitude_, longitude_;
   std::int64_t openedAt_;
-  std::mutex lock_;
-  int polls_ = 0;
 };
 
 // "" for the default start, or "LAT,LON" in decimal degrees; nullptr when that is malformed.

@@ -182,4 +182,41 @@ TEST_F(TrackingTest, StopDuringAFiveMinuteWaitEndsItWithinFiveSlices) {
   clock.OnSleep({});
 }
 
+// Sleeps that run over (a busy machine) do not add up: every poll comes the interval after the
+// last one, late by at most what one sleep runs over.
+TEST_F(TrackingTest, CyclesKeepTheIntervalWhenSleepsRunOver) {
+  const struct {
+    int row;  // of the interval list
+    DWORD oversleep;
+  } cases[] = {{0, 0}, {0, 1}, {0, 3}, {0, 9}, {0, 25}, {4, 3}, {14, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << IntervalTable[c.row].seconds << " s, oversleep " << c.oversleep << " ms");
+    const std::int64_t intervalMs = IntervalTable[c.row].seconds * 1000;
+    std::mutex m;
+    std::vector<std::int64_t> pollTimes;
+    script->OnPoll([&](int) {
+      std::lock_guard lock(m);
+      pollTimes.push_back(clock.SteadyMilliseconds());
+    });
+    clock.Oversleep(c.oversleep);
+    const int first = script->Polls();
+    WithMainDialog([&](HWND d) {
+      ASSERT_TRUE(ChooseComboItem(d, IDC_INTERVAL, c.row));
+      ASSERT_TRUE(ClickButton(d, IDC_START));
+      ASSERT_TRUE(script->WaitForPolls(first + 8));
+      ClickButton(d, IDC_STOP);
+    });
+    clock.Oversleep(0);
+    script->OnPoll({});
+    std::lock_guard lock(m);
+    ASSERT_GE(pollTimes.size(), 8u);
+    for (std::size_t i = 1; i < 8; ++i) {
+      const std::int64_t gap = pollTimes[i] - pollTimes[i - 1];
+      EXPECT_GE(gap, intervalMs) << "poll " << i;
+      EXPECT_LE(gap, intervalMs + c.oversleep) << "poll " << i;
+    }
+  }
+}
+
 }  // namespace

@@ -84,6 +84,21 @@ TEST_P(GpsdFixtureTest, PollsSeeTheFixturesFixes) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GpsdFixtureTest, ::testing::Values("track", "southwest"));
 
+// A run polls first right after opening the device, before gpsd has sent it a report: that
+// poll waits for the first one, so that a run with a long interval logs its fix at its start.
+TEST_F(GpsdTest, FirstPollAfterOpeningHasTheFix) {
+  GpsFake fake(FixturePath("steady.nmea"));
+  ASSERT_TRUE(fake.ok()) << fake.Log();
+  // Once gpsd reports, as a receiver's gpsd does all along.
+  GpsdWatcher watcher(fake.port());
+  ASSERT_TRUE(watcher.WaitFor("\"class\":\"TPV\"", seconds(20))) << fake.Log();
+  Open(fake.Config());
+  GPS_POSITION record{};
+  ASSERT_EQ(PollFix(record), 1) << fake.Log();
+  EXPECT_NEAR(record.dblLatitude, 45.0703, 0.001);
+  EXPECT_NEAR(record.dblLongitude, 7.6869, 0.001);
+}
+
 // gpsd killed mid-run: no fix and no crash, while a second thread polls all along; then a
 // gpsd on the same port again, and the reader finds it and fixes come back.
 TEST_F(GpsdTest, GpsdKilledMidRunThenBack) {

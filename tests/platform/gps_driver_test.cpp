@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "platform/gps/gps_api.h"
 #include "platform/gps/gpsd_receiver.h"
+#include "platform/gps/latest_report.h"
 #include "platform/gps/receiver.h"
 #include "platform/gps/receiver_config.h"
 #include "platform/gps/scripted_receiver.h"
@@ -171,8 +173,66 @@ TEST_F(GpsDriverTest, NoGpsdListeningGivesNoHandleWithinTheBound) {
   EXPECT_LE(std::chrono::steady_clock::now() - start, GpsdReceiver::kConnectTimeout);
 }
 
-// The simulated walk on virtual time: a few polls without fix, then positions that move,
+// A gpsd that takes connections and never says a word: a loopback port that listens and
+// never accepts (the kernel completes the connections and keeps what the client sends).
+class SilentGpsd {
+ public:
+  SilentGpsd() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(fd_, 16) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentGpsd() { close(fd_); }
+  std::string Port() const { return std::to_string(port_); }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// The first poll after opening waits for gpsd's first report, however long it is allowed to;
+// a poll beside it does not wait, and closing the device ends the wait at once.
+TEST_F(GpsDriverTest, FirstPollWaitsForGpsdUntilTheDeviceIsClosed) {
+  const SilentGpsd gpsd;
+  std::shared_ptr<GpsdReceiver> receiver;
+  SetReceiverOverride([&] {
+    receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                  std::chrono::hours(1));
+    return receiver;
+  });
+  HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(gps, nullptr);
+  auto poll = [gps] {
+    GPS_POSITION p = Fresh();
+    const DWORD result = GPSGetPosition(gps, &p, 4000, 0);
+    return result == ERROR_SUCCESS ? static_cast<int>(p.FixQuality) : -1;
+  };
+  auto first = std::async(std::launch::async, poll);
+  ASSERT_TRUE(receiver->Reports().WaitFor(
+      [](const LatestReport::Progress& p) { return p.pollsWaiting == 1; },
+      std::chrono::seconds(20)));
+  auto second = std::async(std::launch::async, poll);
+  ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(second.get(), GPS_FIX_QUALITY_UNKNOWN);
+  EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the first poll still waits";
+
+  EXPECT_EQ(GPSCloseDevice(gps), ERROR_SUCCESS);
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(first.get(), GPS_FIX_QUALITY_UNKNOWN) << "no report, no fix";
+  EXPECT_EQ(receiver->Reports().Current().reports, 0u);
+}
+
+// The simulated walk on virtual time: a few seconds without fix, then positions that move,
 // stand still at times and come out the same on every run.
+constexpr std::size_t kFirstFixedSecond = SimReceiver::kMillisecondsWithoutFix / 1000;
+
 std::vector<SimReceiver::Sample> WalkOnce(int polls) {
   VirtualClock clock;
   SetClock(&clock);
@@ -182,8 +242,9 @@ std::vector<SimReceiver::Sample> WalkOnce(int polls) {
   for (int i = 0; i < polls; ++i) {
     GPS_POSITION p = Fresh();
     EXPECT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
-    EXPECT_EQ(p.FixQuality,
-              i < SimReceiver::kPollsWithoutFix ? GPS_FIX_QUALITY_UNKNOWN : GPS_FIX_QUALITY_GPS);
+    EXPECT_EQ(p.FixQuality, static_cast<std::size_t>(i) < kFirstFixedSecond
+                                ? GPS_FIX_QUALITY_UNKNOWN
+                                : GPS_FIX_QUALITY_GPS);
     samples.push_back({p.dblLatitude, p.dblLongitude, p.flAltitudeWRTSeaLevel, p.flSpeed});
     Sleep(1000);
   }
@@ -196,12 +257,12 @@ TEST_F(GpsDriverTest, SimulatedWalkIsRepeatableAndVaried) {
   const auto first = WalkOnce(600), second = WalkOnce(600);
   int moved = 0, stood = 0, climbed = 0, fast = 0;
   double northMost = -90, eastMost = -180;
-  for (std::size_t i = SimReceiver::kPollsWithoutFix; i < first.size(); ++i) {
+  for (std::size_t i = kFirstFixedSecond; i < first.size(); ++i) {
     EXPECT_EQ(first[i].latitude, second[i].latitude);
     EXPECT_EQ(first[i].longitude, second[i].longitude);
     EXPECT_NEAR(first[i].latitude, 47.37, 0.01);
     EXPECT_NEAR(first[i].longitude, 8.54, 0.01);
-    if (i > SimReceiver::kPollsWithoutFix) {
+    if (i > kFirstFixedSecond) {
       const bool same = first[i].latitude == first[i - 1].latitude &&
                         first[i].longitude == first[i - 1].longitude;
       (same ? stood : moved)++;
@@ -217,6 +278,33 @@ TEST_F(GpsDriverTest, SimulatedWalkIsRepeatableAndVaried) {
   EXPECT_GT(fast, 100);
   EXPECT_GT(northMost, 47.37);
   EXPECT_GT(eastMost, 8.54);
+}
+
+// The stretch without fix is the same few seconds at any interval: a run polling every five
+// minutes has its fix at its second poll, one polling twice a second after six polls.
+TEST_F(GpsDriverTest, SimulatedStretchWithoutFixIsTimeNotPolls) {
+  const struct {
+    DWORD intervalMs;
+    int pollsWithoutFix;
+  } cases[] = {{300000, 1}, {60000, 1}, {2999, 2}, {1000, 3}, {500, 6}, {7, 429}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intervalMs);
+    VirtualClock clock;
+    SetClock(&clock);
+    setenv("LODRIN_GPS", "sim", 1);
+    HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(gps, nullptr);
+    int withoutFix = 0;
+    for (;; ++withoutFix, Sleep(c.intervalMs)) {
+      GPS_POSITION p = Fresh();
+      ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+      if (p.FixQuality == GPS_FIX_QUALITY_GPS) break;
+      ASSERT_LT(withoutFix, 10000);
+    }
+    EXPECT_EQ(withoutFix, c.pollsWithoutFix);
+    GPSCloseDevice(gps);
+    SetClock(nullptr);
+  }
 }
 
 TEST_F(GpsDriverTest, TwoThreadsPollOneDevice) {

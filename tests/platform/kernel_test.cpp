@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/wide_text.h"
 
@@ -29,6 +30,18 @@ TEST(VirtualClockTest, SleepAdvancesTimeAtOnceAndMovesTheLocalTime) {
   EXPECT_EQ(t.wMinute, 0);
   EXPECT_EQ(t.wSecond, 0);
   EXPECT_EQ(t.wMilliseconds, 0);
+}
+
+TEST(VirtualClockTest, OversleepLengthensEverySleep) {
+  VirtualClock clock;
+  std::vector<std::int64_t> seen;
+  clock.OnSleep([&](std::int64_t now) { seen.push_back(now); });
+  clock.Oversleep(3);
+  clock.Sleep(10);
+  clock.Sleep(0);
+  clock.Oversleep(0);
+  clock.Sleep(10);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{13, 16, 26}));
 }
 
 TEST(ModuleFileNameTest, ReportsTheResolvedExecutable) {

@@ -1,5 +1,6 @@
 // Finding and raising a running copy through its main dialog's class.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,9 +11,13 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/dialog/instance_requests.h"
+#include "platform/dialog/instance_socket.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/window_class.h"
+#include "platform/unique_fd.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
 #include "support/runtime_dir.h"
@@ -66,6 +71,91 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashedCopyDoesNotBlockANewStart) {
   ASSERT_TRUE(std::filesystem::exists(SocketPath()));
   EXPECT_EQ(FindWindowW(u"LodrinClass", nullptr), nullptr);
   RunTemplate(IDD_MAIN, [](HWND) { EXPECT_NE(FindWindowW(u"LodrinClass", nullptr), nullptr); });
+}
+
+// A connection to the listener, as another copy of the same user makes one; sends that the
+// listener does not read fail after a bound rather than hang the test.
+UniqueFd ConnectTo(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const timeval bound{20, 0};
+  setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+  if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
+  return fd;
+}
+
+// What the listener sends before it closes the connection; "(open)" if it keeps it open
+// past the bound.
+std::string AnswerOf(int fd) {
+  std::string answer;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20000) != 1) return "(open)";
+    char buffer[64];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return answer;  // closed, or reset with our bytes unread
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+struct BadRequest {
+  const char* name;
+  std::string bytes;
+};
+
+// Messages that are not a raise request are dropped unanswered, whatever their bytes or
+// length, and the listener goes on answering; one that stops before its end holds up no one.
+TEST_F(SingleInstanceTest, MalformedRequestsAreIgnored) {
+  const BadRequest requests[] = {
+      {"garbage", "\x01\x7f\xff\xfe\x80 junk\n"},
+      {"empty line", "\n"},
+      {"raise and more", "raise now\n"},
+      {"raise in other case", "RAISE\n"},
+      {"NUL inside", std::string("rai\0se\n", 7)},
+      {"overlong", std::string(100000, 'r') + "\n"},
+      {"long before raise", std::string(64, ' ') + "raise\n"},
+      {"raise repeated", "raiseraiseraiseraiseraise\n"},
+      {"without its end", "raise"},
+      {"nothing", ""},
+  };
+  RunTemplate(IDD_MAIN, [&](HWND) {
+    for (const BadRequest& r : requests) {
+      SCOPED_TRACE(r.name);
+      const UniqueFd fd = ConnectTo(SocketPath());
+      ASSERT_TRUE(fd);
+      // The listener may close the connection before all of an overlong message is sent.
+      (void)!send(fd.get(), r.bytes.data(), r.bytes.size(), MSG_NOSIGNAL);
+      shutdown(fd.get(), SHUT_WR);
+      EXPECT_EQ(AnswerOf(fd.get()), "");
+    }
+    EXPECT_EQ(RaiseRequestCount(), 0);
+
+    // Two that stay open: one stopped before its end, one that never says a word.
+    const UniqueFd unended = ConnectTo(SocketPath());
+    const UniqueFd silent = ConnectTo(SocketPath());
+    ASSERT_TRUE(unended && silent);
+    ASSERT_EQ(send(unended.get(), "rai", 3, MSG_NOSIGNAL), 3);
+    EXPECT_TRUE(RequestRaise(SocketPath()));
+    EXPECT_EQ(RaiseRequestCount(), 1);
+    EXPECT_NE(FindWindowW(u"LodrinClass", nullptr), nullptr);
+  });
+}
+
+// Connections that never speak, more than the listener keeps waiting, lock out no request:
+// the ones that have waited longest make room.
+TEST_F(SingleInstanceTest, SilentConnectionsLockNoRequestOut) {
+  RunTemplate(IDD_MAIN, [&](HWND) {
+    std::vector<UniqueFd> silent;
+    for (std::size_t i = 0; i < 3 * InstanceRequests::kMaxWaiting; ++i) {
+      silent.push_back(ConnectTo(SocketPath()));
+      ASSERT_TRUE(silent.back());
+    }
+    EXPECT_TRUE(RequestRaise(SocketPath()));
+    EXPECT_EQ(RaiseRequestCount(), 1);
+    EXPECT_EQ(AnswerOf(silent.front().get()), "") << "the first made room and was closed";
+  });
 }
 
 struct PeerCase {
