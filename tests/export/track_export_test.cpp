@@ -132,6 +132,27 @@ TEST_F(TrackExportTest, AnExistingFileIsReplacedWholeAndKeepsItsMode) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A link at the path is what the user agreed to replace: the document takes its place, and
+// the file it pointed to is never written through it.
+TEST_F(TrackExportTest, ALinkAtThePathIsReplacedAndItsTargetKept) {
+  const std::string target = dir.File("target.kml");
+  const std::string link = dir.File("link.kml");
+  WriteFile(target, "the linked file");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const int tracks[] = {1};
+  ExportRequest request;
+  request.tracks.numbers = tracks;
+  request.colour = 2;
+  ASSERT_EQ(
+      ExportTracksToFile(GoldenPath("three_tracks.log").c_str(), request, link.c_str()).status,
+      ExportStatus::Done);
+  EXPECT_EQ(ReadFile(target), "the linked file");
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(ReadFile(link), ReadFile(GoldenPath("one_of_three_blue.kml")));
+}
+
 TEST_F(TrackExportTest, ANewFileGetsTheModeThatCreatingItGives) {
   const mode_t old = umask(022);
   const int tracks[] = {0};
