@@ -18,7 +18,7 @@ namespace {
 std::string OldTracks(int n) {
   std::string log;
   for (int i = 1; i <= n; ++i) {
-    char day[16];
+    char day[20];  // room for any int, so that the compiler sees no truncation
     std::snprintf(day, sizeof day, "%02d/03/2009", i);
     log += std::string(day) + " 10.00.00 Start of Log\n";
     log += std::string(day) + " 10.00.01 45.000000 9.000000 100\n";
