@@ -1,5 +1,5 @@
 # The one entry point: make deps | build | test | test-crash | test-sanitize | test-tsan | fuzz |
-# fuzz-smoke | bench | demo | run | clean
+# fuzz-smoke | bench | demo | run | install | uninstall | package | test-package | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
@@ -7,6 +7,9 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?=
+PACKAGE_BUILD ?= build-package
+# make install: per user by default, into ~/.local; PREFIX=/usr/local (as root) for everyone.
+PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -26,6 +29,10 @@ PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 PACKAGES += xvfb x11-utils xdotool imagemagick  # the real window, looked at and clicked under Xvfb
 PACKAGES += clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
 PACKAGES += libxml2-dev         # the export fuzz target parses each document it exports
+PACKAGES += desktop-file-utils appstream  # desktop-file-validate and appstreamcli over the desktop files
+PACKAGES += librsvg2-bin    # renders the scalable icon, to check it against the drawn PNGs
+PACKAGES += dpkg-dev file   # make package: CPack's DEB generator runs dpkg-shlibdeps, which needs file
+PACKAGES += lintian         # checks the Debian package
 
 # Tests run offscreen; demo and run get back what the user had (usually nothing: Qt's own
 # choice of display).
@@ -33,7 +40,8 @@ USER_QT_QPA_PLATFORM := $(QT_QPA_PLATFORM)
 export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
-.PHONY: deps configure build test test-crash test-sanitize test-tsan fuzz fuzz-smoke bench demo run clean
+.PHONY: deps configure build test test-crash test-sanitize test-tsan fuzz fuzz-smoke bench demo \
+        run install uninstall package test-package clean
 
 deps:
 	@missing=""; \
@@ -109,5 +117,40 @@ demo: build
 run: build
 	$(DISPLAY_ENV) ./$(BUILD)/lodrin
 
+# The programs, the desktop entry, the icons, the AppStream metadata, the man pages and the
+# bash completion under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes from PREFIX every file that make install puts there (found by installing into an
+# empty folder first), then the package's own documentation folder once it is empty.
+uninstall: build
+	@stage=$$(mktemp -d) && trap 'rm -rf "$$stage"' EXIT && \
+	DESTDIR="$$stage" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+	(cd "$$stage" && find . -type f -o -type l) | sed 's|^\./|/|' | while read -r file; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "Removed: $$file"; fi; \
+	done; \
+	rmdir --ignore-fail-on-non-empty "$(PREFIX)/share/doc/lodrin" 2>/dev/null || true
+
+# The Debian package, built afresh with Debian's hardening flags; it lands in $(PACKAGE_BUILD)/.
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DLODRIN_BENCHMARKS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/lodrin_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# The package on this machine: lintian over it, installed with apt-get, run as a normal user,
+# removed. It installs and removes packages, so it runs as root only (CI, on a throwaway
+# machine) and skips otherwise.
+test-package:
+	@if [ "$$(id -u)" -ne 0 ]; then \
+	  echo "test-package: skipped: it installs and removes the package, which needs root"; \
+	  exit 0; \
+	fi; \
+	$(MAKE) package && bash tests/package/check_package.sh $(PACKAGE_BUILD)/lodrin_*.deb
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   // written, with a full stop whatever the locale ("45.5", never "45,5").
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Lodrin"));
+  // The desktop entry's name: a Wayland shell finds the window's launcher and icon by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("lodrin"));
   QApplication::setQuitOnLastWindowClosed(false);
   InstallProgramResources();
   QtDialogView view;

@@ -187,8 +187,10 @@ void StartTracking(HWND dialog) {
 
 void StopTracking() {
   if (!workerThread.joinable()) return;
-  // Shown before the request, so that the worker's "GPS off" always comes after it.
+  // Shown before the request, so that the worker's "GPS off" always comes after it, and
+  // painted now: the UI thread waits in the join below and paints nothing meanwhile.
   SetDlgItemTextW(WorkerParams.dialog, IDC_STATUS, u"Stopping...");
+  UpdateWindow(WorkerParams.dialog);
   WorkerParams.stopRequested = 1;
   // The worker never waits for this thread, so joining cannot deadlock; once it returns, the
   // worker is past its last use of the receiver, the log and the bitmaps.

@@ -226,3 +226,32 @@ PathKind PathKindAt(const char* path) {
 
 bool ReplaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
 bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+bool CanCreateFileIn(const char* folder) {
+  std::string probe = folder;
+  if (probe.empty() || probe.back() != '/') probe += '/';
+  probe += ".lodrin-probe-XXXXXX";
+  const UniqueFd fd(mkostemp(probe.data(), O_CLOEXEC));
+  if (!fd) return false;
+  unlink(probe.c_str());
+  return true;
+}
+
+bool CreatePrivateFolders(const char* path) {
+  const std::string full = path;
+  // Each folder from the top down; "a//b" and a trailing "/" give empty steps, skipped.
+  for (std::size_t end = full.find('/', 1);; end = full.find('/', end + 1)) {
+    const std::string step = full.substr(0, end);
+    if (!step.empty() && step.back() != '/' && mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (end == std::string::npos) break;
+  }
+  struct stat st {};
+  if (stat(full.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}

@@ -82,3 +82,12 @@ PathKind PathKindAt(const char* path);
 // rename(2): the destination, if any, is replaced in one step.
 bool ReplaceFile(const char* from, const char* to);
 bool RemoveFile(const char* path);
+
+// Whether the user may create files in the folder, found by creating a new, hidden probe file
+// there and removing it: access(W_OK) says yes to root on folders it cannot write (a read-only
+// mount, an NFS share) and knows nothing of some security modules.
+bool CanCreateFileIn(const char* folder);
+// Creates the folder and every missing folder above it with mode 0700 (less the umask), as the
+// XDG base directories ask; existing folders are left as they are. True when the path is a
+// folder at the end; errno tells why not.
+bool CreatePrivateFolders(const char* path);

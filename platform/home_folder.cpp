@@ -41,3 +41,14 @@ std::string HomeFolder() {
   if (home.back() != '/') home += '/';
   return home;
 }
+
+std::string UserDataFolder() {
+  std::string data;
+  if (const char* variable = std::getenv("XDG_DATA_HOME"); variable && variable[0] == '/') {
+    data = variable;
+  } else {
+    data = HomeFolder() + ".local/share";
+  }
+  if (data.back() != '/') data += '/';
+  return data;
+}

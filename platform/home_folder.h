@@ -1,4 +1,5 @@
-// The user's home folder, where browsing for a place to save starts.
+// The user's home folder, where browsing for a place to save starts, and the user's data
+// folder, where an installed copy keeps its files.
 #pragma once
 
 #include <string>
@@ -6,3 +7,8 @@
 // $HOME when it is an absolute path of a folder, else the home of the user's passwd entry
 // when that is one, else "/"; UTF-8, always ending with "/".
 std::string HomeFolder();
+
+// $XDG_DATA_HOME when it is an absolute path (the XDG base directories ignore a relative
+// one), else HomeFolder() + ".local/share/"; UTF-8, always ending with "/". It may not exist
+// yet.
+std::string UserDataFolder();

@@ -1,12 +1,15 @@
-// Draws the direction pictures (bitmaps 8003..8020) and the program's icon (8001).
+// Draws the direction pictures (bitmaps 8003..8020), the program's icon (8001) and the same
+// icon for the desktop: PNGs in the hicolor sizes and a scalable SVG.
 // Usage: lodrin-draw-pictures RESOURCES_DIR  -> RESOURCES_DIR/bitmaps/*.bmp,
-// RESOURCES_DIR/icon/8001.ico The files are committed; run this only to change a picture (cmake
-// --build build -t draw-pictures).
+// RESOURCES_DIR/icon/8001.ico, RESOURCES_DIR/icon/hicolor/*/apps/lodrin.{png,svg}
+// The files are committed; run this only to change a picture (cmake --build build -t
+// draw-pictures).
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPolygonF>
 
 #include <array>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -303,6 +307,157 @@ std::vector<std::uint8_t> EncodeIcon() {
   return out;
 }
 
+// ---- the icon for the desktop ----------------------------------------------------------------
+
+// The 16-pixel icon as an image with its transparent corners: the desktop's 16 x 16 icon.
+QImage PixelIcon() {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const char key = kIconPixels[y][x];
+      img.setPixelColor(x, y,
+                        key == '.' ? QColor(0, 0, 0, 0) : kIconPalette[PaletteIndex(key)].colour);
+    }
+  }
+  return img;
+}
+
+QColor IconColour(char key) { return kIconPalette[PaletteIndex(key)].colour; }
+
+// One filled shape of the design, in the 16-unit square of the pixel icon.
+struct IconLayer {
+  QPainterPath shape;
+  QColor colour;
+};
+
+QPainterPath Outline(const QPainterPath& path, double width, const QList<qreal>& dashes = {}) {
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  stroker.setJoinStyle(Qt::RoundJoin);
+  stroker.setCapStyle(Qt::FlatCap);
+  if (!dashes.isEmpty()) stroker.setDashPattern(dashes);
+  return stroker.createStroke(path);
+}
+
+// The pin's head round (8, 6), its tip at (8, 10.4), in the middle of its dark edge.
+QPainterPath PinShape() {
+  const QPointF centre(8, 6), tip(8, 10.4);
+  const double r = 3.5;
+  const double spread = std::acos(r / (tip.y() - centre.y())) * 180 / M_PI;
+  QPainterPath pin;
+  pin.moveTo(tip);
+  pin.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), spread - 90, 360 - 2 * spread);
+  pin.closeSubpath();
+  return pin;
+}
+
+// The pixel icon traced as shapes, for every size above 16: the rounded square, light above
+// and dark below a curved horizon, the dotted track that turns down at its end, the red pin.
+std::vector<IconLayer> IconDesign() {
+  QPainterPath square;
+  square.addRoundedRect(QRectF(0.5, 0.5, 15, 15), 2.5, 2.5);
+  QPainterPath below;
+  below.moveTo(0, 9);
+  below.quadTo(8, 13, 16, 9);
+  below.lineTo(16, 16);
+  below.lineTo(0, 16);
+  below.closeSubpath();
+  QPainterPath track;
+  track.moveTo(2, 12.5);
+  track.lineTo(13.5, 12.5);
+  track.lineTo(13.5, 14);
+  const QPainterPath pin = PinShape();
+  QPainterPath head, eye;
+  head.addEllipse(QPointF(8, 6.2), 2.3, 2.3);
+  eye.addEllipse(QPointF(8, 6), 1, 1);
+  return {
+      {square, IconColour('b')},
+      {below.intersected(square), IconColour('B')},
+      {Outline(track, 1, {2, 1}), IconColour('w')},
+      {Outline(square, 1), IconColour('k')},
+      {pin, IconColour('r')},
+      {head, IconColour('R')},
+      {eye, IconColour('w')},
+      {Outline(pin, 1), IconColour('k')},
+  };
+}
+
+QImage DrawnIcon(int side) {
+  QImage img(side, side, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(side / 16.0, side / 16.0);
+  for (const IconLayer& layer : IconDesign()) p.fillPath(layer.shape, layer.colour);
+  return img;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+std::string PathData(const QPainterPath& path) {
+  std::string d;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const std::string point = Number(e.x) + "," + Number(e.y);
+    if (e.isMoveTo()) {
+      if (!d.empty()) d += "Z";
+      d += "M" + point;
+    } else if (e.isLineTo()) {
+      d += "L" + point;
+    } else if (e.isCurveTo()) {
+      const QPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
+      d += "C" + point + " " + Number(c2.x) + "," + Number(c2.y) + " " + Number(to.x) + "," +
+           Number(to.y);
+      i += 2;
+    }
+  }
+  return d + "Z";
+}
+
+// The same shapes as the drawn PNGs, so that the scalable icon is the same design.
+std::string IconSvg() {
+  std::ostringstream svg;
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+         "viewBox=\"0 0 16 16\">\n";
+  for (const IconLayer& layer : IconDesign()) {
+    svg << "  <path fill=\"" << layer.colour.name().toStdString() << "\" d=\""
+        << PathData(layer.shape) << "\"/>\n";
+  }
+  svg << "</svg>\n";
+  return svg.str();
+}
+
+bool WritePng(const std::filesystem::path& path, const QImage& img) {
+  std::filesystem::create_directories(path.parent_path());
+  const bool ok = img.save(QString::fromStdString(path.string()), "PNG");
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
+}
+
+// The hicolor theme's folders: 16 x 16 is the pixel icon itself, the others are drawn.
+bool DrawDesktopIcons(const std::filesystem::path& hicolor) {
+  bool ok = true;
+  for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    ok = WritePng(hicolor / size / "apps" / "lodrin.png",
+                  side == 16 ? PixelIcon() : DrawnIcon(side)) &&
+         ok;
+  }
+  const std::filesystem::path scalable = hicolor / "scalable" / "apps";
+  std::filesystem::create_directories(scalable);
+  const std::string svg = IconSvg();
+  return WriteFile(scalable / "lodrin.svg", std::vector<std::uint8_t>(svg.begin(), svg.end())) &&
+         ok;
+}
+
 // ---- main ------------------------------------------------------------------------------------
 
 bool WriteBitmap(const std::filesystem::path& dir, int id, const QImage& img) {
@@ -323,6 +478,7 @@ bool DrawAll(const std::filesystem::path& resources) {
     DrawBlip(radar, kDirections[i]);
     ok = WriteBitmap(bitmaps, kPlainRadar + 1 + i, radar) && ok;
   }
+  ok = DrawDesktopIcons(icon / "hicolor") && ok;
   return WriteFile(icon / "8001.ico", EncodeIcon()) && ok;
 }
 

@@ -94,10 +94,8 @@ struct LogFiles {
 
 std::optional<LogFiles> FindLog(const Options& o, std::string& error) {
   char folder[kTextSize], log[kTextSize], temp[kTextSize];
-  const char* problem = nullptr;
   if (!o.log) {
-    if (!LocateTrackLog(folder, log, temp, &problem)) {
-      error = problem;
+    if (!LocateTrackLog(folder, log, temp, error)) {
       return std::nullopt;
     }
     return LogFiles{log, temp};

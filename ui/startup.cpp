@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/process_state.h"
 #include "platform/dialog/dialog.h"
@@ -19,12 +20,9 @@ const WCHAR* const kClassName = u"LodrinClass";
 }  // namespace
 
 int LodrinMain(HINSTANCE instance) {
-  const char* problem = nullptr;
-  if (!LocateTrackLog(appDir, logPath, tempLogPath, &problem)) {
-    std::fprintf(stderr,
-                 "lodrin: %s (at most %zu bytes with gps_data2.tmp); move the program to a "
-                 "shorter path\n",
-                 problem, sizeof tempLogPath - 1);
+  std::string problem;
+  if (!LocateTrackLog(appDir, logPath, tempLogPath, problem)) {
+    std::fprintf(stderr, "lodrin: %s\n", problem.c_str());
     return 1;
   }
   std::memset(exportPath, 0, sizeof exportPath);

@@ -83,3 +83,9 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
   WindowObject* c = access.Control(dialog, id);
   return c ? ControlMessage(access, *c, message, wParam, lParam) : 0;
 }
+
+BOOL UpdateWindow(HWND window) {
+  if (!IsWindow(window)) return 0;
+  if (DialogView* view = CurrentView()) view->PaintNow(window);
+  return 1;
+}

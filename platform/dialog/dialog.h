@@ -92,6 +92,12 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
 // a window that is not a dialog.
 BOOL PostMessageW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// UI thread. Has the view show the window as the model holds it now, painted, before it
+// returns; otherwise a view catches up only when its loop next runs. For a text that must be
+// seen while the UI thread then waits (a join). Posted messages still wait for the loop. False
+// for a window that is gone; headless there is nothing to paint.
+BOOL UpdateWindow(HWND window);
+
 // Message boxes: blocks until answered; returns IDOK or IDCANCEL.
 constexpr UINT MB_OK = 0;
 constexpr UINT MB_OKCANCEL = 1;

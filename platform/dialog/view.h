@@ -30,6 +30,9 @@ class DialogView {
   // changed or messages were posted: have the UI thread call TakeChangedWindows and
   // DispatchPostedMessages.
   virtual void ChangesPending() = 0;
+  // UI thread (UpdateWindow). Applies the changes made so far to the widgets and paints the
+  // page that shows the window before returning, without dispatching posted messages.
+  virtual void PaintNow(HWND window) = 0;
   // Any thread (the instance listener's); must not block. Another copy asked for this dialog
   // to be raised.
   virtual void RaiseRequested(HWND dialog) = 0;

@@ -19,27 +19,6 @@ namespace {
 constexpr double kSmallestFontShare = 0.6;
 constexpr int kSmallestFontPixels = 8;
 
-// A list box shows whole rows only, as the handheld's did. Our rows are taller than its, so a
-// list is also kept off the controls that the template puts close under it.
-void FitListBoxes(const std::vector<WindowState>& states, std::vector<QRect>& rects, int row) {
-  constexpr int kFrame = 4;  // the focus frame, both sides
-  constexpr int kGap = 3;
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    if (states[i].kind != ControlKind::ListBox) continue;
-    QRect& list = rects[i];
-    int bottom = list.bottom();
-    for (std::size_t j = 0; j < rects.size(); ++j) {
-      const QRect& other = rects[j];
-      const bool across = other.left() <= list.right() && other.right() >= list.left();
-      if (j != i && across && other.top() > list.top()) {
-        bottom = std::min(bottom, other.top() - kGap);
-      }
-    }
-    const int rows = std::max(1, (bottom - list.top() + 1 - kFrame) / row);
-    list.setHeight(rows * row + kFrame);
-  }
-}
-
 // What the layout reads of a control: a list's rows (there may be a hundred thousand) are
 // left out.
 WindowState GeometryOf(const WindowState& control) {
@@ -192,12 +171,14 @@ void DialogPage::Relayout() {
     emit metricsChanged();
   }
   FitListBoxes(states, rects, metrics_.row);
+  const int contentHeight = std::max(1, height() - bars * metrics_.bar);
+  GrowListBoxes(states, rects, metrics_.row, scale, contentHeight);
   const int barsMargin = metrics_.padding * 2;
   title_->SetSizes(metrics_.bar, barsMargin);
   softKeys_->SetSizes(metrics_.bar, barsMargin);
   title_->setGeometry(0, 0, width(), metrics_.bar);
   softKeys_->setGeometry(0, height() - metrics_.bar, width(), metrics_.bar);
-  content_->setGeometry(0, metrics_.bar, width(), std::max(1, height() - bars * metrics_.bar));
+  content_->setGeometry(0, metrics_.bar, width(), contentHeight);
   for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].widget->setGeometry(rects[i]);
 
   if (opened_ && content_->size() != reportedSize_) {

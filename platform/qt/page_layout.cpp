@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -14,10 +15,29 @@ constexpr short kClosedComboHeight = 12;
 // Room left under the lowest control, in dialog units.
 constexpr int kBottomMargin = 4;
 
+constexpr int kListFrame = 4;  // the focus frame, both sides
+constexpr int kListGap = 3;    // between a list and the control under it
+
 short HeightOf(const WindowState& control) {
   return control.kind == ControlKind::ComboBox ? std::min(control.box.h, kClosedComboHeight)
                                                : control.box.h;
 }
+
+// The top of the highest control under the list and across from it; nullopt for none.
+std::optional<int> NextTopUnder(const std::vector<QRect>& rects, std::size_t list) {
+  std::optional<int> next;
+  const QRect& l = rects[list];
+  for (std::size_t j = 0; j < rects.size(); ++j) {
+    const QRect& other = rects[j];
+    const bool across = other.left() <= l.right() && other.right() >= l.left();
+    if (j != list && across && other.top() > l.top()) {
+      next = std::min(next.value_or(other.top()), other.top());
+    }
+  }
+  return next;
+}
+
+int WholeRows(int height, int row) { return std::max(1, (height - kListFrame) / row); }
 
 }  // namespace
 
@@ -50,4 +70,44 @@ QRect ControlRect(const WindowState& control, const PageScale& scale) {
 
 int NominalFontPixels(const PageScale& scale) {
   return std::max(1, static_cast<int>(std::lround(scale.unitY * kFontUnits)));
+}
+
+void FitListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::ListBox) continue;
+    QRect& list = rects[i];
+    int bottom = list.bottom();
+    if (const std::optional<int> next = NextTopUnder(rects, i)) {
+      bottom = std::min(bottom, *next - kListGap);
+    }
+    list.setHeight(WholeRows(bottom - list.top() + 1, row) * row + kListFrame);
+  }
+}
+
+void GrowListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row,
+                   const PageScale& scale, int contentHeight) {
+  std::vector<std::size_t> lists;
+  int lowest = 0;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind == ControlKind::ListBox) lists.push_back(i);
+    lowest = std::max(lowest, rects[i].bottom() + 1);
+  }
+  const int bottom = contentHeight - static_cast<int>(std::lround(kBottomMargin * scale.unitY));
+  if (lists.empty() || row <= 0 || bottom <= lowest) return;
+  const int share = (bottom - lowest) / static_cast<int>(lists.size());
+  const std::vector<QRect> before = rects;
+  for (std::size_t list : lists) {
+    const QRect& was = before[list];
+    const std::optional<int> next = NextTopUnder(before, list);
+    // A list takes up its own slack under it first (less than a row), then its share.
+    const int room = next ? *next - kListGap - was.top() + share : bottom - rects[list].top();
+    const int height = WholeRows(room, row) * row + kListFrame;
+    if (height <= was.height()) continue;
+    rects[list].setHeight(height);
+    if (!next) continue;
+    const int shift = std::max(0, was.top() + height + kListGap - *next);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      if (before[i].top() > was.bottom()) rects[i].translate(0, shift);
+    }
+  }
 }

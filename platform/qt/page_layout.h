@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <span>
+#include <vector>
 
 #include "platform/dialog/view.h"
 
@@ -24,3 +25,12 @@ PageScale FitPage(QSize area, int width, int bottom);
 QRect ControlRect(const WindowState& control, const PageScale& scale);
 // The pixel size of the page font at that scale, before the texts are fitted into it.
 int NominalFontPixels(const PageScale& scale);
+// A list box shows whole rows of `row` pixels only, as the handheld's did. Our rows are taller
+// than its, so a list is also kept off the controls that the template puts close under it.
+void FitListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row);
+// Then lets the list boxes grow by whole rows into the room that a page taller than its
+// template leaves under the lowest control (down to the bottom margin of a content area
+// `contentHeight` high), shared out evenly. The controls under a list move down with its
+// bottom edge, so that the template's order stays and nothing comes to overlap.
+void GrowListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row,
+                   const PageScale& scale, int contentHeight);

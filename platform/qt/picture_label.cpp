@@ -25,6 +25,6 @@ void PictureLabel::Refit() {
   if (image_.isNull()) {
     clear();
   } else {
-    setPixmap(FittedPicture(image_, kind_, size()));
+    setPixmap(FittedPicture(image_, kind_, size(), devicePixelRatioF()));
   }
 }

@@ -32,17 +32,21 @@ QImage ResourceImage(ControlKind kind, int resourceId) {
   return *it;
 }
 
-QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size) {
+QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size, qreal pixelRatio) {
   if (image.isNull() || size.isEmpty()) return {};
+  const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
   QImage scaled;
   if (kind == ControlKind::Icon) {
     const int step =
-        std::max(1, std::min(size.width() / image.width(), size.height() / image.height()));
+        std::max(1, std::min(pixels.width() / image.width(), pixels.height() / image.height()));
     scaled = image.scaled(image.size() * step, Qt::KeepAspectRatio, Qt::FastTransformation);
   } else {
-    scaled = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
-  return QPixmap::fromImage(scaled);
+  QPixmap pixmap = QPixmap::fromImage(scaled);
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
 }
 
 QIcon ClassIcon(const std::u16string& className) {

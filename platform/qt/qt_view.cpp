@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -183,6 +184,19 @@ void QtDialogView::ChangesPending() {
       this, [this] { TakeChanges(); }, Qt::QueuedConnection);
 }
 
+void QtDialogView::PaintNow(HWND window) {
+  // Widgets are painted on the GUI thread only; elsewhere the loop catches up as usual.
+  if (QThread::currentThread() != thread()) {
+    ChangesPending();
+    return;
+  }
+  ApplyChanges();
+  const auto it = owners_.find(window);
+  if (it == owners_.end() || !it->second->isVisible()) return;
+  // repaint, not update: the caller is about to block this thread.
+  it->second->repaint();
+}
+
 void QtDialogView::RaiseRequested(HWND) {
   QMetaObject::invokeMethod(
       this,
@@ -203,11 +217,15 @@ void QtDialogView::RequestQuit() {
       this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
 }
 
-void QtDialogView::TakeChanges() {
+void QtDialogView::ApplyChanges() {
   for (HWND window : TakeChangedWindows()) {
     const auto it = owners_.find(window);
     if (it != owners_.end()) it->second->Update(window);
   }
+}
+
+void QtDialogView::TakeChanges() {
+  ApplyChanges();
   // After the changes, so that a procedure sees the pages as the model has them.
   DispatchPostedMessages();
 }

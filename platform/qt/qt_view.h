@@ -43,6 +43,7 @@ class QtDialogView : public QObject, public DialogView {
   int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                      UINT type) override;
   void ChangesPending() override;
+  void PaintNow(HWND window) override;
   void RaiseRequested(HWND dialog) override;
 
  signals:
@@ -54,6 +55,8 @@ class QtDialogView : public QObject, public DialogView {
   void messageBoxOpening(QWidget* box);
 
  private:
+  // The model's changes onto the widgets; TakeChanges then delivers the posted messages.
+  void ApplyChanges();
   void TakeChanges();
   void CloseTopPage();
   // The window manager's close request: it cancels the box on top, if one is open, as it

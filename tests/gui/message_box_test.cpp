@@ -178,10 +178,12 @@ class MessageBoxTest : public QObject {
         CheckFits(box, QString::fromStdU16String(c.caption), withCancel);
         QVERIFY(page->isVisible());  // the page that opened it, still in sight below
         shownText = TextOf(box)->text();
-        const QString name = QStringLiteral("message-box-%1-%2x%3")
+        const qreal ratio = harness_->view.window()->devicePixelRatio();
+        const QString name = QStringLiteral("message-box-%1-%2x%3%4")
                                  .arg(QString::fromLatin1(c.name))
                                  .arg(size.width())
-                                 .arg(size.height());
+                                 .arg(size.height())
+                                 .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio));
         QVERIFY(harness_->view.window()->grab().save(ScreenshotPath(name)));
         QTest::mouseClick(withCancel ? CancelOf(box) : OkOf(box), Qt::LeftButton);
       });

@@ -59,7 +59,11 @@ void SetUp(HWND dialog) {
     case IDD_SAVE_LOCATION:
       SetUpShell(dialog, kWithEmptyMenu, IDR_SAVE_LOCATION_MENU);
       SetDlgItemTextW(dialog, IDC_FOLDER, u"/home/walker/");
-      AddRows(dialog, IDC_FOLDERS, LB_ADDSTRING, {u"..", u"Tracks", u"Documents", u"Desktop"});
+      // More folders than the page shows, so that every row it has room for is filled.
+      AddRows(dialog, IDC_FOLDERS, LB_ADDSTRING,
+              {u"..", u"Tracks", u"Documents", u"Desktop", u"Downloads", u"Maps", u"Music",
+               u"Pictures", u"Public", u"Templates", u"Videos", u"Walks", u"Work", u"Zürich",
+               u"Archive", u"Backups"});
       break;
   }
 }

@@ -235,11 +235,54 @@ void CheckLaidOut(DialogPage* page) {
   }
 }
 
+// The smallest text a page may show, in logical pixels: a phone's smallest comfortable size.
+constexpr int kLegiblePixels = 12;
+
+// The device pixel ratio that QT_SCALE_FACTOR asks for (the offscreen screen has 1 of its own).
+qreal ExpectedPixelRatio() {
+  bool ok = false;
+  const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+  return ok && factor > 0 ? factor : 1;
+}
+
 // The smallest box around all controls, in page coordinates.
 QRect ControlsBox(DialogPage* page) {
   QRect box;
   for (QWidget* w : Controls(page)) box |= BoxOf(page, w);
   return box;
+}
+
+// The share of the dialog's width that its template's controls span.
+double TemplateSpan(HWND dialog) {
+  const WindowState frame = *ReadWindow(dialog);
+  int left = frame.box.w, right = 0;
+  for (HWND control : frame.controls) {
+    const DialogBox b = ReadWindow(control)->box;
+    left = std::min<int>(left, b.x);
+    right = std::max<int>(right, b.x + b.w);
+  }
+  return static_cast<double>(right - left) / frame.box.w;
+}
+
+// The page spans the window: the dialog fills the width (or the height, when the height is
+// what bounds it); a page with a list box also leaves less than two of its rows empty below.
+void CheckFillsTheWindow(DialogPage* page) {
+  const QRect area = ContentArea(page);
+  const QRect box = ControlsBox(page);
+  const bool byWidth = box.width() > area.width() * TemplateSpan(page->dialog()) * 0.95;
+  QVERIFY2(byWidth || box.height() > area.height() * 0.85,
+           qPrintable(QStringLiteral("controls %1x%2 in %3x%4")
+                          .arg(box.width())
+                          .arg(box.height())
+                          .arg(area.width())
+                          .arg(area.height())));
+  for (auto* list : page->findChildren<ListBoxWidget*>()) {
+    const int row = list->visualRect(list->model()->index(0, 0)).height();
+    QVERIFY2(area.bottom() - box.bottom() < 2 * row,
+             qPrintable(QStringLiteral("%1 px left empty under the controls, %2 px rows")
+                            .arg(area.bottom() - box.bottom())
+                            .arg(row)));
+  }
 }
 
 }  // namespace
@@ -354,27 +397,80 @@ class ViewTest : public QObject {
     QCOMPARE(result, INT_PTR{IDCANCEL});
   }
 
+  // At a phone's start size and at a 720 x 1440 window, and at QT_SCALE_FACTOR=2 when the
+  // test runs with it: every page fills the window, its texts legible, nothing overlapping or
+  // cut, its pictures drawn for the screen's pixels.
   void templatesRenderAtPhoneSize_data() {
     QTest::addColumn<int>("templateId");
-    for (int id : {IDD_MAIN, IDD_EXPORT, IDD_SET_COORDINATE, IDD_SAVE_LOCATION})
-      QTest::newRow(qPrintable(QString::number(id))) << id;
+    QTest::addColumn<QSize>("size");
+    for (int id : {IDD_MAIN, IDD_EXPORT, IDD_SET_COORDINATE, IDD_SAVE_LOCATION}) {
+      for (QSize size : {QSize(360, 480), QSize(720, 1440)}) {
+        QTest::addRow("%d-%dx%d", id, size.width(), size.height()) << id << size;
+      }
+    }
   }
   void templatesRenderAtPhoneSize() {
     QFETCH(int, templateId);
+    QFETCH(QSize, size);
     harness_->Run(templateId, SampleProcedure, [&](DialogPage* page) {
       QWidget* window = harness_->view.window();
       QCOMPARE(window->size(), QSize(360, 480));
+      const qreal ratio = ExpectedPixelRatio();
+      QCOMPARE(window->devicePixelRatio(), ratio);
+      window->resize(size);
+      QTRY_COMPARE(page->size(), size);
       QCOMPARE(page->objectName(), QStringLiteral("dialog-%1").arg(templateId));
       QCOMPARE(window->findChild<DialogPage*>(page->objectName()), page);
       CheckLaidOut(page);
+      CheckFillsTheWindow(page);
       for (QWidget* w : Controls(page)) {
+        const int font = w->font().pixelSize();
+        QVERIFY2(font >= kLegiblePixels,
+                 qPrintable(QStringLiteral("%1: %2 px text").arg(w->objectName()).arg(font)));
         if (w->property("picture").toBool()) {
-          QVERIFY2(!qobject_cast<QLabel*>(w)->pixmap().isNull(), qPrintable(w->objectName()));
+          const QPixmap picture = qobject_cast<QLabel*>(w)->pixmap();
+          QVERIFY2(!picture.isNull(), qPrintable(w->objectName()));
+          QCOMPARE(picture.devicePixelRatio(), ratio);
         }
       }
       QVERIFY(QTest::qWaitForWindowActive(window));  // so that the focus shows
       const QImage shot = window->grab().toImage();
-      QVERIFY(shot.save(ScreenshotPath(QStringLiteral("dialog-%1").arg(templateId))));
+      QCOMPARE(shot.size(), size * ratio);
+      QVERIFY(shot.save(
+          ScreenshotPath(QStringLiteral("dialog-%1-%2x%3%4")
+                             .arg(templateId)
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio)))));
+    });
+  }
+
+  // A list box grows into the room that a tall window leaves under the page's controls: the
+  // save-location page's folder list shows more than its template's two touch-sized rows.
+  void listBoxesGrowIntoTheRoomBelow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rows");  // at least
+    QTest::newRow("360x480") << QSize(360, 480) << 5;
+    QTest::newRow("720x1440") << QSize(720, 1440) << 10;
+    QTest::newRow("360x360") << QSize(360, 360) << 2;  // no room to grow into
+  }
+  void listBoxesGrowIntoTheRoomBelow() {
+    QFETCH(QSize, size);
+    QFETCH(int, rows);
+    harness_->Run(IDD_SAVE_LOCATION, SampleProcedure, [&](DialogPage* page) {
+      harness_->view.window()->resize(size);
+      QTRY_COMPARE(page->size(), size);
+      CheckLaidOut(page);
+      auto* list = ControlOf<ListBoxWidget>(page, IDC_FOLDERS);
+      const int row = list->visualRect(list->model()->index(0, 0)).height();
+      const int shown = list->viewport()->height() / row;
+      QVERIFY2(shown >= rows, qPrintable(QStringLiteral("%1 rows").arg(shown)));
+      // The template's order: the heading and the name above the list, the folder below.
+      const QRect box = BoxOf(page, list);
+      for (int above : {IDC_SAVE_HEADING, IDC_FILE_NAME, IDOK, IDCANCEL}) {
+        QVERIFY(BoxOf(page, ControlOf(page, above)).bottom() < box.top());
+      }
+      QVERIFY(BoxOf(page, ControlOf(page, IDC_FOLDER)).top() > box.bottom());
     });
   }
 

@@ -41,7 +41,9 @@ class ScriptedView : public DialogView {
     ++wakes;
     if (std::this_thread::get_id() != uiThread) ++wakesOffUiThread;
   }
+  void PaintNow(HWND window) override { painted.push_back(window); }
   void RaiseRequested(HWND) override {}
+  std::vector<HWND> painted;
 };
 
 class AttachedViewTest : public ::testing::Test {
@@ -121,6 +123,20 @@ TEST_F(AttachedViewTest, WorkerChangesAreSeenAtOnceAndNeverWaitForTheUiThread) {
   };
   Run(IDD_MAIN);
   EXPECT_GT(view_.wakesOffUiThread.load(), 0);
+}
+
+TEST_F(AttachedViewTest, UpdateWindowHasTheViewPaintAtOnce) {
+  HWND kept = nullptr;
+  view_.body = [&](HWND dialog) {
+    kept = dialog;
+    EXPECT_EQ(UpdateWindow(dialog), 1);
+    EXPECT_EQ(UpdateWindow(GetDlgItem(dialog, IDC_STATUS)), 1);
+    EXPECT_EQ(view_.painted, (std::vector<HWND>{dialog, GetDlgItem(dialog, IDC_STATUS)}));
+    EndDialog(dialog, 0);
+  };
+  Run(IDD_MAIN);
+  EXPECT_EQ(UpdateWindow(kept), 0) << "gone";
+  EXPECT_EQ(view_.painted.size(), 2u);
 }
 
 TEST(WorkerThreadTest, AHandleKeptPastItsDialogAnswersZero) {

@@ -123,4 +123,42 @@ TEST(FilesTest, OnlyAbsentOrWritableRegularFilesMayBeReplaced) {
   }
 }
 
+// The probe is created and removed: nothing is left in the folder either way.
+TEST(FilesTest, ProbingAFolderLeavesNothingBehind) {
+  TempDir dir;
+  EXPECT_TRUE(CanCreateFileIn(dir.path().c_str()));
+  EXPECT_TRUE(CanCreateFileIn((dir.path() + "/").c_str()));
+  EXPECT_TRUE(Enumerate(dir.path() + "/*").empty());
+  WriteFile(dir.File("file"), "x");
+  EXPECT_FALSE(CanCreateFileIn(dir.File("missing").c_str()));
+  EXPECT_FALSE(CanCreateFileIn(dir.File("file").c_str()));
+  // Root may write any folder of its own file system, but never create files in /proc.
+  EXPECT_FALSE(CanCreateFileIn("/proc/"));
+  EXPECT_EQ(Enumerate(dir.path() + "/*"), (std::map<std::string, bool>{{"file", false}}));
+}
+
+TEST(FilesTest, PrivateFoldersAreCreatedDownToTheLast) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  const mode_t oldMask = umask(022);
+  const std::string deep = dir.path() + "/share//data/lodrin/";
+  EXPECT_TRUE(CreatePrivateFolders(deep.c_str()));
+  for (const char* folder : {"/share", "/share/data", "/share/data/lodrin"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path() + folder).c_str(), &st), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+  }
+  EXPECT_TRUE(CreatePrivateFolders(deep.c_str())) << "already there";
+  struct stat top {};
+  stat(dir.path().c_str(), &top);
+  EXPECT_EQ(top.st_mode & 07777, 0755u) << "an existing folder is left as it is";
+  WriteFile(dir.File("file"), "x");
+  errno = 0;
+  EXPECT_FALSE(CreatePrivateFolders(dir.File("file").c_str()));
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_FALSE(CreatePrivateFolders(dir.File("file/lodrin").c_str()));
+  umask(oldMask);
+}
+
 }  // namespace

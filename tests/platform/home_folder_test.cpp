@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <optional>
+#include <map>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -19,18 +19,22 @@ bool IsFolder(const std::string& path) {
 class HomeFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("HOME")) savedHome_ = old;
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+      if (const char* old = std::getenv(name)) saved_[name] = old;
+    }
   }
   void TearDown() override {
-    if (savedHome_) {
-      setenv("HOME", savedHome_->c_str(), 1);
-    } else {
-      unsetenv("HOME");
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+      if (const auto it = saved_.find(name); it != saved_.end()) {
+        setenv(name, it->second.c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
     }
   }
 
  private:
-  std::optional<std::string> savedHome_;
+  std::map<std::string, std::string> saved_;
 };
 
 TEST_F(HomeFolderTest, WithoutHomeThePasswdEntryOrTheRoot) {
@@ -62,6 +66,28 @@ TEST_F(HomeFolderTest, HomeCountsWhenItIsAnAbsoluteFolder) {
   for (const auto& c : cases) {
     setenv("HOME", c.variable.c_str(), 1);
     EXPECT_EQ(HomeFolder(), c.home) << c.variable;
+  }
+}
+
+TEST_F(HomeFolderTest, DataFolderIsXdgDataHomeWhenAbsoluteElseUnderHome) {
+  TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  const std::string fallback = home.path() + "/.local/share/";
+  const struct {
+    const char* variable;  // nullptr: unset
+    std::string data;
+  } cases[] = {
+      {nullptr, fallback},          {"", fallback},
+      {"relative/data", fallback},  {"/srv/data", "/srv/data/"},  // need not exist yet
+      {"/srv/data/", "/srv/data/"},
+  };
+  for (const auto& c : cases) {
+    if (c.variable) {
+      setenv("XDG_DATA_HOME", c.variable, 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(UserDataFolder(), c.data) << (c.variable ? c.variable : "(unset)");
   }
 }
 

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,18 +25,20 @@ struct Result {
   std::string out, err;
 };
 
-Result RunTracks(const std::vector<std::string>& args, const std::string& folder) {
+// Runs the program with its arguments (argv[0] the program's path), standard output and error
+// into files of the folder.
+Result RunProgram(const std::vector<std::string>& command, const std::string& folder) {
   const std::string out = folder + "/stdout", err = folder + "/stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(LODRIN_TRACKS)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
   Result r;
-  if (posix_spawn(&child, LODRIN_TRACKS, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(child, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,6 +47,12 @@ Result RunTracks(const std::vector<std::string>& args, const std::string& folder
   r.out = ReadFile(out);
   r.err = ReadFile(err);
   return r;
+}
+
+Result RunTracks(const std::vector<std::string>& args, const std::string& folder) {
+  std::vector<std::string> command{LODRIN_TRACKS};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunProgram(command, folder);
 }
 
 class LodrinTracksTest : public testing::Test {
@@ -167,6 +179,33 @@ TEST_F(LodrinTracksTest, WhereIsBesideTheProgram) {
   EXPECT_EQ(r.status, 0);
   const std::string program = LODRIN_TRACKS;
   EXPECT_EQ(r.out, program.substr(0, program.rfind('/') + 1) + "gps_data.txt\n");
+}
+
+// An installed copy: its folder cannot be written, so the log is in the data folder, which
+// `where` makes, private to the user. Root may write any folder, so as root the copy runs as
+// nobody.
+TEST_F(LodrinTracksTest, WhereIsInTheDataFolderWhenTheProgramsFolderCannotBeWritten) {
+  const std::string bin = dir.File("bin"), data = dir.File("data");
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(LODRIN_TRACKS, bin + "/lodrin-tracks");
+  std::filesystem::create_directories(data);
+  const bool asRoot = geteuid() == 0;
+  // Others may reach the copy and make the data folder; only its owner may write bin.
+  chmod(dir.path().c_str(), 0755);
+  chmod(bin.c_str(), 0555);
+  chmod(data.c_str(), asRoot ? 0777 : 0755);
+  std::vector<std::string> command{"env", "XDG_DATA_HOME=" + data, bin + "/lodrin-tracks", "where"};
+  if (asRoot) command.insert(command.begin(), {"runuser", "-u", "nobody", "--"});
+  const Result r = RunProgram(command, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, data + "/lodrin/gps_data.txt\n");
+  struct stat st {};
+  ASSERT_EQ(stat((data + "/lodrin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  if (asRoot) {
+    EXPECT_NE(st.st_uid, 0u) << "made by the user who ran it";
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin), {}), 1) << "no probe left";
 }
 
 }  // namespace

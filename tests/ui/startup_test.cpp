@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/process_state.h"
 #include "platform/dialog/headless.h"
@@ -11,8 +15,10 @@
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "platform/kernel.h"
+#include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "support/runtime_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,20 +28,34 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
   ResetHeadless();
 
   // A folder that leaves no room for the log's names: refused with a message.
-  // 243 bytes of folder and "gps_data2.tmp" leave no room for the terminator.
-  SetModuleFileNameOverride(u"/" + std::u16string(241, u'a') + u"/lodrin");
+  // 243 bytes of folder (with its "/") and "gps_data2.tmp" leave no room for the terminator.
+  TempDir programs;
+  const std::string longFolder =
+      programs.path() + "/" + std::string(241 - programs.path().size(), 'a');
+  ASSERT_TRUE(std::filesystem::create_directory(longFolder));
+  SetModuleFileNameOverride(Utf8ToUtf16(longFolder + "/lodrin"));
   testing::internal::CaptureStderr();
   EXPECT_EQ(LodrinMain(GetModuleHandleW(nullptr)), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("too long"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "lodrin: the path of the program's folder is too long for its track log (at most 255 "
+            "bytes with gps_data2.tmp): move the program to a shorter path\n");
 
-  SetModuleFileNameOverride(u"/opt/lodrin/lodrin");
+  // An installed copy, whose folder the user cannot write, logs into the data folder.
+  TempDir data;
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> savedData =
+      oldData ? std::optional<std::string>(oldData) : std::nullopt;
+  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  const std::string logFolder = data.path() + "/lodrin/";
+  SetModuleFileNameOverride(u"/proc/lodrin");
   std::memset(exportPath, 'x', sizeof exportPath - 1);
   int secondCopy = -1;
   SetDialogDriver([&](HWND dialog, int templateId) {
     ASSERT_EQ(templateId, IDD_MAIN);
-    EXPECT_STREQ(appDir, "/opt/lodrin/");
-    EXPECT_STREQ(logPath, "/opt/lodrin/gps_data.txt");
-    EXPECT_STREQ(tempLogPath, "/opt/lodrin/gps_data2.tmp");
+    EXPECT_EQ(std::string(appDir), logFolder);
+    EXPECT_EQ(std::string(logPath), logFolder + "gps_data.txt");
+    EXPECT_EQ(std::string(tempLogPath), logFolder + "gps_data2.tmp");
+    EXPECT_TRUE(std::filesystem::is_directory(logFolder));
     EXPECT_EQ(exportPath[0], 0);
     EXPECT_EQ(ReadWindow(dialog)->className, u"LodrinClass");
     // A second copy finds this one, raises it and ends with 0.
@@ -48,6 +68,11 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
   EXPECT_TRUE(ExtraControlsInitialised());
   SetDialogDriver({});
   SetModuleFileNameOverride(std::nullopt);
+  if (savedData) {
+    setenv("XDG_DATA_HOME", savedData->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
   ResetHeadless();
 }
 

@@ -1,0 +1,116 @@
+// "Stopping..." is painted before the UI thread waits for the worker to end, whichever way
+// the run is stopped: Stop, Quit or the title bar's ok. The worker is held in a poll until the
+// stop request comes, and looks then at what the status has been painted with.
+#include <QLabel>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "gui_test_main.h"
+#include "platform/dialog/user_actions.h"
+#include "platform/gps/scripted_receiver.h"
+#include "resources/resource_ids.h"
+#include "support/process_state_reset.h"
+#include "ui/main_dialog.h"
+#include "view_harness.h"
+
+namespace {
+
+// The texts a label was painted with, in order; read from any thread.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList Painted() const {
+    std::lock_guard lock(mutex_);
+    return painted_;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Paint) {
+      std::lock_guard lock(mutex_);
+      painted_ << label_->text();
+    }
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+  mutable std::mutex mutex_;
+  QStringList painted_;
+};
+
+enum class WayOut { Stop, Quit, TitleOk };
+
+}  // namespace
+
+class StoppingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ResetProcessState();
+    mainWindow = nullptr;
+    appInstance = GetModuleHandleW(nullptr);
+    SetClock(&clock_);
+  }
+  void cleanup() {
+    ResetProcessState();
+    mainWindow = nullptr;
+  }
+
+  void stoppingIsPaintedBeforeTheWorkerEnds_data() {
+    QTest::addColumn<WayOut>("way");
+    QTest::newRow("Stop") << WayOut::Stop;
+    QTest::newRow("Quit") << WayOut::Quit;
+    QTest::newRow("TitleOk") << WayOut::TitleOk;
+  }
+  void stoppingIsPaintedBeforeTheWorkerEnds() {
+    QFETCH(WayOut, way);
+    auto script = std::make_shared<ScriptedReceiver>();
+    script->WhenEmpty({ERROR_SUCCESS, ScriptedReceiver::Record(45.5, 9.25)});
+    SetReceiverOverride([script] { return script; });
+    std::unique_ptr<PaintRecorder> recorder;
+    std::atomic<bool> held{false};
+    QStringList paintedWhileHeld;
+    script->OnPoll([&](int poll) {
+      if (poll != 1) return;
+      held = true;
+      // Bounded, so that a failing test cannot hang.
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!WorkerParams.stopRequested.load() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::yield();
+      }
+      paintedWhileHeld = recorder->Painted();
+    });
+    ViewHarness harness;
+    harness.Run(IDD_MAIN, MainDialogProc, [&](DialogPage* page) {
+      recorder = std::make_unique<PaintRecorder>(ControlOf<QLabel>(page, IDC_STATUS));
+      QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
+      QTRY_VERIFY(held.load());
+      switch (way) {
+        case WayOut::Stop:
+          QTest::mouseClick(ControlOf(page, IDC_STOP), Qt::LeftButton);
+          QTRY_COMPARE(ControlOf<QLabel>(page, IDC_STATUS)->text(), QStringLiteral("GPS off"));
+          PressMenuCommand(page->dialog(), IDM_QUIT);
+          break;
+        case WayOut::Quit:
+          QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);
+          break;
+        case WayOut::TitleOk:
+          QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
+          break;
+      }
+    });
+    QVERIFY(!paintedWhileHeld.isEmpty());
+    QCOMPARE(paintedWhileHeld.last(), QStringLiteral("Stopping..."));
+    QVERIFY(!paintedWhileHeld.contains(QStringLiteral("GPS off")));
+  }
+
+ private:
+  VirtualClock clock_;
+};
+
+LODRIN_GUI_TEST_MAIN(StoppingTest)
+#include "stopping_test.moc"
