@@ -6,6 +6,10 @@
 // do not matter and a group may span lines. A final group of fewer than five words is not
 // processed. A group whose third word is exactly "Start" begins a track; tracks are numbered
 // from 0 and groups before the first start line belong to no track (-1).
+//
+// Nearly every line of a log is five words, single blanks and a line feed: such a line is
+// taken whole by a fast path, and any other bytes by the general scanner, which reads every
+// line the same way.
 #pragma once
 
 #include <string_view>
@@ -17,6 +21,10 @@ struct LogGroup {
   // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
   // read would see them, a word ends at a zero byte.
   std::string_view words[5];
+  // When the group is one such well-formed line: the line as it stands in the log, its line
+  // feed included, which is byte for byte what "%s %s %s %s %s\n" makes of the words. Empty
+  // for any other group.
+  std::string_view line;
   int track = -1;        // the track that the group belongs to, or begins
   bool isStart = false;  // the group is a start line
 };
@@ -40,10 +48,12 @@ class LogGroupReader {
   int Error() const { return error_; }
 
  private:
+  bool NextLine(LogGroup& group);
+  bool NextScanned(LogGroup& group);
   bool Refill(std::size_t keepFrom);
 
   UniqueFd fd_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // the data, a sentinel and room for the fast path's last load
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
