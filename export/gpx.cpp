@@ -1,6 +1,7 @@
 #include "export/gpx.h"
 
 #include "export/xml_escape.h"
+#include "export/xml_plain.h"
 
 namespace {
 
@@ -31,19 +32,45 @@ void WriteGpxTrackStart(FileWriter& out, std::string_view name) {
 
 void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view latitude,
                    std::string_view elevation, const char* isoTime) {
-  out.Append("   <trkpt lat=\"");
-  Attribute(out, latitude);
-  out.Append("\" lon=\"");
-  Attribute(out, longitude);
-  out.Append("\">\n    <ele>");
-  Text(out, elevation);
-  out.Append("</ele>\n");
-  if (isoTime) {
-    out.Append("    <time>");
-    out.Append(isoTime);
-    out.Append("</time>\n");
+  constexpr std::string_view kStart = "   <trkpt lat=\"", kLon = "\" lon=\"",
+                             kEle = "\">\n    <ele>", kEleEnd = "</ele>\n", kTime = "    <time>",
+                             kTimeEnd = "</time>\n", kEnd = "   </trkpt>\n";
+  const std::string_view time = isoTime ? std::string_view(isoTime) : std::string_view();
+  const std::size_t size = kStart.size() + latitude.size() + kLon.size() + longitude.size() +
+                           kEle.size() + elevation.size() + kEleEnd.size() + kTime.size() +
+                           time.size() + kTimeEnd.size() + kEnd.size();
+  char* at = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(elevation)
+                 ? out.Reserve(size)
+                 : nullptr;
+  if (at) {  // the usual point, put together in place
+    at = PutBytes(at, kStart);
+    at = PutBytes(at, latitude);
+    at = PutBytes(at, kLon);
+    at = PutBytes(at, longitude);
+    at = PutBytes(at, kEle);
+    at = PutBytes(at, elevation);
+    at = PutBytes(at, kEleEnd);
+    if (isoTime) {
+      at = PutBytes(at, kTime);
+      at = PutBytes(at, time);
+      at = PutBytes(at, kTimeEnd);
+    }
+    out.Commit(PutBytes(at, kEnd));
+    return;
   }
-  out.Append("   </trkpt>\n");
+  out.Append(kStart);
+  Attribute(out, latitude);
+  out.Append(kLon);
+  Attribute(out, longitude);
+  out.Append(kEle);
+  Text(out, elevation);
+  out.Append(kEleEnd);
+  if (isoTime) {
+    out.Append(kTime);
+    out.Append(time);
+    out.Append(kTimeEnd);
+  }
+  out.Append(kEnd);
 }
 
 void WriteGpxTrackEnd(FileWriter& out) { out.Append("  </trkseg>\n </trk>\n"); }

@@ -1,6 +1,7 @@
 #include "export/kml.h"
 
 #include "export/xml_escape.h"
+#include "export/xml_plain.h"
 
 namespace {
 
@@ -57,7 +58,24 @@ void WriteKmlPlacemarkStart(FileWriter& out, std::string_view name, std::string_
 
 void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::string_view latitude,
                          std::string_view altitude) {
-  out.Append("          ");
+  constexpr std::string_view kIndent = "          ";
+  const std::size_t size =
+      kIndent.size() + longitude.size() + latitude.size() + altitude.size() + 3;
+  char* at = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(altitude)
+                 ? out.Reserve(size)
+                 : nullptr;
+  if (at) {  // the usual line, put together in place
+    at = PutBytes(at, kIndent);
+    at = PutBytes(at, longitude);
+    *at++ = ',';
+    at = PutBytes(at, latitude);
+    *at++ = ',';
+    at = PutBytes(at, altitude);
+    *at++ = '\n';
+    out.Commit(at);
+    return;
+  }
+  out.Append(kIndent);
   Text(out, longitude);
   out.Append(',');
   Text(out, latitude);

@@ -71,9 +71,12 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
 }
 
 // The document through the writer, then the checks: a failed read of the log and a failed
-// write, the flush included.
-ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, int fd) {
+// write, the flush included. Output that is synced afterwards goes on to the disk as it is
+// written.
+ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, int fd,
+                           bool toBeSynced) {
   FileWriter out(fd);
+  if (toBeSynced) out.WriteBackEarly();
   const SelectedTrackWalk walk = WriteTrackDocument(log, request, out);
   if (log.Failed()) return {ExportStatus::ReadFailed, log.Error(), walk.tracksSeen};
   if (!out.Flush()) return {ExportStatus::WriteFailed, out.Error(), walk.tracksSeen};
@@ -87,7 +90,7 @@ ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, in
 // failure at any step leaves the old file.
 ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request, UniqueFd file,
                               const std::string& tempPath, const char* exportPath) {
-  const ExportOutcome written = WriteChecked(log, request, file.get());
+  const ExportOutcome written = WriteChecked(log, request, file.get(), true);
   if (written.status != ExportStatus::Done) return written;
   TakeModeOf(exportPath, file.get());  // with no file there, the new one keeps its own
   if (!SyncFile(file.get())) return {ExportStatus::WriteFailed, errno};
@@ -157,7 +160,7 @@ ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& reque
 ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd) {
   LogGroupReader log(logPath);
   if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
-  return WriteChecked(log, request, fd);
+  return WriteChecked(log, request, fd, false);
 }
 
 void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath) {

@@ -8,9 +8,17 @@
 FileWriter::FileWriter(int fd, std::size_t bufferSize)
     : fd_(fd), buffer_(bufferSize ? bufferSize : 1) {}
 
+void FileWriter::WriteBackEarly() {
+  if (!background_ && IsRegularFile(fd_)) background_ = std::make_unique<BackgroundWriter>(fd_);
+}
+
 void FileWriter::Drain() {
-  if (error_ == 0 && used_ > 0 && !WriteAll(fd_, buffer_.data(), used_)) {
-    error_ = errno ? errno : EIO;
+  if (error_ == 0 && used_ > 0) {
+    if (background_) {
+      error_ = background_->Hand(buffer_, used_);
+    } else if (!WriteAll(fd_, buffer_.data(), used_)) {
+      error_ = errno ? errno : EIO;
+    }
   }
   used_ = 0;
 }
@@ -27,5 +35,10 @@ void FileWriter::AppendSlow(std::string_view text) {
 
 bool FileWriter::Flush() {
   Drain();
+  if (background_) {
+    const int error = background_->Finish();
+    background_.reset();
+    if (error_ == 0) error_ = error;
+  }
   return error_ == 0;
 }

@@ -43,7 +43,12 @@ UniqueFd CreateFreshTemp(const char* tempPath) {
   return CreateNewFile(tempPath);
 }
 
+// A well-formed line is already what the format makes of its words, and goes as it is.
 void WriteGroup(FileWriter& out, const LogGroup& group) {
+  if (!group.line.empty()) {
+    out.Append(group.line);
+    return;
+  }
   for (int w = 0; w < 5; ++w) {
     out.Append(group.words[w]);
     out.Append(w < 4 ? ' ' : '\n');
@@ -53,6 +58,7 @@ void WriteGroup(FileWriter& out, const LogGroup& group) {
 // The copy pass: every group that is not in a selected track, as "%s %s %s %s %s\n".
 RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, const TrackSelection& tracks) {
   FileWriter out(temp);
+  out.WriteBackEarly();
   SelectedTrackWalk walk{tracks};
   LogGroup group;
   while (reader.Next(group) && !out.Failed()) {
