@@ -31,14 +31,13 @@ void WriteGpxTrackStart(FileWriter& out, std::string_view name) {
 }
 
 void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                   std::string_view elevation, const char* isoTime) {
+                   std::string_view elevation, std::string_view isoTime) {
   constexpr std::string_view kStart = "   <trkpt lat=\"", kLon = "\" lon=\"",
                              kEle = "\">\n    <ele>", kEleEnd = "</ele>\n", kTime = "    <time>",
                              kTimeEnd = "</time>\n", kEnd = "   </trkpt>\n";
-  const std::string_view time = isoTime ? std::string_view(isoTime) : std::string_view();
   const std::size_t size = kStart.size() + latitude.size() + kLon.size() + longitude.size() +
                            kEle.size() + elevation.size() + kEleEnd.size() + kTime.size() +
-                           time.size() + kTimeEnd.size() + kEnd.size();
+                           isoTime.size() + kTimeEnd.size() + kEnd.size();
   char* at = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(elevation)
                  ? out.Reserve(size)
                  : nullptr;
@@ -50,9 +49,9 @@ void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view
     at = PutBytes(at, kEle);
     at = PutBytes(at, elevation);
     at = PutBytes(at, kEleEnd);
-    if (isoTime) {
+    if (!isoTime.empty()) {
       at = PutBytes(at, kTime);
-      at = PutBytes(at, time);
+      at = PutBytes(at, isoTime);
       at = PutBytes(at, kTimeEnd);
     }
     out.Commit(PutBytes(at, kEnd));
@@ -65,9 +64,9 @@ void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view
   out.Append(kEle);
   Text(out, elevation);
   out.Append(kEleEnd);
-  if (isoTime) {
+  if (!isoTime.empty()) {
     out.Append(kTime);
-    out.Append(time);
+    out.Append(isoTime);
     out.Append(kTimeEnd);
   }
   out.Append(kEnd);

@@ -14,8 +14,8 @@ void WriteGpxHeader(FileWriter& out);
 // A track named name and the opening of its segment.
 void WriteGpxTrackStart(FileWriter& out, std::string_view name);
 // One track point: the longitude, latitude and altitude words of a fix line, and its time as
-// ToIsoTimestamp (gpx_time.h) made it, or nullptr for a point without a time.
+// ToIsoTimestamp (gpx_time.h) made it, or an empty one for a point without a time.
 void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                   std::string_view elevation, const char* isoTime);
+                   std::string_view elevation, std::string_view isoTime);
 void WriteGpxTrackEnd(FileWriter& out);
 void WriteGpxFooter(FileWriter& out);

@@ -1,5 +1,6 @@
 #include "export/gpx_time.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -134,6 +135,18 @@ bool FormatUtcDate(char* at, std::int64_t days) {
   return true;
 }
 
+// "00" to "99", for the time of day.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = static_cast<char>('0' + i / 10);
+    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+void PutTwoDigits(char* at, int value) { std::memcpy(at, &kTwoDigits[2 * value], 2); }
+
 // Formats by arithmetic, with no gmtime per point, and the date only when it changes.
 int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache& cache) {
   std::int64_t days = utc / kDaySeconds;
@@ -149,11 +162,11 @@ int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache
   const int s = static_cast<int>(seconds);
   std::memcpy(result, cache.lastUtcDate, sizeof cache.lastUtcDate);
   result[10] = 'T';
-  PutDigits(result + 11, s / 3600, 2);
+  PutTwoDigits(result + 11, s / 3600);
   result[13] = ':';
-  PutDigits(result + 14, s / 60 % 60, 2);
+  PutTwoDigits(result + 14, s / 60 % 60);
   result[16] = ':';
-  PutDigits(result + 17, s % 60, 2);
+  PutTwoDigits(result + 17, s % 60);
   result[19] = 'Z';
   result[20] = '\0';
   return 1;

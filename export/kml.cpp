@@ -61,9 +61,8 @@ void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::strin
   constexpr std::string_view kIndent = "          ";
   const std::size_t size =
       kIndent.size() + longitude.size() + latitude.size() + altitude.size() + 3;
-  char* at = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(altitude)
-                 ? out.Reserve(size)
-                 : nullptr;
+  char* at = IsPlainXml(longitude) & IsPlainXml(latitude) & IsPlainXml(altitude) ? out.Reserve(size)
+                                                                                 : nullptr;
   if (at) {  // the usual line, put together in place
     at = PutBytes(at, kIndent);
     at = PutBytes(at, longitude);

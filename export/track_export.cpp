@@ -62,7 +62,8 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
       WriteGpxTrackStart(out, name);
     } else {
       const bool timed = ToIsoTimestamp(isoTime, words[0], words[1], days) == 1;
-      WriteGpxPoint(out, words[3], words[2], words[4], timed ? isoTime : nullptr);
+      const std::string_view time = timed ? std::string_view(isoTime, kIsoTimestampSize - 1) : "";
+      WriteGpxPoint(out, words[3], words[2], words[4], time);
     }
   }
   if (open) WriteGpxTrackEnd(out);

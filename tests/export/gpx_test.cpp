@@ -22,7 +22,7 @@ TEST(GpxTest, OneTrackWithTwoFixes) {
     WriteGpxHeader(out);
     WriteGpxTrackStart(out, "Track 1, 05/03/2009 14.07.09");
     WriteGpxPoint(out, "9.123456", "45.123456", "123", "2009-03-05T13:07:12Z");
-    WriteGpxPoint(out, "-9.500000", "-45.250000", "-5", nullptr);
+    WriteGpxPoint(out, "-9.500000", "-45.250000", "-5", "");
     WriteGpxTrackEnd(out);
     WriteGpxFooter(out);
   });
@@ -53,7 +53,7 @@ TEST(GpxTest, AnEmptyTrackHasAnEmptySegment) {
 }
 
 TEST(GpxTest, TheLogsWordsAreEscaped) {
-  EXPECT_EQ(Written([](FileWriter& out) { WriteGpxPoint(out, "9\"1", "4<5&", "1>2\"", nullptr); }),
+  EXPECT_EQ(Written([](FileWriter& out) { WriteGpxPoint(out, "9\"1", "4<5&", "1>2\"", ""); }),
             "   <trkpt lat=\"4&lt;5&amp;\" lon=\"9&quot;1\">\n"
             "    <ele>1&gt;2\"</ele>\n"
             "   </trkpt>\n");
