@@ -35,7 +35,7 @@ SelectedTrackWalk WriteKmlDocument(LogGroupReader& log, const TrackSelection& tr
       open = true;
       WriteKmlPlacemarkStart(out, TrackNumberName(group.track), group.words[0], group.words[1]);
     } else {
-      WriteKmlCoordinates(out, group.words[3], group.words[2], group.words[4]);
+      WriteKmlFix(out, group);
     }
   }
   if (open) WriteKmlPlacemarkEnd(out);
@@ -63,7 +63,7 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
     } else {
       const bool timed = ToIsoTimestamp(isoTime, words[0], words[1], days) == 1;
       const std::string_view time = timed ? std::string_view(isoTime, kIsoTimestampSize - 1) : "";
-      WriteGpxPoint(out, words[3], words[2], words[4], time);
+      WriteGpxFix(out, group, time);
     }
   }
   if (open) WriteGpxTrackEnd(out);

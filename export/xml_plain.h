@@ -3,9 +3,14 @@
 // every word; the words that the program writes itself are always plain.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xml_plain {
 
@@ -55,4 +60,39 @@ inline bool IsPlainXml(std::string_view word) {
   const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
   constexpr std::uint64_t kLetters = 0x4141414141000000ull;
   return SpecialBytes(kLetters | byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16) == 0;
+}
+
+// Bit i set when p[i] needs care, for the 64 bytes at p, which must all be readable: the high
+// bits of SpecialBytes gathered by a multiplication, each partial product on a bit of its own.
+inline std::uint64_t SpecialByteBitsPortable(const char* p) {
+  using namespace xml_plain;
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::uint64_t high = SpecialBytes(Load<std::uint64_t>(p + 8 * i));
+    bits |= ((high >> 7) * 0x0102040810204080ull) >> 56 << (8 * i);
+  }
+  return bits;
+}
+
+// The same, 16 bytes at a time where the machine can.
+inline std::uint64_t SpecialByteBits(const char* p) {
+#if defined(__SSE2__)
+  const __m128i belowBlank = _mm_set1_epi8(0x1F);
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, belowBlank), v);
+    const __m128i quoteOrAmpersand =
+        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(~0x04)), _mm_set1_epi8(0x22));
+    const __m128i angle =
+        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(~0x02)), _mm_set1_epi8(0x3C));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(control, quoteOrAmpersand), _mm_or_si128(angle, v));
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(any)))
+            << (16 * i);
+  }
+  return bits;
+#else
+  return SpecialByteBitsPortable(p);
+#endif
 }

@@ -18,6 +18,7 @@ constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kWindow = kByteBitsWindow;
 // Beyond the data: the sentinel blank, and room for a window that starts at the last byte.
 constexpr std::size_t kSlack = kWindow;
+static_assert(kSlack >= kReadableAfterWord, "no word ends beyond the data");
 
 constexpr std::array<bool, 256> kSpace = [] {
   std::array<bool, 256> table{};

@@ -17,6 +17,10 @@
 
 #include "platform/unique_fd.h"
 
+// After every word of a group that LogGroupReader gives, at least this many bytes may be read:
+// they lie in the reader's buffer. Writers may copy or examine a word in blocks of that size.
+constexpr std::size_t kReadableAfterWord = 64;
+
 struct LogGroup {
   // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
   // read would see them, a word ends at a zero byte.
