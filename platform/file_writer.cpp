@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "platform/files.h"
 
@@ -9,7 +10,12 @@ FileWriter::FileWriter(int fd, std::size_t bufferSize)
     : fd_(fd), buffer_(bufferSize ? bufferSize : 1) {}
 
 void FileWriter::WriteBackEarly() {
-  if (!background_ && IsRegularFile(fd_)) background_ = std::make_unique<BackgroundWriter>(fd_);
+  if (background_ || !IsRegularFile(fd_)) return;
+  try {
+    background_ = std::make_unique<BackgroundWriter>(fd_);
+  } catch (const std::system_error&) {
+    // No thread to be had: the file is written as it always was, only slower.
+  }
 }
 
 void FileWriter::Drain() {

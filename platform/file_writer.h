@@ -43,7 +43,8 @@ class FileWriter {
   explicit FileWriter(int fd, std::size_t bufferSize = 1 << 20);
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
-  // What has not been flushed is dropped.
+  // What has not been flushed is dropped, but for a block that WriteBackEarly's thread has
+  // already taken.
   ~FileWriter() = default;
 
   void Append(std::string_view text) {
