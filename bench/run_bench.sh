@@ -20,9 +20,13 @@ for size in 1000000 5000000; do
 done
 
 # measure NAME SETUP COMMAND: appends "NAME seconds kilobytes" for one run to $data/times.
+# Each command writes a new file (the setup removes the last run's) on a settled disk (the
+# setup ends with a sync): no command pays for freeing an older output, by its size, nor for
+# the disk work that the commands before it left behind, which the first to sync would pay.
 measure() {
   local name=$1 setup=$2 command=$3
   eval "$setup"
+  sync
   /usr/bin/time -f "$name %e %M" -o "$data/one" bash -c "$command" >/dev/null 2>&1
   cat "$data/one" >>"$data/times"
 }
@@ -32,18 +36,18 @@ for ((run = 1; run <= runs; run++)); do
   for size in 1000000 5000000; do
     log=$data/log-$size.txt
     gpx=$data/log-$size.gpx
-    measure "cat-$size" ":" "cat $log > $data/copy"
+    measure "cat-$size" "rm -f $data/copy" "cat $log > $data/copy"
     measure "grep-$size" ":" "grep -c 'Start of Log' $log > $data/out"
     measure "list-$size" ":" "$tracks list --log $log > $data/out"
-    measure "kml-$size" ":" "$tracks export --format kml --log $log $data/out.kml"
-    measure "gpx-$size" ":" "$tracks export --format gpx --log $log $data/out.gpx"
+    measure "kml-$size" "rm -f $data/out.kml" "$tracks export --format kml --log $log $data/out.kml"
+    measure "gpx-$size" "rm -f $data/out.gpx" "$tracks export --format gpx --log $log $data/out.gpx"
     # A removal rewrites its log: each run gets a fresh copy (not timed).
     measure "remove-$size" "cp $log $data/removal.txt" \
       "$tracks remove --tracks 0-19 --log $data/removal.txt"
   done
-  measure "babel-kml-1000000" ":" \
+  measure "babel-kml-1000000" "rm -f $data/babel.kml" \
     "gpsbabel -i gpx -f $data/log-1000000.gpx -o kml,points=0 -F $data/babel.kml"
-  measure "babel-gpx-1000000" ":" \
+  measure "babel-gpx-1000000" "rm -f $data/babel.gpx" \
     "gpsbabel -i gpx -f $data/log-1000000.gpx -o gpx,gpxver=1.0 -F $data/babel.gpx"
 done
 

@@ -8,14 +8,17 @@
 #include <string_view>
 
 #include "platform/file_writer.h"
+#include "tracklog/log_groups.h"
 
 // The declaration and the gpx start tag with the creator and the GPX 1.0 namespaces.
 void WriteGpxHeader(FileWriter& out);
 // A track named name and the opening of its segment.
 void WriteGpxTrackStart(FileWriter& out, std::string_view name);
 // One track point: the longitude, latitude and altitude words of a fix line, and its time as
-// ToIsoTimestamp (gpx_time.h) made it, or nullptr for a point without a time.
+// ToIsoTimestamp (gpx_time.h) made it, or an empty one for a point without a time.
 void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                   std::string_view elevation, const char* isoTime);
+                   std::string_view elevation, std::string_view isoTime);
+// The same for a fix line as a LogGroupReader gave it.
+void WriteGpxFix(FileWriter& out, const LogGroup& fix, std::string_view isoTime);
 void WriteGpxTrackEnd(FileWriter& out);
 void WriteGpxFooter(FileWriter& out);

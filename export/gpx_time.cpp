@@ -1,6 +1,8 @@
 #include "export/gpx_time.h"
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -29,13 +31,20 @@ int DaysInMonth(int year, int month) {
 }
 
 // The separators are not examined, as they never were: only the digits make the time.
-bool ParseLocalTime(std::string_view date, std::string_view time, LocalTime& t) {
-  if (date.size() != 10 || time.size() != 8) return false;
-  t = {Digits(date, 6, 4), Digits(date, 3, 2), Digits(date, 0, 2),
-       Digits(time, 0, 2), Digits(time, 3, 2), Digits(time, 6, 2)};
+bool ParseDate(std::string_view date, LocalTime& t) {
+  t.year = Digits(date, 6, 4);
+  t.month = Digits(date, 3, 2);
+  t.day = Digits(date, 0, 2);
   return t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-         t.day <= DaysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
-         t.minute <= 59 && t.second >= 0 && t.second <= 59;
+         t.day <= DaysInMonth(t.year, t.month);
+}
+
+bool ParseTimeOfDay(std::string_view time, LocalTime& t) {
+  t.hour = Digits(time, 0, 2);
+  t.minute = Digits(time, 3, 2);
+  t.second = Digits(time, 6, 2);
+  return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+         t.second <= 59;
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back (Howard
@@ -113,44 +122,88 @@ void PutDigits(char* at, int value, int count) {
   for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
 }
 
-// Formats by arithmetic, with no gmtime per point.
-int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc) {
+// "YYYY-MM-DD" of a day since 1970-01-01; false for a year of more or less than four digits.
+bool FormatUtcDate(char* at, std::int64_t days) {
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(days, year, month, day);
+  if (year < 1 || year > 9999) return false;
+  PutDigits(at, year, 4);
+  at[4] = '-';
+  PutDigits(at + 5, month, 2);
+  at[7] = '-';
+  PutDigits(at + 8, day, 2);
+  return true;
+}
+
+// "00" to "99", for the time of day.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = static_cast<char>('0' + i / 10);
+    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+void PutTwoDigits(char* at, int value) { std::memcpy(at, &kTwoDigits[2 * value], 2); }
+
+// Formats by arithmetic, with no gmtime per point, and the date only when it changes.
+int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache& cache) {
   std::int64_t days = utc / kDaySeconds;
   std::int64_t seconds = utc % kDaySeconds;
   if (seconds < 0) {
     seconds += kDaySeconds;
     --days;
   }
-  int year = 0, month = 0, day = 0;
-  CivilFromDays(days, year, month, day);
-  if (year < 1 || year > 9999) return 0;  // no four-digit year
+  if (days != cache.lastUtcDay) {
+    if (!FormatUtcDate(cache.lastUtcDate, days)) return 0;
+    cache.lastUtcDay = days;
+  }
   const int s = static_cast<int>(seconds);
-  PutDigits(result, year, 4);
-  result[4] = '-';
-  PutDigits(result + 5, month, 2);
-  result[7] = '-';
-  PutDigits(result + 8, day, 2);
+  std::memcpy(result, cache.lastUtcDate, sizeof cache.lastUtcDate);
   result[10] = 'T';
-  PutDigits(result + 11, s / 3600, 2);
+  PutTwoDigits(result + 11, s / 3600);
   result[13] = ':';
-  PutDigits(result + 14, s / 60 % 60, 2);
+  PutTwoDigits(result + 14, s / 60 % 60);
   result[16] = ':';
-  PutDigits(result + 17, s % 60, 2);
+  PutTwoDigits(result + 17, s % 60);
   result[19] = 'Z';
   result[20] = '\0';
   return 1;
+}
+
+// The date word's day: the last point's unless the word differs. A word that is no real
+// date is not kept, and gives false.
+const LocalDayCache::Date* DateOf(LocalDayCache& cache, std::string_view date) {
+  LocalDayCache::Date& last = cache.lastDate;
+  if (last.known && std::memcmp(last.word, date.data(), sizeof last.word) == 0) return &last;
+  LocalTime t{};
+  if (!ParseDate(date, t)) return nullptr;
+  std::memcpy(last.word, date.data(), sizeof last.word);
+  last.known = true;
+  last.year = t.year;
+  last.month = t.month;
+  last.day = t.day;
+  last.start = DaysFromCivil(t.year, t.month, t.day) * kDaySeconds;
+  last.zone = DayOf(cache, t, last.start);
+  return &last;
 }
 
 }  // namespace
 
 int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
                    LocalDayCache& cache) {
+  if (date.size() != sizeof cache.lastDate.word || time.size() != 8) return 0;
   LocalTime t{};
-  if (!ParseLocalTime(date, time, t)) return 0;
-  const std::int64_t dayStart = DaysFromCivil(t.year, t.month, t.day) * kDaySeconds;
-  const LocalDayCache::Day& day = DayOf(cache, t, dayStart);
-  if (!day.placed) return 0;
-  std::int64_t utc = dayStart + t.hour * 3600 + t.minute * 60 + t.second + day.startOffset;
-  if (day.startOffset != day.endOffset && !MktimeOnChangeDay(t, utc)) return 0;
-  return FormatUtc(result, utc);
+  if (!ParseTimeOfDay(time, t)) return 0;
+  const LocalDayCache::Date* day = DateOf(cache, date);
+  if (!day || !day->zone.placed) return 0;
+  std::int64_t utc = day->start + t.hour * 3600 + t.minute * 60 + t.second + day->zone.startOffset;
+  if (day->zone.startOffset != day->zone.endOffset) {
+    t.year = day->year;
+    t.month = day->month;
+    t.day = day->day;
+    if (!MktimeOnChangeDay(t, utc)) return 0;
+  }
+  return FormatUtc(result, utc, cache);
 }

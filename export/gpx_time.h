@@ -29,6 +29,19 @@ struct LocalDayCache {
   std::array<Day, kDays> days{};
   std::size_t last = 0;  // the entry found last
   std::size_t next = 0;  // the entry that the next new day takes
+
+  // The date word of the last point and what it gave, and the UTC date written last: the
+  // points of one day repeat no work but their time of day.
+  struct Date {
+    char word[10] = {};
+    bool known = false;  // word is a real date, with the fields below
+    int year = 0, month = 0, day = 0;
+    std::int64_t start = 0;  // its 00:00:00 counted as if it were UTC
+    Day zone;                // its entry of days
+  };
+  Date lastDate;
+  std::int64_t lastUtcDay = INT64_MIN;  // days since 1970-01-01 of lastUtcDate
+  char lastUtcDate[10] = {};            // "YYYY-MM-DD"
 };
 
 // The UTC time of the local date word ("DD/MM/YYYY", any separators) and time word

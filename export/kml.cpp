@@ -1,8 +1,12 @@
 #include "export/kml.h"
 
+#include "export/plain_fix.h"
 #include "export/xml_escape.h"
+#include "export/xml_plain.h"
 
 namespace {
+
+constexpr std::string_view kIndent = "          ";
 
 void Text(FileWriter& out, std::string_view word) { AppendXmlText(out, word, XmlEncoding::Utf8); }
 
@@ -57,13 +61,44 @@ void WriteKmlPlacemarkStart(FileWriter& out, std::string_view name, std::string_
 
 void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::string_view latitude,
                          std::string_view altitude) {
-  out.Append("          ");
+  const std::size_t size =
+      kIndent.size() + longitude.size() + latitude.size() + altitude.size() + 3;
+  char* at = IsPlainXml(longitude) & IsPlainXml(latitude) & IsPlainXml(altitude) ? out.Reserve(size)
+                                                                                 : nullptr;
+  if (at) {  // the usual line, put together in place
+    at = PutBytes(at, kIndent);
+    at = PutBytes(at, longitude);
+    *at++ = ',';
+    at = PutBytes(at, latitude);
+    *at++ = ',';
+    at = PutBytes(at, altitude);
+    *at++ = '\n';
+    out.Commit(at);
+    return;
+  }
+  out.Append(kIndent);
   Text(out, longitude);
   out.Append(',');
   Text(out, latitude);
   out.Append(',');
   Text(out, altitude);
   out.Append('\n');
+}
+
+void WriteKmlFix(FileWriter& out, const LogGroup& fix) {
+  char* at = IsPlainFixLine(fix) ? out.Reserve(kIndent.size() + 3 * kFixWordCopy + 3) : nullptr;
+  if (!at) {
+    WriteKmlCoordinates(out, fix.words[3], fix.words[2], fix.words[4]);
+    return;
+  }
+  at = PutFixed(at, kIndent);
+  at = PutFixWord(at, fix.words[3]);
+  *at++ = ',';
+  at = PutFixWord(at, fix.words[2]);
+  *at++ = ',';
+  at = PutFixWord(at, fix.words[4]);
+  *at++ = '\n';
+  out.Commit(at);
 }
 
 void WriteKmlPlacemarkEnd(FileWriter& out) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/file_writer.h"
+#include "tracklog/log_groups.h"
 
 constexpr int kKmlColourCount = 8;
 
@@ -26,5 +27,7 @@ void WriteKmlPlacemarkStart(FileWriter& out, std::string_view name, std::string_
 // One point of the line string: longitude, latitude and altitude, the log's words unchanged.
 void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::string_view latitude,
                          std::string_view altitude);
+// The same for a fix line as a LogGroupReader gave it.
+void WriteKmlFix(FileWriter& out, const LogGroup& fix);
 void WriteKmlPlacemarkEnd(FileWriter& out);
 void WriteKmlFooter(FileWriter& out);

@@ -35,7 +35,7 @@ SelectedTrackWalk WriteKmlDocument(LogGroupReader& log, const TrackSelection& tr
       open = true;
       WriteKmlPlacemarkStart(out, TrackNumberName(group.track), group.words[0], group.words[1]);
     } else {
-      WriteKmlCoordinates(out, group.words[3], group.words[2], group.words[4]);
+      WriteKmlFix(out, group);
     }
   }
   if (open) WriteKmlPlacemarkEnd(out);
@@ -62,7 +62,8 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
       WriteGpxTrackStart(out, name);
     } else {
       const bool timed = ToIsoTimestamp(isoTime, words[0], words[1], days) == 1;
-      WriteGpxPoint(out, words[3], words[2], words[4], timed ? isoTime : nullptr);
+      const std::string_view time = timed ? std::string_view(isoTime, kIsoTimestampSize - 1) : "";
+      WriteGpxFix(out, group, time);
     }
   }
   if (open) WriteGpxTrackEnd(out);
@@ -71,9 +72,12 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
 }
 
 // The document through the writer, then the checks: a failed read of the log and a failed
-// write, the flush included.
-ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, int fd) {
+// write, the flush included. Output that is synced afterwards goes on to the disk as it is
+// written.
+ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, int fd,
+                           bool toBeSynced) {
   FileWriter out(fd);
+  if (toBeSynced) out.WriteBackEarly();
   const SelectedTrackWalk walk = WriteTrackDocument(log, request, out);
   if (log.Failed()) return {ExportStatus::ReadFailed, log.Error(), walk.tracksSeen};
   if (!out.Flush()) return {ExportStatus::WriteFailed, out.Error(), walk.tracksSeen};
@@ -87,7 +91,7 @@ ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, in
 // failure at any step leaves the old file.
 ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request, UniqueFd file,
                               const std::string& tempPath, const char* exportPath) {
-  const ExportOutcome written = WriteChecked(log, request, file.get());
+  const ExportOutcome written = WriteChecked(log, request, file.get(), true);
   if (written.status != ExportStatus::Done) return written;
   TakeModeOf(exportPath, file.get());  // with no file there, the new one keeps its own
   if (!SyncFile(file.get())) return {ExportStatus::WriteFailed, errno};
@@ -157,7 +161,7 @@ ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& reque
 ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd) {
   LogGroupReader log(logPath);
   if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
-  return WriteChecked(log, request, fd);
+  return WriteChecked(log, request, fd, false);
 }
 
 void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath) {

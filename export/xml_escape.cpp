@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "export/xml_plain.h"
+
 namespace {
 
 enum : unsigned char { kInText = 1, kInAttribute = 2 };
@@ -119,6 +121,10 @@ void AppendEscapedFrom(FileWriter& out, std::string_view word, std::size_t i, Xm
 
 void AppendEscaped(FileWriter& out, std::string_view word, XmlEncoding encoding,
                    unsigned char context) {
+  if (IsPlainXml(word)) {
+    out.Append(word);
+    return;
+  }
   std::size_t i = 0;
   while (i < word.size() && !(kSpecial[static_cast<unsigned char>(word[i])] & context)) ++i;
   out.Append(word.substr(0, i));

@@ -154,6 +154,8 @@ bool MayReplaceFile(const char* path) {
   return access(path, W_OK) == 0;
 }
 
+void AdviseSequential(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
+
 long ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = read(fd, buffer, size);
@@ -204,6 +206,11 @@ bool IsFileAt(int fd, const char* path) {
   }, named{};
   return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::int64_t FileSize(int fd) {

@@ -51,6 +51,9 @@ bool TakeModeOf(const char* path, int fd);
 // a pipe, which a rename would replace rather than write. errno tells why not.
 bool MayReplaceFile(const char* path);
 
+// Tells the kernel that the open file will be read from start to end, so that it reads
+// further ahead; only advice, which a file that cannot take it ignores.
+void AdviseSequential(int fd);
 // read(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
 long ReadSome(int fd, char* buffer, std::size_t size);
 // pread(2), retried when a signal interrupts it: the bytes read, 0 at the end, -1 on error.
@@ -69,6 +72,8 @@ bool LockExclusive(int fd);
 bool Unlock(int fd);
 // The open file is the one that the path names now (same device and inode).
 bool IsFileAt(int fd, const char* path);
+// The descriptor is open on a regular file (not a pipe, a terminal or a device).
+bool IsRegularFile(int fd);
 // The file's size, -1 on error; cutting it back to a size.
 std::int64_t FileSize(int fd);
 bool TruncateTo(int fd, std::int64_t size);

@@ -1,14 +1,24 @@
 #include "tracklog/log_groups.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "platform/byte_bits.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
+// The fast path looks at this many bytes from a line's start: lines up to 63 bytes and their
+// line feed, which the program's own always are.
+constexpr std::size_t kWindow = kByteBitsWindow;
+// Beyond the data: the sentinel blank, and room for a window that starts at the last byte.
+constexpr std::size_t kSlack = kWindow;
+static_assert(kSlack >= kReadableAfterWord, "no word ends beyond the data");
 
 constexpr std::array<bool, 256> kSpace = [] {
   std::array<bool, 256> table{};
@@ -22,8 +32,9 @@ inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
 LogGroupReader::LogGroupReader(const char* path) : LogGroupReader(OpenForReading(path)) {}
 
-LogGroupReader::LogGroupReader(UniqueFd file) : fd_(std::move(file)), buffer_(kBlockSize + 1) {
+LogGroupReader::LogGroupReader(UniqueFd file) : fd_(std::move(file)), buffer_(kBlockSize + kSlack) {
   buffer_[0] = ' ';
+  if (fd_) AdviseSequential(fd_.get());
 }
 
 // Moves the bytes from keepFrom on to the front of the buffer (growing it when they fill it)
@@ -34,8 +45,8 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
   pos_ -= keepFrom;
   buffer_[end_] = ' ';
   if (atEnd_) return false;
-  if (end_ + 1 == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  const long n = ReadSome(fd_.get(), buffer_.data() + end_, buffer_.size() - 1 - end_);
+  if (end_ + kSlack == buffer_.size()) buffer_.resize(end_ * 2 + kSlack);
+  const long n = ReadSome(fd_.get(), buffer_.data() + end_, buffer_.size() - kSlack - end_);
   if (n <= 0) {
     if (n < 0) error_ = errno ? errno : EIO;
     atEnd_ = true;
@@ -48,8 +59,46 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
   return true;
 }
 
-bool LogGroupReader::Next(LogGroup& group) {
-  if (!fd_) return false;
+// The fast path: a whole well-formed line in the buffer whose only bytes up to 0x20 are four
+// single blanks between non-empty words and the line feed, so that the scanner would read
+// exactly these five words from it. False, having consumed nothing but white space, for
+// anything else.
+bool LogGroupReader::NextLine(LogGroup& group) {
+  // White space before a group is skipped as the scanner would skip it; a line that the
+  // buffer might end in is moved to the front and the rest read behind it.
+  while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
+  if (end_ - pos_ < kWindow && !atEnd_) {
+    Refill(pos_);
+    while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
+  }
+  const char* const p = buffer_.data() + pos_;
+  const std::uint64_t low = LowByteBits(p);
+  // The first five such bytes and nothing else: four blanks and the line feed.
+  std::uint64_t rest = low;
+  int at[5];
+  for (int& a : at) {
+    a = std::countr_zero(rest);
+    rest &= rest - 1;
+  }
+  if (static_cast<std::size_t>(at[4]) >= std::min(kWindow, end_ - pos_)) return false;
+  const std::uint64_t five = low ^ rest;
+  // No word is empty: no such byte at the start or right after another.
+  const bool wellFormed = (five & (five << 1 | 1)) == 0 && p[at[0]] == ' ' && p[at[1]] == ' ' &&
+                          p[at[2]] == ' ' && p[at[3]] == ' ' && p[at[4]] == '\n';
+  if (!wellFormed) return false;
+  int from = 0;
+  for (int w = 0; w < 5; ++w) {
+    group.words[w] = std::string_view(p + from, static_cast<std::size_t>(at[w] - from));
+    group.wholeWords[w] = group.words[w];  // such a line holds no zero byte
+    from = at[w] + 1;
+  }
+  group.line = std::string_view(p, static_cast<std::size_t>(from));
+  pos_ += static_cast<std::size_t>(from);
+  return true;
+}
+
+// The general scanner: five words separated by any white space, across lines and blocks.
+bool LogGroupReader::NextScanned(LogGroup& group) {
   // Offsets from the group's first byte, not views: a refill moves the group to the front.
   std::size_t start[5], length[5];
   std::size_t groupStart = pos_;
@@ -81,6 +130,13 @@ bool LogGroupReader::Next(LogGroup& group) {
     group.words[w] = std::string_view(
         text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length[w]);
   }
+  group.line = {};
+  return true;
+}
+
+bool LogGroupReader::Next(LogGroup& group) {
+  if (!fd_) return false;
+  if (!NextLine(group) && !NextScanned(group)) return false;
   group.isStart = group.words[2] == "Start";
   if (group.isStart) ++track_;
   group.track = track_;

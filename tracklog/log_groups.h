@@ -6,12 +6,20 @@
 // do not matter and a group may span lines. A final group of fewer than five words is not
 // processed. A group whose third word is exactly "Start" begins a track; tracks are numbered
 // from 0 and groups before the first start line belong to no track (-1).
+//
+// Nearly every line of a log is five words, single blanks and a line feed: such a line is
+// taken whole by a fast path, and any other bytes by the general scanner, which reads every
+// line the same way.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include "platform/unique_fd.h"
+
+// After every word of a group that LogGroupReader gives, at least this many bytes may be read:
+// they lie in the reader's buffer. Writers may copy or examine a word in blocks of that size.
+constexpr std::size_t kReadableAfterWord = 64;
 
 struct LogGroup {
   // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
@@ -20,6 +28,10 @@ struct LogGroup {
   // The same words whole, zero bytes and all, as the log holds them: what a rewrite of the log
   // copies, so that a word that starts with a zero byte does not vanish and shift the groups.
   std::string_view wholeWords[5];
+  // When the group is one such well-formed line: the line as it stands in the log, its line
+  // feed included, which is byte for byte what "%s %s %s %s %s\n" makes of the words. Empty
+  // for any other group.
+  std::string_view line;
   int track = -1;        // the track that the group belongs to, or begins
   bool isStart = false;  // the group is a start line
 };
@@ -43,10 +55,12 @@ class LogGroupReader {
   int Error() const { return error_; }
 
  private:
+  bool NextLine(LogGroup& group);
+  bool NextScanned(LogGroup& group);
   bool Refill(std::size_t keepFrom);
 
   UniqueFd fd_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // the data, a sentinel and room for the fast path's last load
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;

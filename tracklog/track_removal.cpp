@@ -43,8 +43,14 @@ UniqueFd CreateFreshTemp(const char* tempPath) {
   return CreateNewFile(tempPath);
 }
 
-// The words whole: cut at a zero byte, a word would lose its end, or vanish altogether.
+// A well-formed line is already what the format makes of its words, and goes as it is; other
+// groups go word by word, each word whole: cut at a zero byte, a word would lose its end, or
+// vanish altogether and shift the groups after it.
 void WriteGroup(FileWriter& out, const LogGroup& group) {
+  if (!group.line.empty()) {
+    out.Append(group.line);
+    return;
+  }
   for (int w = 0; w < 5; ++w) {
     out.Append(group.wholeWords[w]);
     out.Append(w < 4 ? ' ' : '\n');
@@ -54,6 +60,7 @@ void WriteGroup(FileWriter& out, const LogGroup& group) {
 // The copy pass: every group that is not in a selected track, a line of five words each.
 RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, const TrackSelection& tracks) {
   FileWriter out(temp);
+  out.WriteBackEarly();
   SelectedTrackWalk walk{tracks};
   LogGroup group;
   while (reader.Next(group) && !out.Failed()) {

@@ -177,6 +177,25 @@ TEST_F(GpxTimeTest, MoreDaysThanTheCacheHolds) {
   }
 }
 
+// A log's points in order, as one export converts them with one cache: each the same as it
+// would be alone. The UTC date changes within one local day, and back; a date word repeats
+// around words that are no time, and around one that is no date.
+TEST(GpxTimeZonesTest, PointsInOrderAsEachAlone) {
+  ScopedTimeZone zone("America/New_York");
+  const char* const points[][2] = {
+      {"31/12/2009", "18.59.59"}, {"31/12/2009", "19.00.00"}, {"31/12/2009", "23.59.59"},
+      {"01/01/2010", "00.00.00"}, {"01/01/2010", "24.00.00"}, {"01/01/2010", "00.00.0x"},
+      {"01/01/2010", "00.00.01"}, {"31/02/2010", "00.00.02"}, {"01/01/2010", "00.00.03"},
+      {"31/12/9999", "18.59.59"}, {"31/12/9999", "19.00.00"}, {"31/12/9999", "18.59.58"},
+      {"31/12/2009", "19.00.01"}, {"31/12/2009", "18.00.00"},
+  };
+  LocalDayCache cache;
+  for (const auto& [date, time] : points) {
+    EXPECT_EQ(Iso(date, time, cache), Iso(date, time)) << date << " " << time;
+  }
+  EXPECT_EQ(Iso("31/12/9999", "18.59.59"), "9999-12-31T23:59:59Z");
+}
+
 TEST(GpxTimeZonesTest, OtherZones) {
   {
     ScopedTimeZone zone("UTC");

@@ -72,6 +72,9 @@ TEST(KmlTest, AnEmptyPlacemarkHoldsNoCoordinateLine) {
 TEST(KmlTest, TheLogsWordsAreEscaped) {
   EXPECT_EQ(Written([](FileWriter& out) { WriteKmlCoordinates(out, "9<1", "4&5", "\"7\""); }),
             "          9&lt;1,4&amp;5,\"7\"\n");
+  // One word that needs care among plain ones.
+  EXPECT_EQ(Written([](FileWriter& out) { WriteKmlCoordinates(out, "9.1", "45.2", "1\xE9"); }),
+            "          9.1,45.2,1\xC3\xA9\n");
   const auto lines = Lines(
       Written([](FileWriter& out) { WriteKmlPlacemarkStart(out, "Track <1>", "a&b", "c>d"); }));
   EXPECT_EQ(lines[1], "      <name>Track &lt;1&gt;</name>");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "export/xml_plain.h"
 #include "export_support.h"
 
 namespace {
@@ -68,6 +69,27 @@ TEST(XmlEscapeTest, Table) {
     EXPECT_EQ(Text(c.word, XmlEncoding::Latin1), c.latin1Text) << c.name << ": " << c.word;
     EXPECT_EQ(Attribute(c.word, XmlEncoding::Latin1), c.latin1Attribute)
         << c.name << ": " << c.word;
+  }
+}
+
+// The fast path's test, against the byte table, for every byte value at every place of words
+// of every length that its eight-byte words cover differently.
+TEST(XmlEscapeTest, PlainWordsAreThoseWithoutASpecialByte) {
+  const std::string background = "05/03/2009 14.07.12 -45.123456";
+  const auto special = [](unsigned char c) {
+    return c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"';
+  };
+  EXPECT_TRUE(IsPlainXml(""));
+  for (std::size_t length = 1; length <= background.size(); ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string word = background.substr(0, length);
+        word[at] = static_cast<char>(value);
+        bool plain = true;
+        for (char c : word) plain = plain && !special(static_cast<unsigned char>(c));
+        ASSERT_EQ(IsPlainXml(word), plain) << length << " " << at << " " << value;
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,102 @@ TEST(LogGroupReaderTest, GroupsAcrossBlockBoundariesAndHugeWords) {
   for (int i = 1; i <= 60000; ++i) ASSERT_EQ(groups[i], "0: " + kFix0a) << i;
   EXPECT_EQ(groups[60001], "0: a b " + huge + " d e");
   EXPECT_EQ(groups[60003], "1: " + kFix1);
+}
+
+// The groups as a loop of fscanf("%s %s %s %s %s") reads them, the reader's model (words up
+// to 255 bytes here), in ReadGroups' form.
+std::vector<std::string> ScanfGroups(const std::string& path) {
+  std::vector<std::string> out;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {"<cannot open>"};
+  char w[5][256];
+  int track = -1;
+  while (std::fscanf(file, "%255s %255s %255s %255s %255s", w[0], w[1], w[2], w[3], w[4]) == 5) {
+    const bool start = std::string(w[2]) == "Start";
+    track += start;
+    std::string line = std::to_string(track) + (start ? "*:" : ":");
+    for (const char* word : w) line += std::string(" ") + word;
+    out.push_back(line);
+  }
+  std::fclose(file);
+  return out;
+}
+
+// Each group's line as the fast path saw it, "-" for a group that came through the scanner.
+std::vector<std::string> ReadLines(const std::string& path) {
+  LogGroupReader reader(path.c_str());
+  std::vector<std::string> out;
+  LogGroup g;
+  while (reader.Next(g)) out.push_back(g.line.empty() ? "-" : std::string(g.line));
+  return out;
+}
+
+// Lines that are, or almost are, five words with single blanks and a line feed: the groups
+// are fscanf's whichever way the reader takes them, and only a well-formed line is given
+// as it stands.
+TEST(LogGroupReaderTest, AlmostWellFormedLinesReadAsFscanfReadsThem) {
+  const std::string ok = "05/03/2009 14.07.12 45.123456 9.123456 123\n";
+  const std::string word40(40, 'w');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // ReadLines
+  } cases[] = {
+      {"well-formed", ok + ok, {ok, ok}},
+      {"white space before a line is skipped", "\n\n  " + ok, {ok}},
+      {"a double blank", "05/03/2009  14.07.12 45.1 9.1 12\n" + ok, {"-", ok}},
+      {"a blank before the line feed", "05/03/2009 14.07.12 45.1 9.1 12 \n" + ok, {"-", ok}},
+      {"a tab", "05/03/2009\t14.07.12 45.1 9.1 12\n" + ok, {"-", ok}},
+      {"CR before LF", "05/03/2009 14.07.12 45.1 9.1 12\r\n" + ok, {"-", ok}},
+      {"vertical tab and form feed", "a\vb c\fd e\n" + ok, {"-", ok}},
+      {"a zero byte", std::string("a b Sta\0rt d e\n", 15) + ok, {"-", ok}},
+      {"a control byte inside a word", "a b c\x01x d e\n" + ok, {"-", ok}},
+      {"bytes beyond ASCII and DEL are word bytes",
+       "\xC3\xBC b c\x7F d \xFF\n",
+       {"\xC3\xBC b c\x7F d \xFF\n"}},
+      {"a word of 40 bytes", "a b " + word40 + " d e\n", {"a b " + word40 + " d e\n"}},
+      {"63 bytes and the line feed",
+       "a b c d " + std::string(55, 'e') + "\n",
+       {"a b c d " + std::string(55, 'e') + "\n"}},
+      {"64 bytes and the line feed", "a b c d " + std::string(56, 'e') + "\n" + ok, {"-", ok}},
+      {"no final line feed", ok + "a b c d e", {ok, "-"}},
+      {"six words", "a b c d e f\n" + ok, {"-", "-"}},
+      {"four words", "a b c d\n" + ok + ok + ok, {"-", "-", "-"}},
+      {"a group across lines", "a b c\nd e\n" + ok, {"-", ok}},
+      {"an empty line inside a group", "a b\n\nc d e\n" + ok, {"-", ok}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteFile(dir.File("log"), c.bytes);
+    EXPECT_EQ(ReadGroups(c.bytes), ScanfGroups(dir.File("log"))) << c.name;
+    EXPECT_EQ(ReadLines(dir.File("log")), c.lines) << c.name;
+  }
+}
+
+// Lines of every alignment against the end of the reader's first block (1 MiB), among them
+// some that the fast path must leave to the scanner.
+TEST(LogGroupReaderTest, LinesAcrossTheBlockBoundaryReadAsFscanfReadsThem) {
+  constexpr std::size_t kBlock = 1 << 20;
+  const std::string tail =
+      "05/03/2009 14.07.12 45.123456 9.123456 123\n"
+      "05/03/2009\t14.07.13 45.1 9.1 12\r\n"
+      "05/03/2009 14.07.14 45.123456 9.123456 124\n"
+      "a b " +
+      std::string(40, 'w') + " d e\n05/03/2009 14.07.15 45.2 9.2 125";
+  std::string filler;
+  while (filler.size() < kBlock - 200) filler += "05/03/2009 14.07.11 45.000001 9.000001 100\n";
+  TempDir dir;
+  for (std::size_t before = kBlock - 100; before <= kBlock + 2; ++before) {
+    const std::string bytes = filler + std::string(before - filler.size(), '\n') + tail;
+    WriteFile(dir.File("log"), bytes);
+    const std::vector<std::string> expected = ScanfGroups(dir.File("log"));
+    ASSERT_EQ(ReadGroups(bytes), expected) << before;
+    const std::vector<std::string> lines = ReadLines(dir.File("log"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (const std::string& line : lines) {
+      ASSERT_TRUE(line == "-" || line.find_first_of("\t\r") == std::string::npos) << before;
+    }
+  }
 }
 
 TEST(LogGroupReaderTest, MissingFileDoesNotOpen) {

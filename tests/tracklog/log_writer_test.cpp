@@ -40,8 +40,7 @@ TEST(TrackLogWriterTest, TornLastLineIsCutBeforeARunAppends) {
   } cases[] = {
       {"whole lines", kThreeTracks, kThreeTracks},
       {"a torn date and time", kThreeTracks + "23/12/2026 10.00", kThreeTracks},
-      {"five words that may be cut", kThreeTracks + "06/03/2009 08.00.06 1.0 2.0 12",
-       kThreeTracks},
+      {"five words that may be cut", kThreeTracks + "06/03/2009 08.00.06 1.0 2.0 12", kThreeTracks},
       {"a torn first line", "05/03/2009 14.0", ""},
       {"empty", "", ""},
   };

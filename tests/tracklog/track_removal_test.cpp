@@ -77,6 +77,27 @@ TEST_F(RemovalTest, WordsWithZeroBytesAreCopiedWhole) {
   EXPECT_EQ(ReadFile(log()), kept);
 }
 
+// Lines that are copied as they stand among groups that are written word by word.
+TEST_F(RemovalTest, WellFormedLinesAndOtherGroupsKeepTheirOrder) {
+  WriteFile(log(),
+            "05/03/2009 14.07.09 Start of Log\n"
+            "05/03/2009  14.07.12 1.0 2.0 3\n"
+            "05/03/2009 14.07.13 1.1 2.1 4\n"
+            "05/03/2009 14.07.14\n1.2 2.2 5\n"
+            "05/03/2009 14.07.15 1.3 2.3 6\r\n"
+            "05/03/2009 14.07.16 1.4 2.4 7\n"
+            "05/03/2009 16.30.00 Start of Log\n"
+            "05/03/2009 16.31.02 45.200000 9.200000 98\n");
+  EXPECT_EQ(Remove({1}).result, RemovalResult::Removed);
+  EXPECT_EQ(ReadFile(log()),
+            "05/03/2009 14.07.09 Start of Log\n"
+            "05/03/2009 14.07.12 1.0 2.0 3\n"
+            "05/03/2009 14.07.13 1.1 2.1 4\n"
+            "05/03/2009 14.07.14 1.2 2.2 5\n"
+            "05/03/2009 14.07.15 1.3 2.3 6\n"
+            "05/03/2009 14.07.16 1.4 2.4 7\n");
+}
+
 TEST_F(RemovalTest, KeepsThePermissionsOfTheLog) {
   WriteFile(log(), kLog);
   ASSERT_EQ(chmod(log().c_str(), 0600), 0);
