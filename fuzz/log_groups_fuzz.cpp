@@ -40,7 +40,7 @@ void CheckGroups(LogGroupReader& reader, const std::vector<std::string_view>& wo
     FUZZ_CHECK(groups < words.size() / 5);
     for (int w = 0; w < 5; ++w) {
       const std::string_view whole = words[groups * 5 + w];
-      FUZZ_CHECK(group.wholeWords[w] == whole);
+      FUZZ_CHECK(group.WholeWord(w) == whole);
       FUZZ_CHECK(group.words[w] == whole.substr(0, whole.find('\0')));
     }
     FUZZ_CHECK(group.isStart == (group.words[2] == "Start"));

@@ -89,7 +89,6 @@ bool LogGroupReader::NextLine(LogGroup& group) {
   int from = 0;
   for (int w = 0; w < 5; ++w) {
     group.words[w] = std::string_view(p + from, static_cast<std::size_t>(at[w] - from));
-    group.wholeWords[w] = group.words[w];  // such a line holds no zero byte
     from = at[w] + 1;
   }
   group.line = std::string_view(p, static_cast<std::size_t>(from));

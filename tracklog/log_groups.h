@@ -25,8 +25,11 @@ struct LogGroup {
   // date, time, then latitude, longitude, altitude or "Start", "of", "Log". As a C string
   // read would see them, a word ends at a zero byte.
   std::string_view words[5];
-  // The same words whole, zero bytes and all, as the log holds them: what a rewrite of the log
-  // copies, so that a word that starts with a zero byte does not vanish and shift the groups.
+  // A word whole, zero bytes and all, as the log holds it: what a rewrite of the log copies,
+  // so that a word that starts with a zero byte does not vanish and shift the groups.
+  std::string_view WholeWord(int w) const { return line.empty() ? wholeWords[w] : words[w]; }
+  // Set for the groups that are not a well-formed line (which holds no zero byte); leaving
+  // them unset for the common line keeps the reader's fast path at its pace.
   std::string_view wholeWords[5];
   // When the group is one such well-formed line: the line as it stands in the log, its line
   // feed included, which is byte for byte what "%s %s %s %s %s\n" makes of the words. Empty

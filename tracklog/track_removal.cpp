@@ -52,7 +52,7 @@ void WriteGroup(FileWriter& out, const LogGroup& group) {
     return;
   }
   for (int w = 0; w < 5; ++w) {
-    out.Append(group.wholeWords[w]);
+    out.Append(group.WholeWord(w));
     out.Append(w < 4 ? ' ' : '\n');
   }
 }

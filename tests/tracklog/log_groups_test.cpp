@@ -95,7 +95,7 @@ TEST(LogGroupReaderTest, WholeWordsKeepTheirZeroBytes) {
   const std::string whole[5] = {"\0a"s, "b", "Start\0x"s, "d", "e\0\0"s};
   for (int w = 0; w < 5; ++w) {
     EXPECT_EQ(g.words[w], words[w]) << w;
-    EXPECT_EQ(g.wholeWords[w], whole[w]) << w;
+    EXPECT_EQ(g.WholeWord(w), whole[w]) << w;
   }
   EXPECT_TRUE(g.isStart);
 }
