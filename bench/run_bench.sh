@@ -23,12 +23,17 @@ done
 # Each command writes a new file (the setup removes the last run's) on a settled disk (the
 # setup ends with a sync): no command pays for freeing an older output, by its size, nor for
 # the disk work that the commands before it left behind, which the first to sync would pay.
+# The time is taken by the shell to the microsecond (time's own is to 10 ms, too coarse for
+# grep); time gives the peak memory.
 measure() {
-  local name=$1 setup=$2 command=$3
+  local name=$1 setup=$2 command=$3 start end
   eval "$setup"
   sync
-  /usr/bin/time -f "$name %e %M" -o "$data/one" bash -c "$command" >/dev/null 2>&1
-  cat "$data/one" >>"$data/times"
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$data/one" bash -c "$command" >/dev/null 2>&1
+  end=$EPOCHREALTIME
+  awk -v n="$name" -v s="$start" -v e="$end" -v m="$(cat "$data/one")" \
+    'BEGIN { printf "%s %.4f %d\n", n, e - s, m }' >>"$data/times"
 }
 
 : >"$data/times"
@@ -54,7 +59,7 @@ done
 # The median seconds and the largest peak memory (KiB) of each name.
 summary=$(sort -k1,1 -k2,2n "$data/times" | awk '
   { t[$1, ++n[$1]] = $2; if ($3 > m[$1]) m[$1] = $3 }
-  END { for (k in n) printf "%s %.3f %d\n", k, t[k, int((n[k] + 1) / 2)], m[k] }')
+  END { for (k in n) printf "%s %.4f %d\n", k, t[k, int((n[k] + 1) / 2)], m[k] }')
 value() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' <<<"$summary"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
