@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/process_state.h"
+#include "many_tracks_log.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless.h"
 #include "platform/dialog/resources.h"
@@ -14,23 +15,6 @@
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "ui/export_dialog.h"
-
-namespace {
-
-std::string WriteTracks(int tracks) {
-  char path[] = "/tmp/lodrin-dialog-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  std::FILE* log = fdopen(fd, "w");
-  for (int i = 0; i < tracks; ++i) {
-    std::fprintf(log, "%02d/%02d/%04d %02d.%02d.%02d Start of Log\n", 1 + i % 28, 1 + i / 28 % 12,
-                 2000 + i / 336, i % 24, i % 60, (i * 7) % 60);
-    std::fprintf(log, "01/01/2000 00.00.01 45.000000 9.000000 100\n");
-  }
-  std::fclose(log);
-  return path;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int tracks = argc > 1 ? std::atoi(argv[1]) : 100000;
