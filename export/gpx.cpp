@@ -41,9 +41,8 @@ void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view
   const std::size_t time = isoTime.empty() ? 0 : kTime.size() + isoTime.size() + kTimeEnd.size();
   const std::size_t size = kStart.size() + latitude.size() + kLon.size() + longitude.size() +
                            kEle.size() + elevation.size() + kEleEnd.size() + time + kEnd.size();
-  char* at = IsPlainXml(longitude) & IsPlainXml(latitude) & IsPlainXml(elevation)
-                 ? out.Reserve(size)
-                 : nullptr;
+  const bool plain = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(elevation);
+  char* at = plain ? out.Reserve(size) : nullptr;
   if (at) {  // the usual point, put together in place
     at = PutBytes(at, kStart);
     at = PutBytes(at, latitude);

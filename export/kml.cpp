@@ -63,8 +63,8 @@ void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::strin
                          std::string_view altitude) {
   const std::size_t size =
       kIndent.size() + longitude.size() + latitude.size() + altitude.size() + 3;
-  char* at = IsPlainXml(longitude) & IsPlainXml(latitude) & IsPlainXml(altitude) ? out.Reserve(size)
-                                                                                 : nullptr;
+  const bool plain = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(altitude);
+  char* at = plain ? out.Reserve(size) : nullptr;
   if (at) {  // the usual line, put together in place
     at = PutBytes(at, kIndent);
     at = PutBytes(at, longitude);

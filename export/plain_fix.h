@@ -5,6 +5,8 @@
 // whatever its length.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -20,8 +22,8 @@ static_assert(kFixWordCopy <= kReadableAfterWord);
 inline bool IsPlainFixLine(const LogGroup& fix) {
   if (fix.line.empty()) return false;
   const std::string_view latitude = fix.words[2], longitude = fix.words[3], altitude = fix.words[4];
-  const bool short_ = (latitude.size() <= kFixWordCopy) & (longitude.size() <= kFixWordCopy) &
-                      (altitude.size() <= kFixWordCopy);
+  const bool short_ =
+      std::max({latitude.size(), longitude.size(), altitude.size()}) <= kFixWordCopy;
   const auto span = static_cast<std::size_t>(altitude.data() + altitude.size() - latitude.data());
   return short_ && (SpecialByteBits(latitude.data()) & ((std::uint64_t{1} << span) - 1)) == 0;
 }
