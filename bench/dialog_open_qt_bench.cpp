@@ -19,6 +19,7 @@
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "ui/export_dialog.h"
+#include "ui/run_dialog.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -41,10 +42,7 @@ int main(int argc, char** argv) {
   });
   for (int i = 0; i < 5; ++i) {
     start = std::chrono::steady_clock::now();
-    const HINSTANCE module = GetModuleHandleW(nullptr);
-    const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(
-        LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(IDD_EXPORT), RT_DIALOG)));
-    DialogBoxIndirectParamW(module, dialogTemplate, nullptr, ExportDialogProc, 0);
+    RunDialog(IDD_EXPORT, ExportDialogProc);
   }
   SetDialogView(nullptr);
   std::remove(path.c_str());

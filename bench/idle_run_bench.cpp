@@ -16,6 +16,7 @@
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "ui/main_dialog.h"
+#include "ui/run_dialog.h"
 
 namespace {
 
@@ -49,9 +50,6 @@ int main(int argc, char** argv) {
     ClickButton(dialog, IDC_STOP);
     PressMenuCommand(dialog, IDM_QUIT);
   });
-  const HINSTANCE module = GetModuleHandleW(nullptr);
-  const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(
-      LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG)));
-  DialogBoxIndirectParamW(module, dialogTemplate, nullptr, MainDialogProc, 0);
+  RunDialog(IDD_MAIN, MainDialogProc);
   return 0;
 }

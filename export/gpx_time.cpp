@@ -207,3 +207,9 @@ int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std
   }
   return FormatUtc(result, utc, cache);
 }
+
+bool LocalStampToUtc(std::string_view date, std::string_view time, std::int64_t& utc) {
+  LocalTime t{};
+  return date.size() == 10 && time.size() == 8 && ParseDate(date, t) && ParseTimeOfDay(time, t) &&
+         MktimeOnChangeDay(t, utc);
+}

@@ -51,3 +51,7 @@ struct LocalDayCache {
 // month 13, 31/02, hour 24, ...).
 int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
                    LocalDayCache& cache);
+
+// The UTC seconds of a log line's local date and time words, converted as ToIsoTimestamp
+// converts them; false for words that name no real date and time.
+bool LocalStampToUtc(std::string_view date, std::string_view time, std::int64_t& utc);

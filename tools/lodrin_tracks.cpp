@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/failure.h"
 #include "tools/track_numbers.h"
 #include "tools/track_stats.h"
 #include "tools/tracks_export.h"
@@ -37,11 +38,6 @@ struct Options {
 int Usage(const std::string& reason) {
   std::fprintf(stderr, "lodrin-tracks: %s\n%s", reason.c_str(), kUsage);
   return 2;
-}
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "lodrin-tracks: %s\n", message.c_str());
-  return 1;
 }
 
 // Takes the value of an option that needs one; false when it is missing or given twice.

@@ -2,46 +2,17 @@
 
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 
 #include "core/bearing.h"
+#include "export/gpx_time.h"
 
 namespace {
 
-bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-  value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-// "DD/MM/YYYY" and "hh.mm.ss" as local time; nullopt for anything else.
+// A stamp's seconds; nullopt for words that name no real date and time.
 std::optional<long long> LocalSeconds(std::string_view date, std::string_view time) {
-  if (date.size() != 10 || time.size() != 8) return std::nullopt;
-  std::tm tm{};
-  int day, month, year, hour, minute, second;
-  if (!Digits(date, 0, 2, day) || !Digits(date, 3, 2, month) || !Digits(date, 6, 4, year) ||
-      !Digits(time, 0, 2, hour) || !Digits(time, 3, 2, minute) || !Digits(time, 6, 2, second)) {
-    return std::nullopt;
-  }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
-    return std::nullopt;
-  }
-  tm.tm_mday = day;
-  tm.tm_mon = month - 1;
-  tm.tm_year = year - 1900;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  // mktime moves 31/02 to March: such a date is not valid.
-  if (t == static_cast<std::time_t>(-1) || tm.tm_mday != day || tm.tm_mon != month - 1) {
-    return std::nullopt;
-  }
-  return static_cast<long long>(t);
+  std::int64_t utc = 0;
+  if (!LocalStampToUtc(date, time, utc)) return std::nullopt;
+  return static_cast<long long>(utc);
 }
 
 bool ParseDegrees(std::string_view word, double& value) {

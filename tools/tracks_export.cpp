@@ -1,14 +1,10 @@
 #include "tools/tracks_export.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "export/track_export.h"
-#include "tracklog/log_groups.h"
-#include "tracklog/track_list.h"
+#include "tools/failure.h"
 
 namespace {
 
@@ -25,11 +21,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-int Failure(const std::string& message) {
-  std::fprintf(stderr, "lodrin-tracks: %s\n", message.c_str());
-  return 1;
-}
-
 int Report(const ExportOutcome& outcome, const TrackChoice& tracks, const std::string& output,
            const std::string& logPath) {
   const std::string reason = std::strerror(outcome.error);
@@ -37,17 +28,17 @@ int Report(const ExportOutcome& outcome, const TrackChoice& tracks, const std::s
     case ExportStatus::Done:
       return 0;
     case ExportStatus::LogMissing:
-      return Failure("Log file not found! (" + logPath + ")");
+      return Fail("Log file not found! (" + logPath + ")");
     case ExportStatus::NotCreated:
-      return Failure("There was an error while creating the file " + output + ": " + reason);
+      return Fail("There was an error while creating the file " + output + ": " + reason);
     case ExportStatus::NoSuchTrack:
-      return Failure(NoSuchTrackText(tracks, outcome.tracksSeen) +
-                     (output == "-" ? "" : "; nothing was exported"));
+      return Fail(NoSuchTrackText(tracks, outcome.tracksSeen) +
+                  (output == "-" ? "" : "; nothing was exported"));
     case ExportStatus::ReadFailed:
-      return Failure("the log " + logPath + " cannot be read: " + reason);
+      return Fail("the log " + logPath + " cannot be read: " + reason);
     default:
-      return Failure("There was an error while writing the file " + output + ": " + reason +
-                     (output == "-" ? "" : "; nothing was exported"));
+      return Fail("There was an error while writing the file " + output + ": " + reason +
+                  (output == "-" ? "" : "; nothing was exported"));
   }
 }
 

@@ -4,25 +4,14 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "tracklog/log_lock.h"
 
 namespace {
 
-// A removal replaces the file at most once per lock it holds; a few rounds are plenty even
-// with several removals racing.
-constexpr int kMaxReopens = 8;
-
-// Takes the lock on the file that the path names now, reopening the path when the file held
-// open was replaced or removed meanwhile. False when the log cannot be locked or reopened.
+// The lock on the file that the path names now; a file replaced or removed meanwhile is left
+// for the one at the path, opened for appending.
 bool LockCurrentFile(TrackLogFile& log) {
-  for (int round = 0; round < kMaxReopens; ++round) {
-    if (!LockExclusive(log.fd.get())) return false;
-    if (IsFileAt(log.fd.get(), log.path.c_str())) return true;
-    Unlock(log.fd.get());
-    UniqueFd current = OpenForAppending(log.path.c_str());
-    if (!current) return false;
-    log.fd = std::move(current);
-  }
-  return false;
+  return LockFileAtPath(log.fd, log.path.c_str(), OpenForAppending);
 }
 
 // The length of the file up to and including its last line feed.

@@ -11,29 +11,23 @@
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "tracklog/log_groups.h"
+#include "tracklog/log_lock.h"
 #include "tracklog/track_list.h"
 #include "tracklog/track_selection.h"
 
 namespace {
-
-constexpr int kMaxReopens = 8;
 
 RemovalOutcome Failure(RemovalResult result, int error) { return {result, error ? error : EIO}; }
 
 // The log open for reading under its lock, and the file that the path names once the lock is
 // held (another removal may have replaced it while this one waited).
 UniqueFd OpenLockedLog(const char* logPath, RemovalOutcome& outcome) {
-  for (int round = 0; round < kMaxReopens; ++round) {
-    UniqueFd log = OpenForReading(logPath);
-    if (!log) {
-      outcome = Failure(RemovalResult::LogMissing, errno);
-      return log;
-    }
-    if (!LockExclusive(log.get())) break;
-    if (IsFileAt(log.get(), logPath)) return log;
+  UniqueFd log;
+  if (!LockFileAtPath(log, logPath, OpenForReading)) {
+    outcome = Failure(log ? RemovalResult::LockFailed : RemovalResult::LogMissing, errno);
+    return UniqueFd();
   }
-  outcome = Failure(RemovalResult::LockFailed, errno);
-  return UniqueFd();
+  return log;
 }
 
 // A fresh temporary file: whatever lies at its path (a stale copy, a planted link) is removed
