@@ -3,16 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/narrow_format.h"
 #include "export/gpx.h"
 #include "export/gpx_time.h"
 #include "export/kml.h"
-#include "platform/dialog/dialog.h"
 #include "platform/files.h"
-#include "platform/wide_text.h"
-#include "resources/resource_ids.h"
 #include "tracklog/track_selection.h"
 
 namespace {
@@ -103,35 +99,6 @@ ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request,
   return written;
 }
 
-// The message box for an outcome, owned by the export dialog.
-void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
-  switch (outcome.status) {
-    case ExportStatus::Done:
-      MessageBoxW(dialog, u"Export completed!", u"Info", MB_OK);
-      return;
-    case ExportStatus::LogMissing:
-      MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
-      return;
-    case ExportStatus::NoSuchTrack:
-      MessageBoxW(dialog, u"The selected tracks are no longer in the track log.", u"Error", MB_OK);
-      return;
-    case ExportStatus::NotCreated:
-      MessageBoxW(dialog, u"There was an error while creating the file. Choose another filename!",
-                  u"Error", MB_OK);
-      return;
-    case ExportStatus::ReadFailed:
-    case ExportStatus::WriteFailed: {
-      const char* what =
-          outcome.status == ExportStatus::ReadFailed ? "reading the track log" : "writing the file";
-      const std::u16string text =
-          Utf8ToUtf16(NarrowFormat("The export failed while %s: %s. Nothing was saved.", what,
-                                   std::strerror(outcome.error)));
-      MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 SelectedTrackWalk WriteTrackDocument(LogGroupReader& log, const ExportRequest& request,
@@ -162,18 +129,4 @@ ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest&
   LogGroupReader log(logPath);
   if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
   return WriteChecked(log, request, fd, false);
-}
-
-void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath) {
-  const LRESULT selected = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
-  if (selected <= 0) {
-    MessageBoxW(dialog, u"Select at least one track.", u"Info", MB_OK);
-    return;
-  }
-  const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(selected));
-  ExportRequest request;
-  request.tracks.numbers = tracks;
-  request.format = static_cast<int>(SendDlgItemMessageW(dialog, IDC_FORMAT, CB_GETCURSEL, 0, 0));
-  request.colour = static_cast<int>(SendDlgItemMessageW(dialog, IDC_COLOUR, CB_GETCURSEL, 0, 0));
-  ShowOutcome(dialog, ExportTracksToFile(logPath, request, exportPath));
 }

@@ -1,12 +1,10 @@
 // The export of selected tracks of the log as one KML or GPX document: one pass over the log
 // with the selected-track walk, the document written as the log is read, so that memory
-// stays the selection and a few buffers whatever the log's size. The dialog-free core writes
-// a file safely or to an open descriptor; ExportSelectedTracks reads the export dialog's
-// choices, calls it and tells the user the outcome.
+// stays the selection and a few buffers whatever the log's size. The document goes into a
+// file safely or to an open descriptor.
 #pragma once
 
 #include "platform/file_writer.h"
-#include "platform/types.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/track_selection.h"
 
@@ -48,8 +46,3 @@ ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& reque
 
 // Exports to an open descriptor (standard output, say), which stays the caller's.
 ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd);
-
-// "Export as ..." of the export dialog once the destination is chosen: the selected rows of
-// the track list, the format and colour lists, the export into exportPath, and the outcome
-// in a message box owned by the dialog.
-void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath);

@@ -1,11 +1,10 @@
-// The tracks of the log, one by one in log order, and the export dialog's list of them: one
-// row per track, "DATE TIME" of its start line, with the track number as the row's data.
+// The tracks of the log, one by one in log order, each with its start line's date and time
+// and its count of fixes.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "platform/types.h"
 #include "tracklog/log_groups.h"
 
 struct TrackSummary {
@@ -20,7 +19,3 @@ struct TrackSummary {
 // of it failed (the listing then ends early).
 bool ListTracks(LogGroupReader& log, const std::function<void(const TrackSummary&)>& onTrack,
                 const std::function<void(const LogGroup&)>& onFix = {});
-
-// Fills list 4010 of the export dialog from the log; when the log cannot be opened, says
-// "Log file not found!" and leaves the list as it was.
-void FillTrackList(HWND dialog, const char* logPath);

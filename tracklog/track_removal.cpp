@@ -5,14 +5,10 @@
 #include <string>
 
 #include "base/narrow_format.h"
-#include "platform/dialog/dialog.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
-#include "platform/wide_text.h"
-#include "resources/resource_ids.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/log_lock.h"
-#include "tracklog/track_list.h"
 #include "tracklog/track_selection.h"
 
 namespace {
@@ -124,29 +120,4 @@ std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* te
       break;
   }
   return text;
-}
-
-void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath) {
-  const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
-  if (count <= 0) {
-    MessageBoxW(dialog, u"Select at least one track to remove.", u"Info", MB_OK);
-    return;
-  }
-  if (MessageBoxW(dialog, u"Do you want to remove the selected tracks?", u"Confirm", MB_OKCANCEL) !=
-      IDOK) {
-    return;
-  }
-  const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(count));
-  const RemovalOutcome outcome = RemoveTracks(logPath, tempPath, {tracks});
-  if (outcome.result == RemovalResult::LogMissing) {
-    MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
-    return;
-  }
-  if (outcome.result != RemovalResult::Removed) {
-    const std::u16string text = Utf8ToUtf16(DescribeRemovalFailure(outcome, tempPath) +
-                                            " No track was removed; the log is unchanged.");
-    MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
-    return;
-  }
-  FillTrackList(dialog, logPath);
 }

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "platform/types.h"
 #include "tracklog/track_selection.h"
 
 enum class RemovalResult {
@@ -35,7 +34,3 @@ RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath,
 
 // What failed, in a sentence that names the file and the system's reason.
 std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* tempPath);
-
-// The export dialog's "Remove": asks, removes the selected tracks of list 4010, tells the user
-// what failed, and fills the list again from the new log.
-void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath);

@@ -1,21 +1,5 @@
 #include "tracklog/track_selection.h"
 
-#include "platform/dialog/dialog.h"
-#include "resources/resource_ids.h"
-
-std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount) {
-  std::vector<int> tracks(selectedCount > 0 ? static_cast<std::size_t>(selectedCount) : 0);
-  if (tracks.empty()) return tracks;
-  const LRESULT rows = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELITEMS, tracks.size(),
-                                           reinterpret_cast<LPARAM>(tracks.data()));
-  tracks.resize(rows > 0 ? static_cast<std::size_t>(rows) : 0);
-  for (int& row : tracks) {
-    row = static_cast<int>(
-        SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-  }
-  return tracks;
-}
-
 bool InSelectedTrack(SelectedTrackWalk& walk, const LogGroup& group) {
   if (group.isStart) {
     walk.tracksSeen = group.track + 1;

@@ -1,17 +1,10 @@
-// Which tracks the user selected: the selected rows of the export dialog's track list as
-// track numbers, and the walk that tells, group by group in one pass over the log, whether a
-// group belongs to a selected track.
+// Which tracks a removal or an export works on, and the walk that tells, group by group in
+// one pass over the log, whether a group belongs to a selected track.
 #pragma once
 
 #include <span>
-#include <vector>
 
-#include "platform/types.h"
 #include "tracklog/log_groups.h"
-
-// The track numbers (item data) of the selected rows of list 4010, ascending, for a list with
-// selectedCount selected rows (at least 1).
-std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount);
 
 // The tracks that a removal or an export works on.
 struct TrackSelection {

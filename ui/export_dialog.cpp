@@ -4,13 +4,12 @@
 #include <span>
 
 #include "core/process_state.h"
-#include "export/track_export.h"
 #include "platform/dialog/shell.h"
 #include "resources/resource_ids.h"
-#include "tracklog/track_list.h"
-#include "tracklog/track_removal.h"
 #include "ui/run_dialog.h"
 #include "ui/save_location_dialog.h"
+#include "ui/selected_tracks.h"
+#include "ui/track_list_box.h"
 
 namespace {
 

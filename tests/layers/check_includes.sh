@@ -2,9 +2,10 @@
 # Checks that every #include "..." of the program's source folders points down the layers:
 #   app, tools > ui > core > export > tracklog > base, resources > platform
 # and inside platform: qt > dialog, gps > the platform's own files. A layer may include its own
-# headers and those of the layers below it, with three narrowings: outside resources/ and
-# app/ only resources/resource_ids.h may be named; only core, ui and app reach platform/gps;
-# only app reaches platform/qt. Prints each include that breaks the order, with its file and
+# headers and those of the layers below it, with four narrowings: outside resources/ and
+# app/ only resources/resource_ids.h may be named; tracklog, export and tools, which know no
+# dialogs, reach neither resources/ nor platform/dialog; only core, ui and app reach platform/gps; only
+# app reaches platform/qt. Prints each include that breaks the order, with its file and
 # line, and fails when there is one.
 # Usage: check_includes.sh ROOT
 set -euo pipefail
@@ -26,11 +27,11 @@ find "${present[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
     }
     BEGIN {
       allowed["app"]             = " app ui core export tracklog base resources platform/qt platform/dialog platform/gps platform "
-      allowed["tools"]           = " tools core export tracklog base resources platform/dialog platform "
+      allowed["tools"]           = " tools core export tracklog base platform "
       allowed["ui"]              = " ui core export tracklog base resources platform/dialog platform/gps platform "
       allowed["core"]            = " core export tracklog base resources platform/dialog platform/gps platform "
-      allowed["export"]          = " export tracklog base resources platform/dialog platform "
-      allowed["tracklog"]        = " tracklog base resources platform/dialog platform "
+      allowed["export"]          = " export tracklog base platform "
+      allowed["tracklog"]        = " tracklog base platform "
       allowed["base"]            = " base platform/dialog platform "
       allowed["resources"]       = " resources platform/dialog platform "
       allowed["platform/qt"]     = " platform/qt platform/dialog platform "

@@ -27,6 +27,13 @@ cases=(
   "ui/main_dialog.cpp         platform/qt/qt_view.h           refuse"
   "tracklog/log_lines.cpp     platform/gps/gps_api.h          refuse"
   "tools/tracks.cpp           ui/export_dialog.h              refuse"
+  "tracklog/track_list.cpp    platform/dialog/dialog.h        refuse"
+  "tracklog/track_list.cpp    resources/resource_ids.h        refuse"
+  "export/track_export.cpp    platform/dialog/dialog.h        refuse"
+  "export/track_export.cpp    resources/resource_ids.h        refuse"
+  "export/track_export.cpp    platform/files.h                pass"
+  "tracklog/log_writer.cpp    platform/kernel.h               pass"
+  "tools/tracks.cpp           platform/dialog/dialog.h        refuse"
 )
 
 failures=0

@@ -5,10 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/headless.h"
-#include "platform/dialog/view.h"
-#include "resources/resource_ids.h"
-#include "support/dialog_harness.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,54 +51,6 @@ TEST(ListTracksTest, Table) {
        {"0 05/03/2009 14.07.09 1"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Listed(c.bytes), c.tracks) << c.name;
-}
-
-// Fills the list on opening, as the export dialog does.
-std::string fillLogPath;
-INT_PTR FillingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) FillTrackList(dialog, fillLogPath.c_str());
-  if (message == WM_CLOSE) EndDialog(dialog, 0);
-  return message == WM_INITDIALOG || message == WM_CLOSE;
-}
-
-TEST(FillTrackListTest, OneRowPerTrackWithItsNumber) {
-  TempDir dir;
-  fillLogPath = dir.File("gps_data.txt");
-  WriteFile(fillLogPath, kTwoTracks);
-  ResetHeadless();
-  RunTemplate(
-      IDD_EXPORT,
-      [](HWND d) {
-        const std::vector<ItemState> rows = ReadControl(d, IDC_TRACKS)->items;
-        ASSERT_EQ(rows.size(), 2u);
-        EXPECT_EQ(rows[0].text, u"05/03/2009 14.07.09");
-        EXPECT_EQ(rows[0].data, 0);
-        EXPECT_EQ(rows[1].text, u"05/03/2009 16.30.00");
-        EXPECT_EQ(rows[1].data, 1);
-        EXPECT_FALSE(rows[0].selected || rows[1].selected);
-      },
-      FillingProcedure);
-  EXPECT_TRUE(MessageBoxLog().empty());
-}
-
-TEST(FillTrackListTest, MissingLogIsReportedAndTheListKeepsItsRows) {
-  TempDir dir;
-  fillLogPath = dir.File("gps_data.txt");
-  WriteFile(fillLogPath, kTwoTracks);
-  ResetHeadless();
-  RunTemplate(
-      IDD_EXPORT,
-      [&](HWND d) {
-        std::remove(fillLogPath.c_str());
-        FillTrackList(d, fillLogPath.c_str());
-        EXPECT_EQ(ReadControl(d, IDC_TRACKS)->items.size(), 2u);
-      },
-      FillingProcedure);
-  const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Log file not found!");
-  EXPECT_EQ(boxes[0].caption, u"Info");
-  EXPECT_EQ(boxes[0].type, MB_OK);
 }
 
 }  // namespace

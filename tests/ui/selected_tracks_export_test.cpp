@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "export/track_export.h"
-#include "export_support.h"
+#include "export/export_support.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless.h"
 #include "platform/dialog/user_actions.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "ui/selected_tracks.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
              << std::string(box.caption.begin(), box.caption.end());
 }
 
-class ExportDialogTest : public ::testing::Test {
+class ExportSelectedTracksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
@@ -96,7 +96,7 @@ class ExportDialogTest : public ::testing::Test {
   const Box completed{u"Export completed!", u"Info"};
 };
 
-TEST_F(ExportDialogTest, OneTrackOfThreeInBlue) {
+TEST_F(ExportSelectedTracksTest, OneTrackOfThreeInBlue) {
   const auto boxes = Export(
       [](HWND d) {
         TapListRow(d, IDC_TRACKS, 1);
@@ -108,7 +108,7 @@ TEST_F(ExportDialogTest, OneTrackOfThreeInBlue) {
   EXPECT_EQ(XmllintErrors(previous), "");
 }
 
-TEST_F(ExportDialogTest, TracksZeroAndTwoAsGpx) {
+TEST_F(ExportSelectedTracksTest, TracksZeroAndTwoAsGpx) {
   const std::string out = dir.File("tracks.gpx");
   const auto boxes = Export(
       [](HWND d) {
@@ -121,7 +121,7 @@ TEST_F(ExportDialogTest, TracksZeroAndTwoAsGpx) {
   EXPECT_EQ(ReadFile(out), ReadFile(GoldenPath("tracks_0_and_2.gpx")));
 }
 
-TEST_F(ExportDialogTest, EveryRowAsKmlWithNothingChosenInTheCombos) {
+TEST_F(ExportSelectedTracksTest, EveryRowAsKmlWithNothingChosenInTheCombos) {
   const std::string out = dir.File("all.kml");
   const auto boxes = Export(
       [](HWND d) {
@@ -132,7 +132,7 @@ TEST_F(ExportDialogTest, EveryRowAsKmlWithNothingChosenInTheCombos) {
   EXPECT_EQ(ReadFile(out), ReadFile(GoldenPath("all_tracks.kml")));
 }
 
-TEST_F(ExportDialogTest, NoSelection) {
+TEST_F(ExportSelectedTracksTest, NoSelection) {
   const auto boxes = Export(
       [](HWND d) {
         TapListRow(d, IDC_TRACKS, 1);
@@ -143,14 +143,14 @@ TEST_F(ExportDialogTest, NoSelection) {
   ExpectPreviousUntouched();
 }
 
-TEST_F(ExportDialogTest, LogMissing) {
+TEST_F(ExportSelectedTracksTest, LogMissing) {
   const auto boxes =
       Export([](HWND d) { TapListRow(d, IDC_TRACKS, 0); }, previous, dir.File("gps_data.txt"));
   EXPECT_EQ(boxes, (std::vector<Box>{{u"Log file not found!", u"Info"}}));
   ExpectPreviousUntouched();
 }
 
-TEST_F(ExportDialogTest, OutputNotCreatable) {
+TEST_F(ExportSelectedTracksTest, OutputNotCreatable) {
   const Box notCreated{u"There was an error while creating the file. Choose another filename!",
                        u"Error"};
   EXPECT_EQ(Export([](HWND d) { TapListRow(d, IDC_TRACKS, 0); }, dir.File("missing/a.kml")),
@@ -162,7 +162,7 @@ TEST_F(ExportDialogTest, OutputNotCreatable) {
   ExpectPreviousUntouched();
 }
 
-TEST_F(ExportDialogTest, ReadOfTheLogFails) {
+TEST_F(ExportSelectedTracksTest, ReadOfTheLogFails) {
   mkdir(dir.File("log").c_str(), 0700);
   const auto boxes =
       Export([](HWND d) { TapListRow(d, IDC_TRACKS, 0); }, previous, dir.File("log"));
@@ -173,7 +173,7 @@ TEST_F(ExportDialogTest, ReadOfTheLogFails) {
   ExpectPreviousUntouched();
 }
 
-TEST_F(ExportDialogTest, WriteFails) {
+TEST_F(ExportSelectedTracksTest, WriteFails) {
   const std::string result = WithFileSizeLimit(1000, [&] {
     const auto boxes = Export(
         [](HWND d) {

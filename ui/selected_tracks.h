@@ -1,0 +1,13 @@
+// What the export dialog does with the tracks selected in its list: removes them from the log
+// or exports them, and tells the user the outcome in a message box owned by the dialog.
+#pragma once
+
+#include "platform/types.h"
+
+// The export dialog's "Remove": asks, removes the selected tracks of IDC_TRACKS, tells the user
+// what failed, and fills the list again from the new log.
+void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath);
+
+// "Export as ..." of the export dialog once the destination is chosen: the selected rows of
+// the track list, the format and colour lists, the export into exportPath, and the outcome.
+void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath);

@@ -1,0 +1,16 @@
+// The export dialog's track list (IDC_TRACKS): one row per track of the log, "DATE TIME" of
+// its start line, with the track number as the row's data; and the tracks its selected rows
+// stand for.
+#pragma once
+
+#include <vector>
+
+#include "platform/types.h"
+
+// Fills IDC_TRACKS from the log; when the log cannot be opened, says "Log file not found!" and
+// leaves the list as it was.
+void FillTrackList(HWND dialog, const char* logPath);
+
+// The track numbers (item data) of the selected rows of IDC_TRACKS, ascending, for a list with
+// selectedCount selected rows (at least 1).
+std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount);
