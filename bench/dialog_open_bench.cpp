@@ -20,9 +20,10 @@
 int main(int argc, char** argv) {
   const int tracks = argc > 1 ? std::atoi(argv[1]) : 100000;
   InstallProgramResources();
-  appInstance = GetModuleHandleW(nullptr);
+  ProgramState state;  // as start-up makes it
+  state.appInstance = GetModuleHandleW(nullptr);
   const std::string path = WriteTracks(tracks);
-  std::snprintf(logPath, sizeof logPath, "%s", path.c_str());
+  std::snprintf(state.logPath, sizeof state.logPath, "%s", path.c_str());
   std::chrono::steady_clock::time_point start;
   std::size_t rows = 0;
   SetDialogDriver([&](HWND dialog, int) {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   });
   for (int i = 0; i < 5; ++i) {
     start = std::chrono::steady_clock::now();
-    RunDialog(IDD_EXPORT, ExportDialogProc);
+    RunDialog(state.appInstance, IDD_EXPORT, ExportDialogProc, reinterpret_cast<LPARAM>(&state));
   }
   std::remove(path.c_str());
   return rows == static_cast<std::size_t>(tracks) ? 0 : 1;

@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   InstallProgramResources();
-  appInstance = GetModuleHandleW(nullptr);
+  ProgramState state;  // as start-up makes it
+  state.appInstance = GetModuleHandleW(nullptr);
   const std::string path = WriteTracks(tracks);
-  std::snprintf(logPath, sizeof logPath, "%s", path.c_str());
+  std::snprintf(state.logPath, sizeof state.logPath, "%s", path.c_str());
   QtDialogView view;
   SetDialogView(&view);
   std::chrono::steady_clock::time_point start;
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   });
   for (int i = 0; i < 5; ++i) {
     start = std::chrono::steady_clock::now();
-    RunDialog(IDD_EXPORT, ExportDialogProc);
+    RunDialog(state.appInstance, IDD_EXPORT, ExportDialogProc, reinterpret_cast<LPARAM>(&state));
   }
   SetDialogView(nullptr);
   std::remove(path.c_str());

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
   setenv("LODRIN_GPS", "sim", 1);
   InstallProgramResources();
-  appInstance = GetModuleHandleW(nullptr);
+  ProgramState state;  // as start-up makes it
+  state.appInstance = GetModuleHandleW(nullptr);
   SetDialogDriver([&](HWND dialog, int templateId) {
     if (templateId != IDD_MAIN) return;
     ChooseComboItem(dialog, IDC_INTERVAL, 14);  // "5 min"
@@ -50,6 +51,6 @@ int main(int argc, char** argv) {
     ClickButton(dialog, IDC_STOP);
     PressMenuCommand(dialog, IDM_QUIT);
   });
-  RunDialog(IDD_MAIN, MainDialogProc);
+  RunDialog(state.appInstance, IDD_MAIN, MainDialogProc, reinterpret_cast<LPARAM>(&state));
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "core/direction_images.h"
 
-#include "core/process_state.h"
+#include <initializer_list>
+
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/resources.h"
 #include "resources/resource_ids.h"
@@ -39,23 +40,28 @@ int BitmapFor(int indicator, double angle) {
   return 0;
 }
 
+HBITMAP& HeldBitmap(ProgramState& state, int indicator) {
+  return indicator == Compass ? state.headingBitmap : state.radarBitmap;
+}
+
 }  // namespace
 
-LRESULT SetDirectionImage(int indicator, double angle, HWND dialog) {
+LRESULT SetDirectionImage(ProgramState& state, int indicator, double angle, HWND dialog) {
   if (indicator != Compass && indicator != Radar) return 0;
   const int bitmapId = BitmapFor(indicator, angle);
   const HBITMAP bitmap =
       bitmapId ? LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId)) : nullptr;
   const LRESULT result = SendDlgItemMessageW(dialog, kPictureControl[indicator], STM_SETIMAGE,
                                              IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
-  if (directionBitmaps[indicator]) DeleteObject(directionBitmaps[indicator]);
-  directionBitmaps[indicator] = bitmap;
+  HBITMAP& held = HeldBitmap(state, indicator);
+  if (held) DeleteObject(held);
+  held = bitmap;
   return result;
 }
 
-void ReleaseDirectionImages() {
-  for (HBITMAP& held : directionBitmaps) {
-    if (held) DeleteObject(held);
-    held = nullptr;
+void ReleaseDirectionImages(ProgramState& state) {
+  for (HBITMAP* held : {&state.headingBitmap, &state.radarBitmap}) {
+    if (*held) DeleteObject(*held);
+    *held = nullptr;
   }
 }

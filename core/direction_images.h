@@ -2,15 +2,16 @@
 // replaces the picture's held bitmap.
 #pragma once
 
+#include "core/process_state.h"
 #include "platform/types.h"
 
 enum DirectionIndicator { Compass = 0, Radar = 1 };
 
 // Shows the bitmap for the angle (degrees) in the indicator's picture control of the dialog
-// and holds it in place of the bitmap held so far, which is deleted. An angle below 0 or not
-// a number leaves the control empty and nothing held; an indicator other than Compass and
+// and holds it in the state in place of the bitmap held so far, which is deleted. An angle below 0
+// or not a number leaves the control empty and nothing held; an indicator other than Compass and
 // Radar changes nothing. Called on the tracking worker's thread. Returns STM_SETIMAGE's result.
-LRESULT SetDirectionImage(int indicator, double angle, HWND dialog);
+LRESULT SetDirectionImage(ProgramState& state, int indicator, double angle, HWND dialog);
 
 // Deletes both held bitmaps, the compass's first; a second call deletes nothing.
-void ReleaseDirectionImages();
+void ReleaseDirectionImages(ProgramState& state);

@@ -2,34 +2,32 @@
 
 #include <cmath>
 
-#include "core/process_state.h"
-
 namespace {
 constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
 }
 
-int OpenGps() {
-  if (gpsDevice != nullptr) return 1;
-  gpsDevice = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
-  if (gpsDevice == nullptr) return 0;
-  if (logEnabled == 1) OpenTrackLog(logFile, logPath);
+int OpenGps(ProgramState& state) {
+  if (state.gpsDevice != nullptr) return 1;
+  state.gpsDevice = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  if (state.gpsDevice == nullptr) return 0;
+  if (state.logEnabled == 1) OpenTrackLog(state.logFile, state.logPath);
   return 1;
 }
 
-int CloseGps() {
-  if (gpsDevice == nullptr) return 0;
-  GPSCloseDevice(gpsDevice);
-  gpsDevice = nullptr;
-  CloseTrackLog(logFile);
-  logEnabled = 0;
+int CloseGps(ProgramState& state) {
+  if (state.gpsDevice == nullptr) return 0;
+  GPSCloseDevice(state.gpsDevice);
+  state.gpsDevice = nullptr;
+  CloseTrackLog(state.logFile);
+  state.logEnabled = 0;
   return 1;
 }
 
-int PollFix(GPS_POSITION& record) {
-  if (gpsDevice == nullptr) return 0;
+int PollFix(const ProgramState& state, GPS_POSITION& record) {
+  if (state.gpsDevice == nullptr) return 0;
   record.dwSize = GPS_POSITION_SIZE;
   record.dwVersion = GPS_VERSION_1;
-  if (GPSGetPosition(gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return 0;
+  if (GPSGetPosition(state.gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return 0;
   const int valid =
       record.FixQuality == GPS_FIX_QUALITY_GPS || record.FixQuality == GPS_FIX_QUALITY_DGPS;
   // Some receivers deliver degrees and minutes; a coordinate out of range gives them away,
@@ -43,7 +41,7 @@ int PollFix(GPS_POSITION& record) {
   return valid;
 }
 
-int PollCurrentFix() { return PollFix(currentFix); }
+int PollCurrentFix(ProgramState& state) { return PollFix(state, state.currentFix); }
 
 double DegreesMinutesToDegrees(double value) {
   const double d = value / 100;

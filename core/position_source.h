@@ -3,17 +3,18 @@
 // connection: OpenGps opens the log for appending when logging is on, CloseGps closes it.
 #pragma once
 
+#include "core/process_state.h"
 #include "platform/gps/gps_api.h"
 
 // Opens the GPS connection and, when logEnabled is 1, the track log for appending. Returns 1
 // when the connection is open (at once when it already was), 0 when it cannot be opened.
-int OpenGps();
+int OpenGps(ProgramState& state);
 // Closes the connection and the log and clears logEnabled; 0 when nothing was open.
-int CloseGps();
+int CloseGps(ProgramState& state);
 // Reads the latest fix into the record; 1 for a valid fix. Coordinates in degrees-and-minutes
 // form are turned into degrees.
-int PollFix(GPS_POSITION& record);
-int PollCurrentFix();
+int PollFix(const ProgramState& state, GPS_POSITION& record);
+int PollCurrentFix(ProgramState& state);
 
 // DDMM.mmmm (or DDDMM.mmmm) to decimal degrees.
 double DegreesMinutesToDegrees(double value);

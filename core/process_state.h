@@ -1,6 +1,8 @@
-// The process-wide state of the program, all zero at start. Each value says which thread
-// writes it; the two values that both threads touch while a run lasts are made safe here:
-// the stop request is atomic and the target is handed over under its lock.
+// The state of the program. Start-up owns the one ProgramState of a run and hands it down: to
+// the dialog procedures through their init parameter, to the worker through its parameters.
+// Each member says which thread writes it; the two values that both threads touch while a run
+// lasts are made safe here: the stop request is atomic and the target is handed over under
+// its lock.
 #pragma once
 
 #include <atomic>
@@ -12,46 +14,58 @@
 #include "platform/types.h"
 #include "tracklog/log_writer.h"
 
-// Handed to the tracking worker: the stop request, then the main dialog.
+struct ProgramState;
+
+// Handed to the tracking worker: the stop request, then the main dialog, then the state it
+// works on.
 struct WorkerParameters {
   std::atomic<int> stopRequested{0};
   HWND dialog = nullptr;
+  ProgramState* state = nullptr;
 };
 
-// Start-up (UI thread).
-extern HINSTANCE appInstance;
-extern char appDir[kTextSize];
-extern char logPath[kTextSize];
-extern char tempLogPath[kTextSize];
-// Export and save-location dialogs (UI thread).
-extern char exportPath[kTextSize];
-extern WCHAR exportFullPath[kTextSize];
-// Set by the main dialog's first message, before any worker starts; never cleared.
-extern HWND mainWindow;
+struct ProgramState {
+  // Start-up (UI thread).
+  HINSTANCE appInstance = nullptr;
+  char appDir[kTextSize] = {};
+  char logPath[kTextSize] = {};
+  char tempLogPath[kTextSize] = {};
+  // Export and save-location dialogs (UI thread).
+  char exportPath[kTextSize] = {};
+  WCHAR exportFullPath[kTextSize] = {};
+  // Save-location dialog (UI thread), UTF-16; the two folders always end with "/". browseDir
+  // is the folder listed, chosenDir the one the file goes into (what IDC_FOLDER shows once the
+  // list is touched), exportFileName the name confirmed. The dialog is modal, so one opening
+  // uses them at a time.
+  WCHAR browseDir[kTextSize] = {};
+  WCHAR chosenDir[kTextSize] = {};
+  WCHAR exportFileName[kTextSize] = {};
+  // Set by the main dialog's first message, before any worker starts; never cleared.
+  HWND mainWindow = nullptr;
 
-// GPS connection and log (opened and closed on the UI thread, only while no worker runs).
-extern HANDLE gpsDevice;
-extern int logEnabled;
-extern TrackLogFile logFile;
+  // GPS connection and log (opened and closed on the UI thread, only while no worker runs).
+  HANDLE gpsDevice = nullptr;
+  int logEnabled = 0;
+  TrackLogFile logFile;
 
-// The worker's latest poll; the worker's alone.
-extern GPS_POSITION currentFix;
-// The target; written on the UI thread and read by the worker, both under targetLock, so
-// that the worker never sees one old and one new coordinate.
-extern GPS_POSITION targetFix;
-extern int targetSet;
-extern std::mutex targetLock;
+  // The worker's latest poll; the worker's alone.
+  GPS_POSITION currentFix = {};
+  // The target; written on the UI thread and read by the worker, both under targetLock, so
+  // that the worker never sees one old and one new coordinate.
+  GPS_POSITION targetFix = {};
+  int targetSet = 0;
+  std::mutex targetLock;
 
-// Written by the worker; the UI thread clears haveFix only after the worker has ended.
-extern int haveFix;
-extern int havePrevious;
-extern double previousLat;
-extern double previousLon;
+  // Written by the worker; the UI thread clears haveFix only after the worker has ended.
+  int haveFix = 0;
+  int havePrevious = 0;
+  double previousLat = 0;
+  double previousLon = 0;
 
-extern std::thread workerThread;
-extern WorkerParameters WorkerParams;
+  std::thread workerThread;
+  WorkerParameters WorkerParams;
 
-// The bitmaps held for the two direction pictures, indexed by DirectionIndicator.
-extern HBITMAP directionBitmaps[2];
-inline HBITMAP& headingBitmap = directionBitmaps[0];
-inline HBITMAP& radarBitmap = directionBitmaps[1];
+  // The bitmaps held for the compass and the radar picture.
+  HBITMAP headingBitmap = nullptr;
+  HBITMAP radarBitmap = nullptr;
+};

@@ -39,9 +39,9 @@ struct Target {
   double latitude, longitude;
 };
 
-Target ReadTarget() {
-  std::lock_guard lock(targetLock);
-  return {targetSet, targetFix.dblLatitude, targetFix.dblLongitude};
+Target ReadTarget(ProgramState& state) {
+  std::lock_guard lock(state.targetLock);
+  return {state.targetSet, state.targetFix.dblLatitude, state.targetFix.dblLongitude};
 }
 
 int IntervalMs(HWND dialog) {
@@ -53,7 +53,7 @@ int IntervalMs(HWND dialog) {
   return IntervalTable[row].seconds * 1000;
 }
 
-void ShowReadOut(HWND dialog) {
+void ShowReadOut(HWND dialog, const GPS_POSITION& currentFix) {
   SetDlgItemFormat(dialog, IDC_LATITUDE, "%lf", currentFix.dblLatitude);
   SetDlgItemFormat(dialog, IDC_LONGITUDE, "%lf", currentFix.dblLongitude);
   SetDlgItemFormat(dialog, IDC_ALTITUDE, "%d", SaturatingIntCast(currentFix.flAltitudeWRTSeaLevel));
@@ -62,17 +62,18 @@ void ShowReadOut(HWND dialog) {
 
 // The compass shows the direction of travel: the half-turn of the bearing back to the
 // previous position, or the last direction when the device has not moved.
-void TurnCompass(RunState& run) {
+void TurnCompass(ProgramState& state, RunState& run) {
   if (run.course >= 0 && run.course <= 360) run.lastGoodCourse = run.course;
-  run.course =
-      FlatBearing(currentFix.dblLatitude, currentFix.dblLongitude, previousLat, previousLon);
+  run.course = FlatBearing(state.currentFix.dblLatitude, state.currentFix.dblLongitude,
+                           state.previousLat, state.previousLon);
   run.shownCourse = run.course <= 360 ? run.course : run.lastGoodCourse;
   run.shownCourse += 180;
   while (run.shownCourse >= 360) run.shownCourse -= 360;
-  SetDirectionImage(Compass, run.shownCourse, mainWindow);
+  SetDirectionImage(state, Compass, run.shownCourse, state.mainWindow);
 }
 
-void ShowTarget(HWND dialog, RunState& run, const Target& target) {
+void ShowTarget(ProgramState& state, HWND dialog, RunState& run, const Target& target) {
+  const GPS_POSITION& currentFix = state.currentFix;
   run.targetDistance = HaversineDistance(target.latitude, target.longitude, currentFix.dblLatitude,
                                          currentFix.dblLongitude);
   if (run.targetDistance >= 1000) {
@@ -88,14 +89,16 @@ void ShowTarget(HWND dialog, RunState& run, const Target& target) {
   // Within a metre of the target, but not on it, the radar keeps its picture.
   if ((run.targetDistance > 1.0 && run.relativeBearing <= 360) ||
       (run.targetDistance < 2.0 && run.relativeBearing > 360)) {
-    SetDirectionImage(Radar, run.relativeBearing, mainWindow);
+    SetDirectionImage(state, Radar, run.relativeBearing, state.mainWindow);
   }
 }
 
 // A fix that cannot be written (a full disk, an I/O error) is told once per run, without
 // waiting for the user; the next fixes try again. The start line is written before any fix
 // line of the run, so that no fix is ever counted to the track before it.
-void LogFix(HWND dialog, RunState& run) {
+void LogFix(ProgramState& state, HWND dialog, RunState& run) {
+  TrackLogFile& logFile = state.logFile;
+  const GPS_POSITION& currentFix = state.currentFix;
   if (!logFile) return;
   if (!run.headerWritten) run.headerWritten = WriteStartLine(logFile, run.runStamp);
   FormatLocalTimestamp(run.fixStamp);
@@ -115,23 +118,23 @@ void ShowStatus(HWND dialog, RunState& run, bool fix) {
   SetDlgItemTextW(dialog, IDC_STATUS, text);
 }
 
-void RunCycle(HWND dialog, RunState& run) {
-  if (haveFix) {
+void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
+  if (state.haveFix) {
     // Whatever the last poll left, valid or not.
-    previousLat = currentFix.dblLatitude;
-    previousLon = currentFix.dblLongitude;
-    havePrevious = 1;
+    state.previousLat = state.currentFix.dblLatitude;
+    state.previousLon = state.currentFix.dblLongitude;
+    state.havePrevious = 1;
   }
-  const bool fix = PollCurrentFix() == 1;
+  const bool fix = PollCurrentFix(state) == 1;
   if (fix) {
-    haveFix = 1;
-    ShowReadOut(dialog);
-    if (havePrevious) {
-      TurnCompass(run);
-      const Target target = ReadTarget();
-      if (target.set) ShowTarget(dialog, run, target);
+    state.haveFix = 1;
+    ShowReadOut(dialog, state.currentFix);
+    if (state.havePrevious) {
+      TurnCompass(state, run);
+      const Target target = ReadTarget(state);
+      if (target.set) ShowTarget(state, dialog, run, target);
     }
-    LogFix(dialog, run);
+    LogFix(state, dialog, run);
   }
   ShowStatus(dialog, run, fix);
 }
@@ -154,30 +157,34 @@ void WaitInterval(const WorkerParameters& params, int intervalMs) {
 
 int TrackingWorker(WorkerParameters* params) {
   HWND dialog = params->dialog;
+  ProgramState& state = *params->state;
   RunState run;
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
   run.intervalMs = IntervalMs(dialog);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
-  havePrevious = 0;
+  state.havePrevious = 0;
   FormatLocalTimestamp(run.runStamp);
 
   while (!params->stopRequested.load()) {
-    RunCycle(dialog, run);
+    RunCycle(state, dialog, run);
     WaitInterval(*params, run.intervalMs);
   }
 
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);
   SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
-  SetDirectionImage(Compass, NO_DIRECTION, mainWindow);
-  SetDirectionImage(Radar, NO_DIRECTION, mainWindow);
+  SetDirectionImage(state, Compass, NO_DIRECTION, state.mainWindow);
+  SetDirectionImage(state, Radar, NO_DIRECTION, state.mainWindow);
   return 0;
 }
 
-void StartTracking(HWND dialog) {
+void StartTracking(ProgramState& state, HWND dialog) {
+  std::thread& workerThread = state.workerThread;
+  WorkerParameters& WorkerParams = state.WorkerParams;
   if (workerThread.joinable()) return;
   WorkerParams.stopRequested = 0;
   WorkerParams.dialog = dialog;
+  WorkerParams.state = &state;
   try {
     workerThread = std::thread(TrackingWorker, &WorkerParams);
   } catch (const std::system_error&) {
@@ -185,7 +192,9 @@ void StartTracking(HWND dialog) {
   }
 }
 
-void StopTracking() {
+void StopTracking(ProgramState& state) {
+  std::thread& workerThread = state.workerThread;
+  WorkerParameters& WorkerParams = state.WorkerParams;
   if (!workerThread.joinable()) return;
   // Shown before the request, so that the worker's "GPS off" always comes after it, and
   // painted now: the UI thread waits in the join below and paints nothing meanwhile.

@@ -22,9 +22,9 @@ constexpr IntervalRow IntervalTable[] = {
 constexpr UINT WM_LOG_NOT_WRITTEN = WM_APP + 1;
 
 // Starts the worker for the main dialog unless one runs.
-void StartTracking(HWND dialog);
+void StartTracking(ProgramState& state, HWND dialog);
 // Asks the worker to end and returns once it has: the GPS connection, the log and the
 // direction bitmaps may be released after it.
-void StopTracking();
+void StopTracking(ProgramState& state);
 // The worker's thread procedure; returns 0 when the run ends.
 int TrackingWorker(WorkerParameters* params);

@@ -26,21 +26,22 @@ void FillCombo(HWND dialog, int id, std::span<const WCHAR* const> rows) {
   SendDlgItemMessageW(dialog, id, CB_SETCURSEL, 0, 0);
 }
 
-void ExportAs(HWND dialog) {
-  std::memset(exportPath, 0, sizeof exportPath);
-  const INT_PTR chosen = RunDialog(IDD_SAVE_LOCATION, SaveLocationDialogProc);
+void ExportAs(ProgramState& state, HWND dialog) {
+  std::memset(state.exportPath, 0, sizeof state.exportPath);
+  const INT_PTR chosen = RunDialog(state.appInstance, IDD_SAVE_LOCATION, SaveLocationDialogProc,
+                                   reinterpret_cast<LPARAM>(&state));
   if (chosen == -1) {
     MessageBoxW(dialog, u"The save-location dialog cannot be opened.", u"Error", MB_OK);
     return;
   }
   if (chosen != 1) return;
   // A path cut to the buffer would name another file.
-  if (!NarrowCopy(exportPath, exportFullPath)) {
+  if (!NarrowCopy(state.exportPath, state.exportFullPath)) {
     MessageBoxW(dialog, u"The path of the export file is too long. Choose another folder!",
                 u"Error", MB_OK);
     return;
   }
-  ExportSelectedTracks(dialog, logPath, exportPath);
+  ExportSelectedTracks(dialog, state.logPath, state.exportPath);
 }
 
 void SelectAllRows(HWND dialog, BOOL select) {
@@ -51,11 +52,13 @@ void SelectAllRows(HWND dialog, BOOL select) {
 
 void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, kColours); }
 
-INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);
+  if (state == nullptr) return 0;
   switch (message) {
     case WM_INITDIALOG: {
       FillColourCombo(dialog);
-      FillTrackList(dialog, logPath);
+      FillTrackList(dialog, state->logPath);
       FillCombo(dialog, IDC_FORMAT, kFormats);
       SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
                          SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
@@ -77,10 +80,10 @@ INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
           SelectAllRows(dialog, 0);
           break;
         case IDC_EXPORT_AS:
-          ExportAs(dialog);
+          ExportAs(*state, dialog);
           break;
         case IDC_REMOVE:
-          RemoveSelectedTracks(dialog, logPath, tempLogPath);
+          RemoveSelectedTracks(dialog, state->logPath, state->tempLogPath);
           break;
         default:
           break;

@@ -30,96 +30,97 @@ void SetEnabled(HWND dialog, int id, BOOL enabled) {
   EnableWindow(GetDlgItem(dialog, id), enabled);
 }
 
-void InitMainDialog(HWND dialog) {
+void InitMainDialog(ProgramState& state, HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN};
   SHInitDialog(&init);
-  CreateMenuBar(dialog, IDR_MAIN_MENU);
+  CreateMenuBar(state.appInstance, dialog, IDR_MAIN_MENU);
   for (const IntervalRow& row : IntervalTable) {
     SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.text));
   }
   SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, 0, 0);
   // Held, not shown: the template shows the same pictures; the first replacement frees these.
-  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
-  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
+  state.headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
+  state.radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
-void Start(HWND dialog) {
-  logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-  if (OpenGps() == 0) {
+void Start(ProgramState& state, HWND dialog) {
+  state.logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  if (OpenGps(state) == 0) {
     SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
     return;
   }
-  if (logEnabled == 1 && !logFile) {
+  if (state.logEnabled == 1 && !state.logFile) {
     MessageBoxW(dialog,
                 u"The track log cannot be opened for appending. Tracking goes on without it.",
                 u"Warning", MB_OK);
   }
   SetEnabled(dialog, IDC_START, 0);
   SetEnabled(dialog, IDC_STOP, 1);
-  StartTracking(dialog);
+  StartTracking(state, dialog);
 }
 
-void Stop(HWND dialog) {
-  StopTracking();
-  CloseGps();
+void Stop(ProgramState& state, HWND dialog) {
+  StopTracking(state);
+  CloseGps(state);
   SetEnabled(dialog, IDC_START, 1);
   SetEnabled(dialog, IDC_STOP, 0);
-  haveFix = 0;
+  state.haveFix = 0;
 }
 
-void SetTargetToCurrentFix(HWND dialog) {
+void SetTargetToCurrentFix(ProgramState& state, HWND dialog) {
   GPS_POSITION polled{};
-  if (PollFix(polled) != 1) return;
+  if (PollFix(state, polled) != 1) return;
   {
-    std::lock_guard lock(targetLock);
-    targetFix = polled;
-    targetSet = 1;
+    std::lock_guard lock(state.targetLock);
+    state.targetFix = polled;
+    state.targetSet = 1;
   }
   SetDlgItemFormat(dialog, IDC_TARGET, "%f %f", polled.dblLatitude, polled.dblLongitude);
 }
 
-void ClearTarget(HWND dialog) {
+void ClearTarget(ProgramState& state, HWND dialog) {
   {
-    std::lock_guard lock(targetLock);
-    targetSet = 0;
+    std::lock_guard lock(state.targetLock);
+    state.targetSet = 0;
   }
   SetDlgItemTextW(dialog, IDC_TARGET, u"");
   SetDlgItemTextW(dialog, IDC_DISTANCE, u"");
 }
 
-INT_PTR OnCommand(HWND dialog, int id) {
+INT_PTR OnCommand(ProgramState& state, HWND dialog, int id) {
   switch (id) {
     case IDOK:
       EndDialog(dialog, 0);
-      StopTracking();
-      CloseGps();
+      StopTracking(state);
+      CloseGps(state);
       return 1;
     case IDC_START:
-      Start(dialog);
+      Start(state, dialog);
       return 1;
     case IDC_STOP:
-      Stop(dialog);
+      Stop(state, dialog);
       return 1;
     case IDC_SET_THIS:
-      SetTargetToCurrentFix(dialog);
+      SetTargetToCurrentFix(state, dialog);
       return 0;
     case IDC_CLEAR_TARGET:
-      ClearTarget(dialog);
+      ClearTarget(state, dialog);
       return 0;
     case IDC_TYPE_TARGET:
-      RunDialog(IDD_SET_COORDINATE, SetCoordinateDialogProc);
+      RunDialog(state.appInstance, IDD_SET_COORDINATE, SetCoordinateDialogProc,
+                reinterpret_cast<LPARAM>(&state));
       return 1;
     case IDM_QUIT:
       EndDialog(dialog, 0);
-      StopTracking();
-      CloseGps();
-      ReleaseDirectionImages();
+      StopTracking(state);
+      CloseGps(state);
+      ReleaseDirectionImages(state);
       return 1;
     case IDM_ABOUT:
       MessageBoxW(dialog, kAboutText, u"About...", MB_OK);
       return 1;
     case IDM_EXPORT:
-      RunDialog(IDD_EXPORT, ExportDialogProc);
+      RunDialog(state.appInstance, IDD_EXPORT, ExportDialogProc, reinterpret_cast<LPARAM>(&state));
       return 1;
     default:
       return 0;
@@ -136,34 +137,36 @@ void TellLogNotWritten(HWND dialog, int error) {
 }
 
 // Every way out stops the worker before the connection, the log and the bitmaps go.
-void Leave(HWND dialog, INT_PTR code) {
-  StopTracking();
-  CloseGps();
-  ReleaseDirectionImages();
+void Leave(ProgramState& state, HWND dialog, INT_PTR code) {
+  StopTracking(state);
+  CloseGps(state);
+  ReleaseDirectionImages(state);
   EndDialog(dialog, code);
   PostQuitMessage(0);
 }
 
 }  // namespace
 
-INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (mainWindow == nullptr) mainWindow = dialog;
+INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);
+  if (state == nullptr) return 0;
+  if (state->mainWindow == nullptr) state->mainWindow = dialog;
   switch (message) {
     case WM_INITDIALOG:
-      InitMainDialog(dialog);
+      InitMainDialog(*state, dialog);
       return 1;
     case WM_COMMAND:
-      return OnCommand(dialog, LOWORD(wParam));
+      return OnCommand(*state, dialog, LOWORD(wParam));
     case WM_SIZE:
       return 1;
     case WM_LOG_NOT_WRITTEN:
       TellLogNotWritten(dialog, static_cast<int>(wParam));
       return 1;
     case WM_CLOSE:
-      Leave(dialog, 0);
+      Leave(*state, dialog, 0);
       return 0;
     case WM_DESTROY:
-      Leave(dialog, 1);
+      Leave(*state, dialog, 1);
       return 0;
     default:
       return 0;

@@ -4,4 +4,5 @@
 
 #include "platform/dialog/dialog.h"
 
+// WM_INITDIALOG brings the ProgramState that the dialog and its run work on.
 INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,21 +1,20 @@
 #include "ui/run_dialog.h"
 
-#include "core/process_state.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
 
-INT_PTR RunDialog(int templateId, DLGPROC procedure) {
-  HRSRC resource = FindResourceW(appInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
-  const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(appInstance, resource));
-  return DialogBoxIndirectParamW(appInstance, dialogTemplate, nullptr, procedure, 0);
+INT_PTR RunDialog(HINSTANCE instance, int templateId, DLGPROC procedure, LPARAM param) {
+  HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+  const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(instance, resource));
+  return DialogBoxIndirectParamW(instance, dialogTemplate, nullptr, procedure, param);
 }
 
-void CreateMenuBar(HWND dialog, int menuId) {
+void CreateMenuBar(HINSTANCE instance, HWND dialog, int menuId) {
   SHMENUBARINFO menuBar{};
   menuBar.cbSize = sizeof menuBar;
   menuBar.hwndParent = dialog;
   menuBar.dwFlags = SHCMBF_HMENU;
   menuBar.nToolBarId = static_cast<UINT>(menuId);
-  menuBar.hInstRes = appInstance;
+  menuBar.hInstRes = instance;
   SHCreateMenuBar(&menuBar);
 }

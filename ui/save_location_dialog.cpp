@@ -11,10 +11,6 @@
 #include "resources/resource_ids.h"
 #include "ui/run_dialog.h"
 
-WCHAR browseDir[kTextSize];
-WCHAR chosenDir[kTextSize];
-WCHAR exportFileName[kTextSize];
-
 namespace {
 
 constexpr int kMaxFileNameLength = 12;
@@ -57,9 +53,9 @@ void AddFolderRow(HWND dialog, const WCHAR* text) {
 
 // Every browseDir fits its UTF-8 copy: each one was measured on its way in, and a parent is
 // shorter than its child.
-void ListBrowseDir(HWND dialog) {
+void ListBrowseDir(const ProgramState& state, HWND dialog) {
   char folder[kTextSize] = {};
-  NarrowCopy(folder, browseDir);
+  NarrowCopy(folder, state.browseDir);
   ListFolders(dialog, folder);
 }
 
@@ -74,11 +70,11 @@ bool SelectedRow(HWND dialog, WCHAR (&row)[kTextSize]) {
 
 // The folder that a row of the list stands for; false, leaving folder alone, when its path
 // does not fit.
-bool FolderOfRow(const WCHAR* row, WCHAR (&folder)[kTextSize]) {
+bool FolderOfRow(const ProgramState& state, const WCHAR* row, WCHAR (&folder)[kTextSize]) {
   WCHAR result[kTextSize] = {};
   if (std::u16string(row) == kParentRow) {
-    GetParentDir(browseDir, result);
-  } else if (!StorePath(result, std::u16string(browseDir) + row + u"/")) {
+    GetParentDir(state.browseDir, result);
+  } else if (!StorePath(result, std::u16string(state.browseDir) + row + u"/")) {
     return false;
   }
   std::copy(std::begin(result), std::end(result), folder);
@@ -86,51 +82,52 @@ bool FolderOfRow(const WCHAR* row, WCHAR (&folder)[kTextSize]) {
 }
 
 // Browsing starts in the home folder; one whose path does not fit the buffers gives "/".
-void StartInHomeFolder() {
+void StartInHomeFolder(ProgramState& state) {
   const std::string home = HomeFolder();
-  std::fill(std::begin(browseDir), std::end(browseDir), 0);
-  if (home.size() >= kTextSize || WidenCopy(browseDir, home.c_str()) == 0) browseDir[0] = u'/';
+  std::fill(std::begin(state.browseDir), std::end(state.browseDir), 0);
+  if (home.size() >= kTextSize || WidenCopy(state.browseDir, home.c_str()) == 0)
+    state.browseDir[0] = u'/';
 }
 
-void InitSaveLocationDialog(HWND dialog) {
+void InitSaveLocationDialog(ProgramState& state, HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
                      SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
   SHInitDialog(&init);
-  CreateMenuBar(dialog, IDR_SAVE_LOCATION_MENU);
-  std::fill(std::begin(exportFileName), std::end(exportFileName), 0);
-  StartInHomeFolder();
+  CreateMenuBar(state.appInstance, dialog, IDR_SAVE_LOCATION_MENU);
+  std::fill(std::begin(state.exportFileName), std::end(state.exportFileName), 0);
+  StartInHomeFolder(state);
   // A bare file name goes into the folder that edit 4032 shows from the start.
-  std::copy(std::begin(browseDir), std::end(browseDir), chosenDir);
-  SetDlgItemTextW(dialog, IDC_FOLDER, browseDir);
-  ListBrowseDir(dialog);
+  std::copy(std::begin(state.browseDir), std::end(state.browseDir), state.chosenDir);
+  SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
+  ListBrowseDir(state, dialog);
 }
 
 // A tap makes the row's folder the destination without opening it.
-void ChooseSelectedFolder(HWND dialog) {
+void ChooseSelectedFolder(ProgramState& state, HWND dialog) {
   WCHAR row[kTextSize] = {};
   if (!SelectedRow(dialog, row)) return;
-  if (!FolderOfRow(row, chosenDir)) {
+  if (!FolderOfRow(state, row, state.chosenDir)) {
     // Not left selected: the list would claim a destination that 4032 does not show.
     SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     RefuseLongPath(dialog);
     return;
   }
-  SetDlgItemTextW(dialog, IDC_FOLDER, chosenDir);
+  SetDlgItemTextW(dialog, IDC_FOLDER, state.chosenDir);
 }
 
 // Takes the typed name into exportFileName when its length is accepted.
-bool ReadFileName(HWND dialog) {
+bool ReadFileName(ProgramState& state, HWND dialog) {
   const int length = GetWindowTextLengthW(GetDlgItem(dialog, IDC_FILE_NAME));
   if (length == 0) return Refuse(dialog, u"Insert a filename");
   if (length > kMaxFileNameLength) return Refuse(dialog, u"Filename too long!");
-  std::fill(std::begin(exportFileName), std::end(exportFileName), 0);
-  GetDlgItemTextW(dialog, IDC_FILE_NAME, exportFileName, static_cast<int>(kTextSize));
+  std::fill(std::begin(state.exportFileName), std::end(state.exportFileName), 0);
+  GetDlgItemTextW(dialog, IDC_FILE_NAME, state.exportFileName, static_cast<int>(kTextSize));
   return true;
 }
 
-bool FileNameAccepted(HWND dialog) {
+bool FileNameAccepted(const ProgramState& state, HWND dialog) {
   char name[kTextSize] = {};
-  NarrowCopy(name, exportFileName);  // 12 units take at most 36 bytes
+  NarrowCopy(name, state.exportFileName);  // 12 units take at most 36 bytes
   for (const char c : kForbiddenCharacters) {
     if (FindChar(name, c) >= 0) return Refuse(dialog, u"The filename contains invalid characters!");
   }
@@ -140,9 +137,9 @@ bool FileNameAccepted(HWND dialog) {
 
 // An existing folder is never taken for the file; anything else there is replaced only when
 // the user agrees.
-bool ReplacementAgreed(HWND dialog) {
+bool ReplacementAgreed(const ProgramState& state, HWND dialog) {
   char path[kTextSize] = {};
-  NarrowCopy(path, exportFullPath);
+  NarrowCopy(path, state.exportFullPath);
   switch (PathKindAt(path)) {
     case PathKind::Missing:
       return true;
@@ -155,22 +152,22 @@ bool ReplacementAgreed(HWND dialog) {
                      MB_OKCANCEL) == IDOK;
 }
 
-void Confirm(HWND dialog) {
-  if (!ReadFileName(dialog) || !FileNameAccepted(dialog)) return;
-  if (!StorePath(exportFullPath, std::u16string(chosenDir) + exportFileName)) {
+void Confirm(ProgramState& state, HWND dialog) {
+  if (!ReadFileName(state, dialog) || !FileNameAccepted(state, dialog)) return;
+  if (!StorePath(state.exportFullPath, std::u16string(state.chosenDir) + state.exportFileName)) {
     RefuseLongPath(dialog);
     return;
   }
-  if (ReplacementAgreed(dialog)) EndDialog(dialog, 1);
+  if (ReplacementAgreed(state, dialog)) EndDialog(dialog, 1);
 }
 
-void OnCommand(HWND dialog, WORD id, WORD code) {
+void OnCommand(ProgramState& state, HWND dialog, WORD id, WORD code) {
   if (id == IDC_FOLDERS && code == LBN_SELCHANGE) {
-    ChooseSelectedFolder(dialog);
+    ChooseSelectedFolder(state, dialog);
   } else if ((id == IDC_FOLDERS && code == LBN_DBLCLK) || id == IDM_SELECT) {
-    OpenSelectedFolder(dialog);
+    OpenSelectedFolder(state, dialog);
   } else if (id == IDOK) {
-    Confirm(dialog);
+    Confirm(state, dialog);
   } else if (id == IDCANCEL) {
     EndDialog(dialog, 0);
   }
@@ -209,25 +206,27 @@ int GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
   return fits;
 }
 
-void OpenSelectedFolder(HWND dialog) {
+void OpenSelectedFolder(ProgramState& state, HWND dialog) {
   WCHAR row[kTextSize] = {};
   if (!SelectedRow(dialog, row)) return;
-  if (!FolderOfRow(row, browseDir)) {
+  if (!FolderOfRow(state, row, state.browseDir)) {
     RefuseLongPath(dialog);
     return;
   }
   // chosenDir already names this folder: the row's selection change set it.
-  SetDlgItemTextW(dialog, IDC_FOLDER, browseDir);
-  ListBrowseDir(dialog);
+  SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
+  ListBrowseDir(state, dialog);
 }
 
-INT_PTR SaveLocationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR SaveLocationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);
+  if (state == nullptr) return 0;
   switch (message) {
     case WM_INITDIALOG:
-      InitSaveLocationDialog(dialog);
+      InitSaveLocationDialog(*state, dialog);
       return 1;
     case WM_COMMAND:
-      OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+      OnCommand(*state, dialog, LOWORD(wParam), HIWORD(wParam));
       return 1;
     default:
       return 0;

@@ -1,17 +1,12 @@
 // The save-location dialog: a small folder browser that asks where an export file goes and
-// what it is called. It ends with 1 when exportFullPath holds a path whose name passed every
-// check, with 0 when the user cancelled.
+// what it is called. WM_INITDIALOG brings the ProgramState whose browseDir, chosenDir and
+// exportFileName it works with. It ends with 1 when exportFullPath holds a path whose name
+// passed every check, with 0 when the user cancelled.
 #pragma once
 
 #include "base/text.h"
+#include "core/process_state.h"
 #include "platform/dialog/dialog.h"
-
-// UTF-16; the two folders always end with "/". browseDir is the folder listed, chosenDir the
-// one the file goes into (what edit 4032 shows once the list is touched), exportFileName the
-// name confirmed. Only this dialog writes them; it is modal, so one opening uses them at a time.
-extern WCHAR browseDir[kTextSize];
-extern WCHAR chosenDir[kTextSize];
-extern WCHAR exportFileName[kTextSize];
 
 INT_PTR SaveLocationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -24,4 +19,4 @@ void ListFolders(HWND dialog, const char* folder);
 int GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]);
 
 // Makes the folder of the selected row the one listed; nothing when no row is selected.
-void OpenSelectedFolder(HWND dialog);
+void OpenSelectedFolder(ProgramState& state, HWND dialog);

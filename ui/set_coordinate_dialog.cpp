@@ -7,6 +7,7 @@
 #include "core/tracking_worker.h"
 #include "platform/dialog/shell.h"
 #include "resources/resource_ids.h"
+#include "ui/run_dialog.h"
 #include "ui/scan_double.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool ReadCoordinate(HWND dialog, int id, double* value) {
   return ScanDouble(text, value) == 1;
 }
 
-void Accept(HWND dialog) {
+void Accept(ProgramState& state, HWND dialog) {
   // Both lengths are tested before either text is parsed.
   if (!LengthAccepted(dialog, IDC_SET_LATITUDE) || !LengthAccepted(dialog, IDC_SET_LONGITUDE)) {
     MessageBoxW(dialog, u"Insert Latitude and Longitude!", u"Error", MB_OK);
@@ -39,18 +40,20 @@ void Accept(HWND dialog) {
   }
   // Typed targets are taken as they are: no range check, no degrees-and-minutes repair.
   {
-    std::lock_guard lock(targetLock);
-    targetFix.dblLatitude = latitude;
-    targetFix.dblLongitude = longitude;
-    targetSet = 1;
+    std::lock_guard lock(state.targetLock);
+    state.targetFix.dblLatitude = latitude;
+    state.targetFix.dblLongitude = longitude;
+    state.targetSet = 1;
   }
-  SetDlgItemFormat(mainWindow, IDC_TARGET, "%f %f", latitude, longitude);
+  SetDlgItemFormat(state.mainWindow, IDC_TARGET, "%f %f", latitude, longitude);
   EndDialog(dialog, 0);
 }
 
 }  // namespace
 
-INT_PTR SetCoordinateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR SetCoordinateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);
+  if (state == nullptr) return 0;
   switch (message) {
     case WM_INITDIALOG: {
       SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
@@ -59,7 +62,7 @@ INT_PTR SetCoordinateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return 1;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) Accept(dialog);
+      if (LOWORD(wParam) == IDOK) Accept(*state, dialog);
       if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
       return 1;
     default:

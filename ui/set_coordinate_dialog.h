@@ -3,4 +3,5 @@
 
 #include "platform/dialog/dialog.h"
 
+// WM_INITDIALOG brings the ProgramState whose target the dialog sets.
 INT_PTR SetCoordinateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,6 +12,7 @@
 #include "resources/resource_ids.h"
 #include "tracklog/log_location.h"
 #include "ui/main_dialog.h"
+#include "ui/run_dialog.h"
 
 namespace {
 
@@ -20,28 +21,29 @@ const WCHAR* const kClassName = u"LodrinClass";
 }  // namespace
 
 int LodrinMain(HINSTANCE instance) {
+  // The one state of the run, handed down to the dialogs and the worker. It outlives them:
+  // the main dialog has stopped the worker before its modal run returns.
+  ProgramState state;
   std::string problem;
-  if (!LocateTrackLog(appDir, logPath, tempLogPath, problem)) {
+  if (!LocateTrackLog(state.appDir, state.logPath, state.tempLogPath, problem)) {
     std::fprintf(stderr, "lodrin: %s\n", problem.c_str());
     return 1;
   }
-  std::memset(exportPath, 0, sizeof exportPath);
+  std::memset(state.exportPath, 0, sizeof state.exportPath);
   SHInitExtraControls();
 
   if (HWND running = FindWindowW(kClassName, nullptr)) {
     SetForegroundWindow(running);
     return 0;
   }
-  appInstance = instance;
+  state.appInstance = instance;
   WNDCLASSW windowClass{};
   if (!GetClassInfoW(nullptr, u"Dialog", &windowClass)) return 0;
-  windowClass.hInstance = appInstance;
-  windowClass.hIcon = LoadIconW(appInstance, MAKEINTRESOURCEW(IDI_PROGRAM));
+  windowClass.hInstance = state.appInstance;
+  windowClass.hIcon = LoadIconW(state.appInstance, MAKEINTRESOURCEW(IDI_PROGRAM));
   windowClass.lpszClassName = kClassName;
   if (RegisterClassW(&windowClass) == 0) return 0;
 
-  HRSRC resource = FindResourceW(appInstance, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG);
-  const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(appInstance, resource));
   return static_cast<int>(
-      DialogBoxIndirectParamW(appInstance, dialogTemplate, nullptr, MainDialogProc, 0));
+      RunDialog(state.appInstance, IDD_MAIN, MainDialogProc, reinterpret_cast<LPARAM>(&state)));
 }

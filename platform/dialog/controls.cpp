@@ -62,6 +62,21 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   return wasDisabled;
 }
 
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+  ModelAccess access;
+  WindowObject* w = access.Window(window);
+  if (!w || index != DWLP_USER) return 0;
+  const LONG_PTR before = w->userWord;
+  w->userWord = value;
+  return before;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+  ModelAccess access;
+  const WindowObject* w = access.Window(window);
+  return w && index == DWLP_USER ? w->userWord : 0;
+}
+
 BOOL IsWindowEnabled(HWND window) {
   ModelAccess access;
   const WindowObject* w = access.Window(window);

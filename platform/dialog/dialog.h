@@ -79,6 +79,13 @@ BOOL SetDlgItemTextW(HWND dialog, int id, const WCHAR* text);
 UINT GetDlgItemTextW(HWND dialog, int id, WCHAR* buffer, int maxCount);
 int GetWindowTextLengthW(HWND window);
 BOOL SetWindowTextW(HWND window, const WCHAR* text);
+// A dialog's own word (DWLP_USER), for its procedure: what WM_INITDIALOG brought, so that
+// the later messages find the state the dialog works on. Any other index reads and keeps 0.
+using LONG_PTR = std::intptr_t;
+constexpr int DWLP_USER = 8;
+// Returns the word held before.
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+LONG_PTR GetWindowLongPtrW(HWND window, int index);
 // Returns nonzero when the window was disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);

@@ -42,6 +42,7 @@ struct WindowObject {
   DWORD shellFlags = 0;
   bool hasMenuBar = false;
   std::vector<MenuEntry> menuBar;
+  LONG_PTR userWord = 0;   // DWLP_USER
   int procedureDepth = 0;  // calls of the procedure in progress
   bool endRequested = false;
   bool ended = false;

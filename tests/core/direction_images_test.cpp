@@ -13,6 +13,7 @@
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/test_program_state.h"
 
 namespace {
 
@@ -51,27 +52,28 @@ void PrintTo(const SectorCase& c, std::ostream* os) { *os << "angle " << c.angle
 class DirectionImagesTest : public ::testing::TestWithParam<SectorCase> {
  protected:
   void SetUp() override { ResetHeadless(); }
-  void TearDown() override { ReleaseDirectionImages(); }
+  void TearDown() override { ReleaseDirectionImages(state); }
+  TestProgramState state;
 };
 
 // Both pictures start from their held template bitmaps, as the main dialog sets them up.
-void HoldStartBitmaps() {
-  headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
-  radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
+void HoldStartBitmaps(ProgramState& state) {
+  state.headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
+  state.radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
 TEST_P(DirectionImagesTest, AngleSelectsTheSectorBitmapForBothIndicators) {
   const SectorCase c = GetParam();
   const int liveBefore = LiveBitmapCount();
   RunTemplate(IDD_MAIN, [&](HWND dialog) {
-    HoldStartBitmaps();
-    SetDirectionImage(Compass, c.angle, dialog);
-    SetDirectionImage(Radar, c.angle, dialog);
+    HoldStartBitmaps(state);
+    SetDirectionImage(state, Compass, c.angle, dialog);
+    SetDirectionImage(state, Radar, c.angle, dialog);
     EXPECT_EQ(ReadControl(dialog, IDC_COMPASS)->imageResourceId, c.compass);
     EXPECT_EQ(ReadControl(dialog, IDC_RADAR)->imageResourceId, c.radar);
-    EXPECT_EQ(BitmapResourceId(headingBitmap), c.compass);
-    EXPECT_EQ(BitmapResourceId(radarBitmap), c.radar);
-    EXPECT_EQ(headingBitmap == nullptr, c.compass == 0);
+    EXPECT_EQ(BitmapResourceId(state.headingBitmap), c.compass);
+    EXPECT_EQ(BitmapResourceId(state.radarBitmap), c.radar);
+    EXPECT_EQ(state.headingBitmap == nullptr, c.compass == 0);
     // The held start bitmaps were deleted; only the new ones live.
     EXPECT_EQ(LiveBitmapCount() - liveBefore, (c.compass ? 1 : 0) + (c.radar ? 1 : 0));
   });
@@ -94,33 +96,35 @@ INSTANTIATE_TEST_SUITE_P(SectorTable, DirectionImagesTest, ::testing::ValuesIn(k
                          AngleName);
 
 TEST(DirectionImagesOtherTest, UnknownIndicatorChangesNothing) {
-  RunTemplate(IDD_MAIN, [](HWND dialog) {
-    HoldStartBitmaps();
-    const HBITMAP heading = headingBitmap;
-    const HBITMAP radar = radarBitmap;
+  TestProgramState state;
+  RunTemplate(IDD_MAIN, [&](HWND dialog) {
+    HoldStartBitmaps(state);
+    const HBITMAP heading = state.headingBitmap;
+    const HBITMAP radar = state.radarBitmap;
     const int live = LiveBitmapCount();
-    for (int indicator : {2, -1}) SetDirectionImage(indicator, 90, dialog);
-    EXPECT_EQ(headingBitmap, heading);
-    EXPECT_EQ(radarBitmap, radar);
+    for (int indicator : {2, -1}) SetDirectionImage(state, indicator, 90, dialog);
+    EXPECT_EQ(state.headingBitmap, heading);
+    EXPECT_EQ(state.radarBitmap, radar);
     EXPECT_EQ(LiveBitmapCount(), live);
     EXPECT_EQ(ReadControl(dialog, IDC_COMPASS)->imageResourceId, IDB_COMPASS_NONE);
     EXPECT_EQ(ReadControl(dialog, IDC_RADAR)->imageResourceId, IDB_RADAR_NONE);
   });
-  ReleaseDirectionImages();
+  ReleaseDirectionImages(state);
 }
 
 TEST(DirectionImagesOtherTest, ReleaseTwiceDeletesEachBitmapOnce) {
+  TestProgramState state;
   ResetHeadless();
   const int liveBefore = LiveBitmapCount();
-  RunTemplate(IDD_MAIN, [](HWND dialog) {
-    HoldStartBitmaps();
-    SetDirectionImage(Compass, 45, dialog);
-    SetDirectionImage(Radar, 45, dialog);
-    ReleaseDirectionImages();
-    ReleaseDirectionImages();
+  RunTemplate(IDD_MAIN, [&](HWND dialog) {
+    HoldStartBitmaps(state);
+    SetDirectionImage(state, Compass, 45, dialog);
+    SetDirectionImage(state, Radar, 45, dialog);
+    ReleaseDirectionImages(state);
+    ReleaseDirectionImages(state);
   });
-  EXPECT_EQ(headingBitmap, nullptr);
-  EXPECT_EQ(radarBitmap, nullptr);
+  EXPECT_EQ(state.headingBitmap, nullptr);
+  EXPECT_EQ(state.radarBitmap, nullptr);
   EXPECT_EQ(LiveBitmapCount(), liveBefore);
   EXPECT_EQ(DoubleDeleteCount(), 0);
 }

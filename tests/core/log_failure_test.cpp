@@ -33,7 +33,7 @@ class FileSizeLimit {
 
 TEST_F(LogFailureTest, WholeLinesOnlyToldOnceAndLoggingResumes) {
   const std::string old = "05/03/2009 10.00.00 Start of Log\n05/03/2009 10.00.01 1.0 2.0 3\n";
-  WriteFile(logPath, old);
+  WriteFile(state.logPath, old);
   const std::string start = "05/03/2009 14.07.09 Start of Log\n";
   const std::string fix = "05/03/2009 14.07.09 45.500000 9.250000 100\n";
   for (int i = 0; i < 6; ++i) script->PushFix(45.5, 9.25, 100);

@@ -6,22 +6,23 @@
 
 #include "core/process_state.h"
 #include "platform/gps/scripted_receiver.h"
-#include "support/process_state_reset.h"
 #include "support/temp_dir.h"
+#include "support/test_program_state.h"
 
 namespace {
 
 class PositionSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
-    std::snprintf(logPath, sizeof logPath, "%s", dir.File("gps_data.txt").c_str());
+    ResetPlatformHooks();
+    std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
     SetReceiverOverride([this] { return script; });
   }
-  void TearDown() override { ResetProcessState(); }
+  void TearDown() override { ResetPlatformHooks(); }
 
   TempDir dir;
   std::shared_ptr<ScriptedReceiver> script = std::make_shared<ScriptedReceiver>();
+  TestProgramState state;
 };
 
 TEST(DegreesMinutesTest, Table) {
@@ -46,11 +47,11 @@ TEST(KnotsToKmhTest, DoubleMultiplyThenFloat) {
 
 TEST_F(PositionSourceTest, ValidityByFixQualityAlone) {
   const struct { int quality, valid; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {-1, 0}, {7, 0}};
-  ASSERT_EQ(OpenGps(), 1);
+  ASSERT_EQ(OpenGps(state), 1);
   for (const auto& c : cases) {
     script->Push(ScriptedReceiver::Record(45.5, 9.25, 100, 0, c.quality));
     GPS_POSITION record{};
-    EXPECT_EQ(PollFix(record), c.valid) << c.quality;
+    EXPECT_EQ(PollFix(state, record), c.valid) << c.quality;
     EXPECT_EQ(record.dblLatitude, 45.5) << "coordinates stand either way";
     EXPECT_EQ(record.dwSize, GPS_POSITION_SIZE);
     EXPECT_EQ(record.dwVersion, GPS_VERSION_1);
@@ -70,22 +71,22 @@ TEST_F(PositionSourceTest, RangeRepairConvertsBothCoordinates) {
       {-90, -180, -90, -180, 1},
       {0.5, 1.5, 0.5, 1.5, 1},  // small DDMM values pass unchanged
   };
-  ASSERT_EQ(OpenGps(), 1);
+  ASSERT_EQ(OpenGps(state), 1);
   for (const auto& c : cases) {
     script->Push(ScriptedReceiver::Record(c.lat, c.lon, 0, 0, c.quality));
     GPS_POSITION record{};
-    PollFix(record);
+    PollFix(state, record);
     EXPECT_NEAR(record.dblLatitude, c.wantLat, 1e-12) << c.lat << "," << c.lon;
     EXPECT_NEAR(record.dblLongitude, c.wantLon, 1e-12) << c.lat << "," << c.lon;
   }
 }
 
 TEST_F(PositionSourceTest, FailedReadTouchesOnlyVersionAndSize) {
-  ASSERT_EQ(OpenGps(), 1);
+  ASSERT_EQ(OpenGps(state), 1);
   script->PushError(1);
   GPS_POSITION record{};
   record.dblLatitude = 4530.5;  // would be repaired if the poll went on
-  EXPECT_EQ(PollFix(record), 0);
+  EXPECT_EQ(PollFix(state, record), 0);
   EXPECT_EQ(record.dblLatitude, 4530.5);
   EXPECT_EQ(record.dwSize, GPS_POSITION_SIZE);
 }
@@ -93,49 +94,50 @@ TEST_F(PositionSourceTest, FailedReadTouchesOnlyVersionAndSize) {
 TEST_F(PositionSourceTest, ClosedConnectionPollsNothing) {
   GPS_POSITION record{};
   record.dwSize = 7;
-  EXPECT_EQ(PollFix(record), 0);
+  EXPECT_EQ(PollFix(state, record), 0);
   EXPECT_EQ(record.dwSize, 7u);
-  EXPECT_EQ(CloseGps(), 0);
+  EXPECT_EQ(CloseGps(state), 0);
   EXPECT_EQ(script->Polls(), 0);
 }
 
 TEST_F(PositionSourceTest, LifeCycle) {
-  logEnabled = 1;
-  ASSERT_EQ(OpenGps(), 1);
-  ASSERT_TRUE(logFile);
-  const int first = logFile.fd.get();
-  EXPECT_EQ(OpenGps(), 1) << "a second open changes nothing";
-  EXPECT_EQ(logFile.fd.get(), first);
-  EXPECT_EQ(CloseGps(), 1);
-  EXPECT_FALSE(logFile);
-  EXPECT_EQ(logEnabled, 0) << "every Start decides anew whether to log";
-  EXPECT_EQ(gpsDevice, nullptr);
+  state.logEnabled = 1;
+  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(state.logFile);
+  const int first = state.logFile.fd.get();
+  EXPECT_EQ(OpenGps(state), 1) << "a second open changes nothing";
+  EXPECT_EQ(state.logFile.fd.get(), first);
+  EXPECT_EQ(CloseGps(state), 1);
+  EXPECT_FALSE(state.logFile);
+  EXPECT_EQ(state.logEnabled, 0) << "every Start decides anew whether to log";
+  EXPECT_EQ(state.gpsDevice, nullptr);
 
   // Without logging only the connection opens and closes.
-  ASSERT_EQ(OpenGps(), 1);
-  EXPECT_FALSE(logFile);
-  logEnabled = 1;
-  EXPECT_EQ(OpenGps(), 1);
-  EXPECT_FALSE(logFile) << "the log is not opened by a second open";
-  EXPECT_EQ(CloseGps(), 1);
-  EXPECT_EQ(CloseGps(), 0);
+  ASSERT_EQ(OpenGps(state), 1);
+  EXPECT_FALSE(state.logFile);
+  state.logEnabled = 1;
+  EXPECT_EQ(OpenGps(state), 1);
+  EXPECT_FALSE(state.logFile) << "the log is not opened by a second open";
+  EXPECT_EQ(CloseGps(state), 1);
+  EXPECT_EQ(CloseGps(state), 0);
 }
 
 TEST_F(PositionSourceTest, OpenFailsWhenTheReceiverCannotBeReached) {
   SetReceiverOverride([] { return nullptr; });
-  logEnabled = 1;
-  EXPECT_EQ(OpenGps(), 0);
-  EXPECT_EQ(gpsDevice, nullptr);
-  EXPECT_FALSE(logFile);
-  EXPECT_EQ(access(logPath, F_OK), -1) << "no log is created";
+  state.logEnabled = 1;
+  EXPECT_EQ(OpenGps(state), 0);
+  EXPECT_EQ(state.gpsDevice, nullptr);
+  EXPECT_FALSE(state.logFile);
+  EXPECT_EQ(access(state.logPath, F_OK), -1) << "no log is created";
 }
 
 TEST_F(PositionSourceTest, LogThatCannotBeOpenedLeavesTheConnectionOpen) {
-  std::snprintf(logPath, sizeof logPath, "%s", dir.File("missing/gps_data.txt").c_str());
-  logEnabled = 1;
-  EXPECT_EQ(OpenGps(), 1);
-  EXPECT_FALSE(logFile);
-  EXPECT_NE(gpsDevice, nullptr);
+  std::snprintf(state.logPath, sizeof state.logPath, "%s",
+                dir.File("missing/gps_data.txt").c_str());
+  state.logEnabled = 1;
+  EXPECT_EQ(OpenGps(state), 1);
+  EXPECT_FALSE(state.logFile);
+  EXPECT_NE(state.gpsDevice, nullptr);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class RemovalDuringRunTest : public MainDialogFixture {
  protected:
   void SetUp() override {
     MainDialogFixture::SetUp();
-    std::snprintf(tempLogPath, sizeof tempLogPath, "%s", dir.File("gps_data2.tmp").c_str());
+    std::snprintf(state.tempLogPath, sizeof state.tempLogPath, "%s",
+                  dir.File("gps_data2.tmp").c_str());
   }
   // The run's own lines: its start line and its fixes, one a second from its start.
   static std::string RunLines(int fixes) {
@@ -56,14 +57,15 @@ class RemovalDuringRunTest : public MainDialogFixture {
 
 TEST_F(RemovalDuringRunTest, RemovalBetweenTwoCyclesOfTheWorker) {
   const std::string old = OldTracks(3);
-  WriteFile(logPath, old);
+  WriteFile(state.logPath, old);
   PushFixes(6);
   // In the third wait of the run: two fix lines are written, four are still to come.
   clock.OnSleep([&, done = false](std::int64_t now) mutable {
     if (done || now < 2500) return;
     done = true;
     const std::vector<int> firstTwo{0, 1};
-    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, {firstTwo}).result, RemovalResult::Removed);
+    EXPECT_EQ(RemoveTracks(state.logPath, state.tempLogPath, {firstTwo}).result,
+              RemovalResult::Removed);
   });
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);
@@ -78,7 +80,7 @@ TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {
   constexpr int kRounds = 8;
   constexpr int kFixes = 3 * kRounds + 4;
   const std::string old = OldTracks(kRounds + 2);
-  WriteFile(logPath, old);
+  WriteFile(state.logPath, old);
   PushFixes(kFixes);
 
   int toChild[2], fromChild[2];
@@ -90,7 +92,8 @@ TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-  char* argv[] = {const_cast<char*>(LODRIN_REMOVE_TRACKS_CHILD), logPath, tempLogPath, nullptr};
+  char* argv[] = {const_cast<char*>(LODRIN_REMOVE_TRACKS_CHILD), state.logPath, state.tempLogPath,
+                  nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, LODRIN_REMOVE_TRACKS_CHILD, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);

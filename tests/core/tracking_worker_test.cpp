@@ -13,11 +13,11 @@ namespace {
 
 using TrackingTest = MainDialogFixture;
 
-void SetTarget(double latitude, double longitude) {
-  std::lock_guard lock(targetLock);
-  targetFix.dblLatitude = latitude;
-  targetFix.dblLongitude = longitude;
-  targetSet = 1;
+void SetTarget(ProgramState& state, double latitude, double longitude) {
+  std::lock_guard lock(state.targetLock);
+  state.targetFix.dblLatitude = latitude;
+  state.targetFix.dblLongitude = longitude;
+  state.targetSet = 1;
 }
 
 // The latitude that lies the given distance south of (latitude, longitude), by the program's
@@ -87,7 +87,7 @@ TEST_F(TrackingTest, CompassFollowsTheDirectionOfTravel) {
 
 TEST_F(TrackingTest, TargetDistanceAndRadar) {
   const double tLat = 45.0, tLon = 9.0;
-  SetTarget(tLat, tLon);
+  SetTarget(state, tLat, tLon);
   const struct {
     double latitude, longitude;
     const char16_t* distance;
@@ -117,7 +117,7 @@ TEST_F(TrackingTest, RadarIsRelativeToTheDirectionOfTravel) {
     int radar;
   } cases[] = {{9.5, IDB_RADAR_EAST}, {8.5, IDB_RADAR_WEST}};
   for (const auto& c : cases) {
-    SetTarget(45.0, c.targetLongitude);
+    SetTarget(state, 45.0, c.targetLongitude);
     script->PushFix(44.99, 9.0);
     script->PushFix(45.0, 9.0);
     script->PushNoFix();
@@ -158,7 +158,7 @@ TEST_F(TrackingTest, StopDuringAFiveMinuteWaitEndsItWithinFiveSlices) {
     reached = true;
     cv.notify_all();
     // The user presses Stop now; the worker goes on only once the request is made.
-    cv.wait(lock, [] { return WorkerParams.stopRequested.load() == 1; });
+    cv.wait(lock, [this] { return state.WorkerParams.stopRequested.load() == 1; });
   });
   script->PushFix(45.5, 9.25);
   WithMainDialog([&](HWND d) {
@@ -169,7 +169,7 @@ TEST_F(TrackingTest, StopDuringAFiveMinuteWaitEndsItWithinFiveSlices) {
       ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return reached; }));
     }
     std::thread notifier([&] {
-      while (WorkerParams.stopRequested.load() == 0) std::this_thread::yield();
+      while (state.WorkerParams.stopRequested.load() == 0) std::this_thread::yield();
       std::lock_guard lock(m);
       cv.notify_all();
     });

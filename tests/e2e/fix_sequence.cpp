@@ -47,10 +47,10 @@ std::vector<SeenFix> ReadExpectedFixes(const std::string& name) {
   return fixes;
 }
 
-void PollInto(std::vector<SeenFix>& seen) {
+void PollInto(const ProgramState& state, std::vector<SeenFix>& seen) {
   GPS_POSITION record{};
   SeenFix f;
-  if (PollFix(record) == 1) {
+  if (PollFix(state, record) == 1) {
     f = {record.FixQuality, record.dblLatitude, record.dblLongitude, record.flAltitudeWRTSeaLevel,
          record.flSpeed};
   }

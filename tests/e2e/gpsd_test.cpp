@@ -9,7 +9,7 @@
 #include "e2e/gpsfake.h"
 #include "platform/gps/gpsd_receiver.h"
 #include "platform/kernel.h"
-#include "support/process_state_reset.h"
+#include "support/test_program_state.h"
 
 namespace {
 
@@ -27,8 +27,11 @@ std::function<bool(const Progress&)> NewReport(std::uint64_t& seen) {
 
 class GpsdTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetProcessState(); }
-  void TearDown() override { ResetProcessState(); }
+  void SetUp() override { ResetPlatformHooks(); }
+  void TearDown() override {
+    state.Release();
+    ResetPlatformHooks();
+  }
 
   // Opens the GPS connection through the driver on the given LODRIN_GPS value, keeping
   // hold of the receiver to wait on what its reader thread does.
@@ -38,7 +41,7 @@ class GpsdTest : public ::testing::Test {
       receiver = std::dynamic_pointer_cast<GpsdReceiver>(opened);
       return opened;
     });
-    ASSERT_EQ(OpenGps(), 1) << config;
+    ASSERT_EQ(OpenGps(state), 1) << config;
     ASSERT_NE(receiver, nullptr);
   }
 
@@ -52,9 +55,9 @@ class GpsdTest : public ::testing::Test {
   // stop coming.
   std::vector<SeenFix> Collect(std::size_t length) {
     std::vector<SeenFix> seen;
-    PollInto(seen);
+    PollInto(state, seen);
     std::uint64_t reports = 0;
-    while (seen.size() < length && WaitFor(NewReport(reports), seconds(10))) PollInto(seen);
+    while (seen.size() < length && WaitFor(NewReport(reports), seconds(10))) PollInto(state, seen);
     return seen;
   }
 
@@ -62,13 +65,14 @@ class GpsdTest : public ::testing::Test {
   bool WaitForFix() {
     std::uint64_t reports = 0;
     GPS_POSITION record{};
-    while (PollFix(record) != 1) {
+    while (PollFix(state, record) != 1) {
       if (!WaitFor(NewReport(reports))) return false;
     }
     return true;
   }
 
   std::shared_ptr<GpsdReceiver> receiver;
+  TestProgramState state;
 };
 
 class GpsdFixtureTest : public GpsdTest, public ::testing::WithParamInterface<const char*> {};
@@ -94,7 +98,7 @@ TEST_F(GpsdTest, FirstPollAfterOpeningHasTheFix) {
   ASSERT_TRUE(watcher.WaitFor("\"class\":\"TPV\"", seconds(20))) << fake.Log();
   Open(fake.Config());
   GPS_POSITION record{};
-  ASSERT_EQ(PollFix(record), 1) << fake.Log();
+  ASSERT_EQ(PollFix(state, record), 1) << fake.Log();
   EXPECT_NEAR(record.dblLatitude, 45.0703, 0.001);
   EXPECT_NEAR(record.dblLongitude, 7.6869, 0.001);
 }
@@ -109,7 +113,7 @@ TEST_F(GpsdTest, GpsdKilledMidRunThenBack) {
     std::uint64_t reports = 0;
     while (!stop.stop_requested()) {
       GPS_POSITION record{};
-      PollFix(record);
+      PollFix(state, record);
       receiver->Reports().WaitFor(NewReport(reports), std::chrono::milliseconds(100));
     }
   });
@@ -118,7 +122,7 @@ TEST_F(GpsdTest, GpsdKilledMidRunThenBack) {
   ASSERT_TRUE(first.StopGpsd()) << first.Log();
   EXPECT_TRUE(WaitFor([](const Progress& p) { return !p.connected; }));
   GPS_POSITION record{};
-  EXPECT_EQ(PollFix(record), 0);
+  EXPECT_EQ(PollFix(state, record), 0);
 
   GpsFake second(FixturePath("track.nmea"), {.port = first.port()});
   ASSERT_TRUE(second.ok()) << second.Log();
@@ -140,12 +144,12 @@ TEST_F(GpsdTest, FeederGoneGivesNoFixOnceTheReportIsOld) {
   ASSERT_TRUE(watcher.WaitFor("\"activated\":0", seconds(30))) << fake.Log();
 
   GPS_POSITION record{};
-  ASSERT_EQ(PollFix(record), 1);
+  ASSERT_EQ(PollFix(state, record), 1);
   EXPECT_NEAR(record.dblLatitude, expected.back().latitude, 1e-8);
   clock.Advance(4000);
-  EXPECT_EQ(PollFix(record), 1) << "a report exactly as old as the maximum age still counts";
+  EXPECT_EQ(PollFix(state, record), 1) << "a report exactly as old as the maximum age still counts";
   clock.Advance(1);
-  EXPECT_EQ(PollFix(record), 0);
+  EXPECT_EQ(PollFix(state, record), 0);
   EXPECT_NEAR(record.dblLatitude, expected.back().latitude, 1e-8)
       << "no fix keeps the last position";
   EXPECT_TRUE(receiver->Reports().Current().connected) << "gpsd is still up";

@@ -5,14 +5,18 @@
 #include "e2e/fix_sequence.h"
 #include "platform/gps/receiver.h"
 #include "platform/kernel.h"
-#include "support/process_state_reset.h"
+#include "support/test_program_state.h"
 
 namespace {
 
 class NmeaFixtureTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { ResetProcessState(); }
-  void TearDown() override { ResetProcessState(); }
+  void SetUp() override { ResetPlatformHooks(); }
+  void TearDown() override {
+    state.Release();
+    ResetPlatformHooks();
+  }
+  TestProgramState state;
 };
 
 TEST_P(NmeaFixtureTest, PollsSeeTheFixturesFixes) {
@@ -20,12 +24,12 @@ TEST_P(NmeaFixtureTest, PollsSeeTheFixturesFixes) {
   VirtualClock clock;
   SetClock(&clock);
   setenv("LODRIN_GPS", ("nmea:" + FixturePath(name + ".nmea")).c_str(), 1);
-  ASSERT_EQ(OpenGps(), 1);
+  ASSERT_EQ(OpenGps(state), 1);
   unsetenv("LODRIN_GPS");
   const std::vector<SeenFix> expected = ReadExpectedFixes(name);
   std::vector<SeenFix> seen;
   // Twice a second, for longer than the fixture lasts.
-  for (int i = 0; i < 60; ++i, clock.Advance(500)) PollInto(seen);
+  for (int i = 0; i < 60; ++i, clock.Advance(500)) PollInto(state, seen);
   ExpectSameFixes(seen, expected);
 }
 

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QtTest>
 #include <climits>
+#include <optional>
 #include <thread>
 
 #include "core/process_state.h"
@@ -15,7 +16,7 @@
 #include "platform/dialog/user_actions.h"
 #include "resources/resource_ids.h"
 #include "sample_dialogs.h"
-#include "support/process_state_reset.h"
+#include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 #include "view_harness.h"
 
@@ -142,15 +143,14 @@ class MessageBoxTest : public QObject {
  private slots:
   void init() {
     ResetReceived();
-    ResetProcessState();
-    mainWindow = nullptr;  // a fresh main dialog each time, as in a fresh process
-    appInstance = GetModuleHandleW(nullptr);  // as start-up sets it
+    ResetPlatformHooks();
+    state_.emplace();  // a fresh state each time, as in a fresh process
     harness_ = std::make_unique<ViewHarness>();
   }
   void cleanup() {
     harness_.reset();
-    ResetProcessState();
-    mainWindow = nullptr;
+    state_.reset();
+    ResetPlatformHooks();
   }
 
   void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
@@ -171,28 +171,32 @@ class MessageBoxTest : public QObject {
     const bool withCancel = c.type == MB_OKCANCEL;
     QString shownText;
     int answer = 0;
-    harness_->Run(c.templateId, c.text ? SampleProcedure : MainDialogProc, [&](DialogPage* page) {
-      harness_->view.window()->resize(size);
-      QTRY_COMPARE(page->size(), size);
-      OnMessageBox(harness_->view, [&](QWidget* box) {
-        CheckFits(box, QString::fromStdU16String(c.caption), withCancel);
-        QVERIFY(page->isVisible());  // the page that opened it, still in sight below
-        shownText = TextOf(box)->text();
-        const qreal ratio = harness_->view.window()->devicePixelRatio();
-        const QString name = QStringLiteral("message-box-%1-%2x%3%4")
-                                 .arg(QString::fromLatin1(c.name))
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio));
-        QVERIFY(harness_->view.window()->grab().save(ScreenshotPath(name)));
-        QTest::mouseClick(withCancel ? CancelOf(box) : OkOf(box), Qt::LeftButton);
-      });
-      if (c.text) {
-        answer = MessageBoxW(page->dialog(), c.text, c.caption, c.type);
-      } else {
-        QVERIFY(PressMenuCommand(page->dialog(), IDM_ABOUT));
-      }
-    });
+    harness_->Run(
+        c.templateId, c.text ? SampleProcedure : MainDialogProc,
+        [&](DialogPage* page) {
+          harness_->view.window()->resize(size);
+          QTRY_COMPARE(page->size(), size);
+          OnMessageBox(harness_->view, [&](QWidget* box) {
+            CheckFits(box, QString::fromStdU16String(c.caption), withCancel);
+            QVERIFY(page->isVisible());  // the page that opened it, still in sight below
+            shownText = TextOf(box)->text();
+            const qreal ratio = harness_->view.window()->devicePixelRatio();
+            const QString name =
+                QStringLiteral("message-box-%1-%2x%3%4")
+                    .arg(QString::fromLatin1(c.name))
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio));
+            QVERIFY(harness_->view.window()->grab().save(ScreenshotPath(name)));
+            QTest::mouseClick(withCancel ? CancelOf(box) : OkOf(box), Qt::LeftButton);
+          });
+          if (c.text) {
+            answer = MessageBoxW(page->dialog(), c.text, c.caption, c.type);
+          } else {
+            QVERIFY(PressMenuCommand(page->dialog(), IDM_ABOUT));
+          }
+        },
+        state_->param());
     const std::vector<MessageBoxRecord> log = MessageBoxLog();
     QCOMPARE(static_cast<int>(log.size()), 1);
     QCOMPARE(shownText, Shown(log[0].text.c_str()));
@@ -390,6 +394,7 @@ class MessageBoxTest : public QObject {
 
  private:
   std::unique_ptr<ViewHarness> harness_;
+  std::optional<TestProgramState> state_;
 };
 
 LODRIN_GUI_TEST_MAIN(MessageBoxTest)

@@ -6,12 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/gps/scripted_receiver.h"
 #include "resources/resource_ids.h"
-#include "support/process_state_reset.h"
+#include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 #include "view_harness.h"
 
@@ -50,14 +51,13 @@ class StoppingTest : public QObject {
 
  private slots:
   void init() {
-    ResetProcessState();
-    mainWindow = nullptr;
-    appInstance = GetModuleHandleW(nullptr);
+    ResetPlatformHooks();
+    state.emplace();
     SetClock(&clock_);
   }
   void cleanup() {
-    ResetProcessState();
-    mainWindow = nullptr;
+    state.reset();
+    ResetPlatformHooks();
   }
 
   void stoppingIsPaintedBeforeTheWorkerEnds_data() {
@@ -79,30 +79,34 @@ class StoppingTest : public QObject {
       held = true;
       // Bounded, so that a failing test cannot hang.
       const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!WorkerParams.stopRequested.load() && std::chrono::steady_clock::now() < limit) {
+      while (!state->WorkerParams.stopRequested.load() &&
+             std::chrono::steady_clock::now() < limit) {
         std::this_thread::yield();
       }
       paintedWhileHeld = recorder->Painted();
     });
     ViewHarness harness;
-    harness.Run(IDD_MAIN, MainDialogProc, [&](DialogPage* page) {
-      recorder = std::make_unique<PaintRecorder>(ControlOf<QLabel>(page, IDC_STATUS));
-      QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
-      QTRY_VERIFY(held.load());
-      switch (way) {
-        case WayOut::Stop:
-          QTest::mouseClick(ControlOf(page, IDC_STOP), Qt::LeftButton);
-          QTRY_COMPARE(ControlOf<QLabel>(page, IDC_STATUS)->text(), QStringLiteral("GPS off"));
-          PressMenuCommand(page->dialog(), IDM_QUIT);
-          break;
-        case WayOut::Quit:
-          QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);
-          break;
-        case WayOut::TitleOk:
-          QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
-          break;
-      }
-    });
+    harness.Run(
+        IDD_MAIN, MainDialogProc,
+        [&](DialogPage* page) {
+          recorder = std::make_unique<PaintRecorder>(ControlOf<QLabel>(page, IDC_STATUS));
+          QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
+          QTRY_VERIFY(held.load());
+          switch (way) {
+            case WayOut::Stop:
+              QTest::mouseClick(ControlOf(page, IDC_STOP), Qt::LeftButton);
+              QTRY_COMPARE(ControlOf<QLabel>(page, IDC_STATUS)->text(), QStringLiteral("GPS off"));
+              PressMenuCommand(page->dialog(), IDM_QUIT);
+              break;
+            case WayOut::Quit:
+              QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);
+              break;
+            case WayOut::TitleOk:
+              QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
+              break;
+          }
+        },
+        state->param());
     QVERIFY(!paintedWhileHeld.isEmpty());
     QCOMPARE(paintedWhileHeld.last(), QStringLiteral("Stopping..."));
     QVERIFY(!paintedWhileHeld.contains(QStringLiteral("GPS off")));
@@ -110,6 +114,7 @@ class StoppingTest : public QObject {
 
  private:
   VirtualClock clock_;
+  std::optional<TestProgramState> state;
 };
 
 LODRIN_GUI_TEST_MAIN(StoppingTest)

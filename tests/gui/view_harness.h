@@ -53,13 +53,13 @@ class ViewHarness {
   // open when act returns is ended with kLeftOpen.
   void OnOpened(int templateId, PageAct act) { acts_[templateId].push_back(std::move(act)); }
 
-  // Runs the template with the procedure, act acting as the user.
-  INT_PTR Run(int templateId, DLGPROC procedure, PageAct act) {
+  // Runs the template with the procedure and WM_INITDIALOG's parameter, act acting as the user.
+  INT_PTR Run(int templateId, DLGPROC procedure, PageAct act, LPARAM param = 0) {
     OnOpened(templateId, std::move(act));
     const HINSTANCE module = GetModuleHandleW(nullptr);
     const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(
         LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(templateId), RT_DIALOG)));
-    return DialogBoxIndirectParamW(module, dialogTemplate, nullptr, procedure, 0);
+    return DialogBoxIndirectParamW(module, dialogTemplate, nullptr, procedure, param);
   }
 
   QtDialogView view;

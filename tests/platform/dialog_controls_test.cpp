@@ -191,6 +191,23 @@ TEST(ControlStateTest, EnableWindowReportsThePreviousState) {
   });
 }
 
+// The word a procedure keeps for itself: only DWLP_USER holds one, and a window that is gone
+// keeps none.
+TEST(ControlStateTest, DialogKeepsItsUserWord) {
+  HWND kept = nullptr;
+  RunTemplate(IDD_MAIN, [&](HWND dialog) {
+    kept = dialog;
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_USER), 0);
+    EXPECT_EQ(SetWindowLongPtrW(dialog, DWLP_USER, 42), 0);
+    EXPECT_EQ(SetWindowLongPtrW(dialog, DWLP_USER, 43), 42);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_USER), 43);
+    EXPECT_EQ(SetWindowLongPtrW(dialog, DWLP_USER + 4, 7), 0);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_USER + 4), 0);
+  });
+  EXPECT_EQ(GetWindowLongPtrW(kept, DWLP_USER), 0);
+  EXPECT_EQ(SetWindowLongPtrW(kept, DWLP_USER, 1), 0);
+}
+
 TEST(ControlStateTest, AutomaticCheckBoxTicksOnClick) {
   RunTemplate(IDD_MAIN, [](HWND dialog) {
     EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0), BST_UNCHECKED);

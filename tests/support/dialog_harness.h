@@ -23,11 +23,12 @@ inline INT_PTR ClosingProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
   return message == WM_INITDIALOG;
 }
 
-// Runs the template with the procedure; body(dialog) is the driver of that dialog only
-// (nested dialogs of other templates are driven by `others`, when given).
+// Runs the template with the procedure and WM_INITDIALOG's parameter; body(dialog) is the
+// driver of that dialog only (nested dialogs of other templates are driven by `others`, when
+// given).
 inline INT_PTR RunTemplate(int templateId, std::function<void(HWND)> body,
                            DLGPROC procedure = ClosingProcedure,
-                           std::function<void(HWND, int)> others = {}) {
+                           std::function<void(HWND, int)> others = {}, LPARAM param = 0) {
   SetDialogDriver([&](HWND dialog, int id) {
     if (id == templateId) {
       body(dialog);
@@ -36,7 +37,7 @@ inline INT_PTR RunTemplate(int templateId, std::function<void(HWND)> body,
     }
   });
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), TemplateOf(templateId),
-                                                 nullptr, procedure, 0);
+                                                 nullptr, procedure, param);
   SetDialogDriver(nullptr);
   return result;
 }

@@ -22,8 +22,8 @@
 #include "platform/gps/scripted_receiver.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
-#include "support/process_state_reset.h"
 #include "support/temp_dir.h"
+#include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 
 // A one-shot event between two threads.
@@ -50,26 +50,22 @@ class Signal {
 class MainDialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProcessState();
-    ResetHeadless();
-    mainWindow = nullptr;
-    appInstance = GetModuleHandleW(nullptr);  // as start-up sets it
+    ResetPlatformHooks();
     SetClock(&clock);
-    std::snprintf(logPath, sizeof logPath, "%s", dir.File("gps_data.txt").c_str());
+    std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
     SetReceiverOverride([this] { return script; });
   }
   void TearDown() override {
     SetDialogDriver({});
-    ResetHeadless();
-    ResetProcessState();
-    mainWindow = nullptr;
+    state.Release();
+    ResetPlatformHooks();
   }
 
   // Opens the main dialog, hands it to body as the user, then quits; nested dialogs go to
   // nested (by template id).
   INT_PTR WithMainDialog(const std::function<void(HWND)>& body,
                          const std::function<void(HWND, int)>& nested = {}) {
-    mainWindow = nullptr;  // a fresh main dialog, as in a fresh process
+    state.mainWindow = nullptr;  // a fresh main dialog, as in a fresh process
     SetDialogDriver([&](HWND dialog, int templateId) {
       if (templateId == IDD_MAIN) {
         body(dialog);
@@ -80,7 +76,7 @@ class MainDialogFixture : public ::testing::Test {
     });
     HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG);
     const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LoadResource(nullptr, resource));
-    return DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, MainDialogProc, 0);
+    return DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, MainDialogProc, state.param());
   }
 
   static std::u16string Text(HWND dialog, int id) { return ReadControl(dialog, id)->text; }
@@ -123,9 +119,10 @@ class MainDialogFixture : public ::testing::Test {
 
   // On the worker's thread: until the UI thread has asked it to stop (bounded, so that a
   // failing test cannot hang).
-  static void WaitForStopRequest() {
+  void WaitForStopRequest() {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WorkerParams.stopRequested.load() == 0 && std::chrono::steady_clock::now() < limit) {
+    while (state.WorkerParams.stopRequested.load() == 0 &&
+           std::chrono::steady_clock::now() < limit) {
       std::this_thread::yield();
     }
   }
@@ -136,4 +133,6 @@ class MainDialogFixture : public ::testing::Test {
   VirtualClock clock{{2009, 3, 4, 5, 14, 7, 9, 0}};
   TempDir dir;
   std::shared_ptr<ScriptedReceiver> script = std::make_shared<ScriptedReceiver>();
+  // Last, so that it goes first: its run ends before the clock and the receiver go.
+  TestProgramState state;
 };

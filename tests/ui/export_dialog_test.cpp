@@ -21,6 +21,7 @@
 #include "support/scoped_env.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
+#include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 
 namespace {
@@ -42,29 +43,28 @@ class ExportDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    appInstance = GetModuleHandleW(nullptr);
-    std::snprintf(logPath, sizeof logPath, "%s", dir.File("gps_data.txt").c_str());
-    std::snprintf(tempLogPath, sizeof tempLogPath, "%s", dir.File("gps_data2.tmp").c_str());
-    WriteFile(logPath, ReadFile(kGolden + "three_tracks.log"));
+    std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
+    std::snprintf(state.tempLogPath, sizeof state.tempLogPath, "%s",
+                  dir.File("gps_data2.tmp").c_str());
+    WriteFile(state.logPath, ReadFile(kGolden + "three_tracks.log"));
   }
-  void TearDown() override {
-    std::memset(logPath, 0, sizeof logPath);
-    std::memset(tempLogPath, 0, sizeof tempLogPath);
-    ResetHeadless();
-  }
+  void TearDown() override { ResetHeadless(); }
   // The export dialog, with body as the user; the save-location dialog, when it opens, gets
   // the name typed and OK (or Cancel when the name is empty).
   INT_PTR Run(std::function<void(HWND)> body, const std::u16string& name = u"") {
-    return RunTemplate(IDD_EXPORT, std::move(body), ExportDialogProc, [name](HWND d, int id) {
-      ASSERT_EQ(id, IDD_SAVE_LOCATION);
-      ++saveDialogs;
-      if (name.empty()) {
-        ClickButton(d, IDCANCEL);
-        return;
-      }
-      TypeText(d, IDC_FILE_NAME, name);
-      PressTitleOk(d);
-    });
+    return RunTemplate(
+        IDD_EXPORT, std::move(body), ExportDialogProc,
+        [name](HWND d, int id) {
+          ASSERT_EQ(id, IDD_SAVE_LOCATION);
+          ++saveDialogs;
+          if (name.empty()) {
+            ClickButton(d, IDCANCEL);
+            return;
+          }
+          TypeText(d, IDC_FILE_NAME, name);
+          PressTitleOk(d);
+        },
+        state.param());
   }
   std::vector<std::u16string> Captions() const {
     std::vector<std::u16string> captions;
@@ -76,6 +76,7 @@ class ExportDialogTest : public testing::Test {
   TempDir dir, home;
   ScopedEnv homeVariable{"HOME", home.path()};
   static inline int saveDialogs = 0;
+  TestProgramState state;
 };
 
 TEST_F(ExportDialogTest, OpensWithRedKmlAndOneUnselectedRowPerTrack) {
@@ -125,7 +126,7 @@ TEST_F(ExportDialogTest, SelectAllAndKmlIntoTheHomeFolder) {
       u"all.kml");
   EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Info: Export completed!"}));
   EXPECT_EQ(ReadFile(home.File("all.kml")), ReadFile(kGolden + "all_tracks.kml"));
-  EXPECT_STREQ(exportPath, home.File("all.kml").c_str());
+  EXPECT_STREQ(state.exportPath, home.File("all.kml").c_str());
 }
 
 TEST_F(ExportDialogTest, TracksZeroAndTwoAsGpxWithTheColourIgnored) {
@@ -145,10 +146,10 @@ TEST_F(ExportDialogTest, TracksZeroAndTwoAsGpxWithTheColourIgnored) {
 
 TEST_F(ExportDialogTest, CancelInTheSaveLocationDialogExportsNothing) {
   saveDialogs = 0;
-  Run([](HWND d) {
+  Run([this](HWND d) {
     ClickButton(d, IDC_SELECT_ALL);
     ClickButton(d, IDC_EXPORT_AS);
-    EXPECT_EQ(exportPath[0], 0);
+    EXPECT_EQ(state.exportPath[0], 0);
     ClickButton(d, IDC_EXPORT_AS);  // each time afresh
     ClickButton(d, IDCANCEL);
   });
@@ -185,7 +186,7 @@ TEST_F(ExportDialogTest, RemoveRefillsTheList) {
   const std::string log = ReadFile(kGolden + "three_tracks.log");
   const std::size_t track1 = log.find("05/03/2009 16.30.00");
   const std::size_t track2 = log.find("06/03/2009 09.00.00");
-  EXPECT_EQ(ReadFile(logPath), log.substr(0, track1) + log.substr(track2));
+  EXPECT_EQ(ReadFile(state.logPath), log.substr(0, track1) + log.substr(track2));
 }
 
 TEST_F(ExportDialogTest, TheMainDialogsExportCommandOpensIt) {
@@ -200,7 +201,7 @@ TEST_F(ExportDialogTest, TheMainDialogsExportCommandOpensIt) {
       ClickButton(d, IDCANCEL);
     }
   });
-  DialogBoxIndirectParamW(nullptr, TemplateOf(IDD_MAIN), nullptr, MainDialogProc, 0);
+  DialogBoxIndirectParamW(nullptr, TemplateOf(IDD_MAIN), nullptr, MainDialogProc, state.param());
   SetDialogDriver({});
   EXPECT_EQ(opened, 1);
 }

@@ -34,18 +34,19 @@ TEST_F(MainDialogTest, UnreachableReceiverShowsErroreGps) {
     EXPECT_EQ(Text(d, IDC_STATUS), u"Errore GPS!");
     EXPECT_TRUE(Enabled(d, IDC_START));
     EXPECT_FALSE(Enabled(d, IDC_STOP));
-    EXPECT_FALSE(workerThread.joinable());
+    EXPECT_FALSE(state.workerThread.joinable());
   });
-  EXPECT_EQ(access(logPath, F_OK), -1) << "no log is opened";
+  EXPECT_EQ(access(state.logPath, F_OK), -1) << "no log is opened";
 }
 
 TEST_F(MainDialogTest, LogThatCannotBeOpenedIsReportedAndTrackingGoesOn) {
-  std::snprintf(logPath, sizeof logPath, "%s", dir.File("missing/gps_data.txt").c_str());
+  std::snprintf(state.logPath, sizeof state.logPath, "%s",
+                dir.File("missing/gps_data.txt").c_str());
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);
     ClickButton(d, IDC_START);
     EXPECT_TRUE(Enabled(d, IDC_STOP));
-    EXPECT_TRUE(workerThread.joinable());
+    EXPECT_TRUE(state.workerThread.joinable());
     ClickButton(d, IDC_STOP);
   });
   const auto boxes = MessageBoxLog();
@@ -58,13 +59,13 @@ TEST_F(MainDialogTest, SetThisTakesOnlyAValidFix) {
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_SET_THIS);  // GPS closed
     EXPECT_EQ(Text(d, IDC_TARGET), u"");
-    EXPECT_EQ(targetSet, 0);
+    EXPECT_EQ(state.targetSet, 0);
 
     script->WhenEmpty({ERROR_SUCCESS, ScriptedReceiver::Record(45.5, 9.25)});
     ClickButton(d, IDC_START);
     ClickButton(d, IDC_SET_THIS);
     EXPECT_EQ(Text(d, IDC_TARGET), u"45.500000 9.250000");
-    EXPECT_EQ(targetSet, 1);
+    EXPECT_EQ(state.targetSet, 1);
 
     script->WhenEmpty({});  // no fix from now on
     // Once the worker has asked twice more, no cycle with a fix is still in flight.
@@ -73,11 +74,11 @@ TEST_F(MainDialogTest, SetThisTakesOnlyAValidFix) {
     ClickButton(d, IDC_SET_THIS);
     EXPECT_EQ(Text(d, IDC_TARGET), u"45.500000 9.250000");
     EXPECT_EQ(Text(d, IDC_DISTANCE), distance);
-    EXPECT_EQ(targetFix.dblLatitude, 45.5);
+    EXPECT_EQ(state.targetFix.dblLatitude, 45.5);
     ClickButton(d, IDC_STOP);
 
     ClickButton(d, IDC_CLEAR_TARGET);
-    EXPECT_EQ(targetSet, 0);
+    EXPECT_EQ(state.targetSet, 0);
     EXPECT_EQ(Text(d, IDC_TARGET), u"");
     EXPECT_EQ(Text(d, IDC_DISTANCE), u"");
   });
@@ -92,7 +93,7 @@ TEST_F(MainDialogTest, QuitDuringARunStopsFirstAndFreesThePicturesOnce) {
     // Hold the worker until Quit has asked it to stop.
     held.Set();
     WaitForStopRequest();
-    statusWhileStopping = Text(mainWindow, IDC_STATUS);
+    statusWhileStopping = Text(state.mainWindow, IDC_STATUS);
   });
   const INT_PTR code = WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);
@@ -101,9 +102,9 @@ TEST_F(MainDialogTest, QuitDuringARunStopsFirstAndFreesThePicturesOnce) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(statusWhileStopping, u"Stopping...");
-  EXPECT_FALSE(workerThread.joinable());
-  EXPECT_EQ(gpsDevice, nullptr);
-  EXPECT_FALSE(logFile);
+  EXPECT_FALSE(state.workerThread.joinable());
+  EXPECT_EQ(state.gpsDevice, nullptr);
+  EXPECT_FALSE(state.logFile);
   EXPECT_EQ(LiveBitmapCount(), 0);
   EXPECT_EQ(DoubleDeleteCount(), 0);
   EXPECT_NE(Log().find("Start of Log"), std::string::npos);
@@ -124,8 +125,8 @@ TEST_F(MainDialogTest, EveryWayOutStopsTheRun) {
       way.leave(d);
     });
     EXPECT_EQ(code, 0) << way.name;
-    EXPECT_FALSE(workerThread.joinable()) << way.name;
-    EXPECT_EQ(gpsDevice, nullptr) << way.name;
+    EXPECT_FALSE(state.workerThread.joinable()) << way.name;
+    EXPECT_EQ(state.gpsDevice, nullptr) << way.name;
     EXPECT_EQ(LiveBitmapCount(), 0) << way.name;
     EXPECT_EQ(DoubleDeleteCount(), 0) << way.name;
     EXPECT_EQ(QuitRequest(), 0) << way.name;
@@ -175,9 +176,9 @@ TEST_F(MainDialogTest, SetCoordinateInputs) {
   for (const auto& c : cases) {
     ResetHeadless();
     {
-      std::lock_guard lock(targetLock);
-      targetSet = 0;
-      targetFix.dblLatitude = targetFix.dblLongitude = 0;
+      std::lock_guard lock(state.targetLock);
+      state.targetSet = 0;
+      state.targetFix.dblLatitude = state.targetFix.dblLongitude = 0;
     }
     bool endedByOk = false;
     WithMainDialog(
@@ -204,13 +205,13 @@ TEST_F(MainDialogTest, SetCoordinateInputs) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].text, c.message);
       EXPECT_EQ(boxes[0].caption, u"Error");
-      EXPECT_EQ(targetSet, 0) << "Cancel leaves the target as it was";
+      EXPECT_EQ(state.targetSet, 0) << "Cancel leaves the target as it was";
     } else {
       EXPECT_TRUE(endedByOk);
       EXPECT_TRUE(boxes.empty());
-      EXPECT_EQ(targetSet, 1);
-      EXPECT_EQ(targetFix.dblLatitude, c.wantLatitude);
-      EXPECT_EQ(targetFix.dblLongitude, c.wantLongitude);
+      EXPECT_EQ(state.targetSet, 1);
+      EXPECT_EQ(state.targetFix.dblLatitude, c.wantLatitude);
+      EXPECT_EQ(state.targetFix.dblLongitude, c.wantLongitude);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/process_state.h"
+#include "platform/dialog/dialog.h"
 #include "platform/dialog/headless.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/user_actions.h"
@@ -48,15 +49,18 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
   setenv("XDG_DATA_HOME", data.path().c_str(), 1);
   const std::string logFolder = data.path() + "/lodrin/";
   SetModuleFileNameOverride(u"/proc/lodrin");
-  std::memset(exportPath, 'x', sizeof exportPath - 1);
   int secondCopy = -1;
   SetDialogDriver([&](HWND dialog, int templateId) {
     ASSERT_EQ(templateId, IDD_MAIN);
-    EXPECT_EQ(std::string(appDir), logFolder);
-    EXPECT_EQ(std::string(logPath), logFolder + "gps_data.txt");
-    EXPECT_EQ(std::string(tempLogPath), logFolder + "gps_data2.tmp");
+    // The state that start-up made and handed to the main dialog.
+    const auto* state = reinterpret_cast<const ProgramState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->appInstance, GetModuleHandleW(nullptr));
+    EXPECT_EQ(std::string(state->appDir), logFolder);
+    EXPECT_EQ(std::string(state->logPath), logFolder + "gps_data.txt");
+    EXPECT_EQ(std::string(state->tempLogPath), logFolder + "gps_data2.tmp");
     EXPECT_TRUE(std::filesystem::is_directory(logFolder));
-    EXPECT_EQ(exportPath[0], 0);
+    EXPECT_EQ(state->exportPath[0], 0);
     EXPECT_EQ(ReadWindow(dialog)->className, u"LodrinClass");
     // A second copy finds this one, raises it and ends with 0.
     secondCopy = LodrinMain(GetModuleHandleW(nullptr));
