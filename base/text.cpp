@@ -5,26 +5,26 @@
 
 #include "platform/wide_text.h"
 
-int NarrowCopy(char* dst, std::size_t dstSize, const WCHAR* src) {
-  if (dstSize == 0) return 0;
+bool NarrowCopy(char* dst, std::size_t dstSize, const WCHAR* src) {
+  if (dstSize == 0) return false;
   const std::string text = Utf16ToUtf8({src, WideLength(src)});
   if (text.size() >= dstSize) {
     dst[0] = '\0';
-    return 0;
+    return false;
   }
   std::memcpy(dst, text.c_str(), text.size() + 1);
-  return 1;
+  return true;
 }
 
-int WidenCopy(WCHAR* dst, std::size_t dstUnits, const char* src) {
-  if (dstUnits == 0) return 0;
+bool WidenCopy(WCHAR* dst, std::size_t dstUnits, const char* src) {
+  if (dstUnits == 0) return false;
   const std::u16string text = Utf8ToUtf16(src);
   if (text.size() >= dstUnits) {
     dst[0] = 0;
-    return 0;
+    return false;
   }
   std::memcpy(dst, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
-  return 1;
+  return true;
 }
 
 int FindChar(const char* s, char c) {

@@ -10,17 +10,17 @@ constexpr std::size_t kTextSize = 256;
 
 // Copies a wide text into a narrow buffer as UTF-8 and terminates it. A text whose UTF-8
 // form does not fit (terminator included) is refused: the buffer gets an empty text and the
-// result is 0. Returns 1 when copied.
-int NarrowCopy(char* dst, std::size_t dstSize, const WCHAR* src);
+// result is false. True when copied.
+bool NarrowCopy(char* dst, std::size_t dstSize, const WCHAR* src);
 template <std::size_t N>
-int NarrowCopy(char (&dst)[N], const WCHAR* src) {
+bool NarrowCopy(char (&dst)[N], const WCHAR* src) {
   return NarrowCopy(dst, N, src);
 }
 
 // Copies a narrow UTF-8 text into a wide buffer and terminates it; refused like NarrowCopy.
-int WidenCopy(WCHAR* dst, std::size_t dstUnits, const char* src);
+bool WidenCopy(WCHAR* dst, std::size_t dstUnits, const char* src);
 template <std::size_t N>
-int WidenCopy(WCHAR (&dst)[N], const char* src) {
+bool WidenCopy(WCHAR (&dst)[N], const char* src) {
   return WidenCopy(dst, N, src);
 }
 

@@ -17,7 +17,7 @@ struct Sector {
 // Tried in this order, the first that holds decides. The cardinal sectors are open and 20
 // degrees wide, the diagonal ones closed, so the bounds 10, 80, 100, ... are diagonal and
 // exactly 360 is north. Anything above 360 is "no direction".
-const Sector kSectors[] = {
+const Sector SectorTable[] = {
     {[](double a) { return a > 360; }, IDB_COMPASS_NONE, IDB_RADAR_NONE},
     {[](double a) { return (a > 350 && a <= 360) || (a >= 0 && a < 10); }, IDB_COMPASS_NORTH,
      IDB_RADAR_NORTH},
@@ -30,11 +30,11 @@ const Sector kSectors[] = {
     {[](double a) { return a >= 190 && a <= 260; }, IDB_COMPASS_SOUTH_WEST, IDB_RADAR_SOUTH_WEST},
 };
 
-constexpr int kPictureControl[] = {IDC_COMPASS, IDC_RADAR};
+constexpr int PictureControlTable[] = {IDC_COMPASS, IDC_RADAR};
 
 // 0 when no sector holds: a negative angle or not a number.
 int BitmapFor(int indicator, double angle) {
-  for (const Sector& s : kSectors) {
+  for (const Sector& s : SectorTable) {
     if (s.holds(angle)) return indicator == Compass ? s.compassBitmap : s.radarBitmap;
   }
   return 0;
@@ -51,7 +51,7 @@ LRESULT SetDirectionImage(ProgramState& state, int indicator, double angle, HWND
   const int bitmapId = BitmapFor(indicator, angle);
   const HBITMAP bitmap =
       bitmapId ? LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId)) : nullptr;
-  const LRESULT result = SendDlgItemMessageW(dialog, kPictureControl[indicator], STM_SETIMAGE,
+  const LRESULT result = SendDlgItemMessageW(dialog, PictureControlTable[indicator], STM_SETIMAGE,
                                              IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
   HBITMAP& held = HeldBitmap(state, indicator);
   if (held) DeleteObject(held);

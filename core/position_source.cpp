@@ -6,29 +6,29 @@ namespace {
 constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
 }
 
-int OpenGps(ProgramState& state) {
-  if (state.gpsDevice != nullptr) return 1;
+bool OpenGps(ProgramState& state) {
+  if (state.gpsDevice != nullptr) return true;
   state.gpsDevice = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
-  if (state.gpsDevice == nullptr) return 0;
+  if (state.gpsDevice == nullptr) return false;
   if (state.logEnabled == 1) OpenTrackLog(state.logFile, state.logPath);
-  return 1;
+  return true;
 }
 
-int CloseGps(ProgramState& state) {
-  if (state.gpsDevice == nullptr) return 0;
+bool CloseGps(ProgramState& state) {
+  if (state.gpsDevice == nullptr) return false;
   GPSCloseDevice(state.gpsDevice);
   state.gpsDevice = nullptr;
   CloseTrackLog(state.logFile);
   state.logEnabled = 0;
-  return 1;
+  return true;
 }
 
-int PollFix(const ProgramState& state, GPS_POSITION& record) {
-  if (state.gpsDevice == nullptr) return 0;
+bool PollFix(const ProgramState& state, GPS_POSITION& record) {
+  if (state.gpsDevice == nullptr) return false;
   record.dwSize = GPS_POSITION_SIZE;
   record.dwVersion = GPS_VERSION_1;
-  if (GPSGetPosition(state.gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return 0;
-  const int valid =
+  if (GPSGetPosition(state.gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return false;
+  const bool valid =
       record.FixQuality == GPS_FIX_QUALITY_GPS || record.FixQuality == GPS_FIX_QUALITY_DGPS;
   // Some receivers deliver degrees and minutes; a coordinate out of range gives them away,
   // and then both are in that form.
@@ -41,7 +41,7 @@ int PollFix(const ProgramState& state, GPS_POSITION& record) {
   return valid;
 }
 
-int PollCurrentFix(ProgramState& state) { return PollFix(state, state.currentFix); }
+bool PollCurrentFix(ProgramState& state) { return PollFix(state, state.currentFix); }
 
 double DegreesMinutesToDegrees(double value) {
   const double d = value / 100;

@@ -6,15 +6,15 @@
 #include "core/process_state.h"
 #include "platform/gps/gps_api.h"
 
-// Opens the GPS connection and, when logEnabled is 1, the track log for appending. Returns 1
-// when the connection is open (at once when it already was), 0 when it cannot be opened.
-int OpenGps(ProgramState& state);
-// Closes the connection and the log and clears logEnabled; 0 when nothing was open.
-int CloseGps(ProgramState& state);
-// Reads the latest fix into the record; 1 for a valid fix. Coordinates in degrees-and-minutes
+// Opens the GPS connection and, when logEnabled is 1, the track log for appending. True when
+// the connection is open (at once when it already was), false when it cannot be opened.
+bool OpenGps(ProgramState& state);
+// Closes the connection and the log and clears logEnabled; false when nothing was open.
+bool CloseGps(ProgramState& state);
+// Reads the latest fix into the record; true for a valid fix. Coordinates in degrees-and-minutes
 // form are turned into degrees.
-int PollFix(const ProgramState& state, GPS_POSITION& record);
-int PollCurrentFix(ProgramState& state);
+bool PollFix(const ProgramState& state, GPS_POSITION& record);
+bool PollCurrentFix(ProgramState& state);
 
 // DDMM.mmmm (or DDDMM.mmmm) to decimal degrees.
 double DegreesMinutesToDegrees(double value);

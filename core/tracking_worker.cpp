@@ -24,9 +24,9 @@ struct RunState {
   int intervalMs = 0;
   char runStamp[kTextSize] = {};  // the run's start, for its start line
   char fixStamp[kTextSize] = {};
-  int headerWritten = 0;
-  int failureTold = 0;
-  int statusToggle = 0;
+  bool headerWritten = false;
+  bool failureTold = false;
+  bool statusToggle = false;
   double course = 0;
   double lastGoodCourse = 0;
   double shownCourse = 0;
@@ -107,14 +107,14 @@ void LogFix(ProgramState& state, HWND dialog, RunState& run) {
                                         currentFix.dblLongitude, currentFix.flAltitudeWRTSeaLevel);
   if (!written && !run.failureTold) {
     PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
-    run.failureTold = 1;
+    run.failureTold = true;
   }
 }
 
 void ShowStatus(HWND dialog, RunState& run, bool fix) {
   const WCHAR* text = fix ? (run.statusToggle ? u"GPS on...-" : u"GPS on...+")
                           : (run.statusToggle ? u"Fixing ...-" : u"Fixing ...+");
-  run.statusToggle = run.statusToggle ? 0 : 1;
+  run.statusToggle = !run.statusToggle;
   SetDlgItemTextW(dialog, IDC_STATUS, text);
 }
 
@@ -125,7 +125,7 @@ void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
     state.previousLon = state.currentFix.dblLongitude;
     state.havePrevious = 1;
   }
-  const bool fix = PollCurrentFix(state) == 1;
+  const bool fix = PollCurrentFix(state);
   if (fix) {
     state.haveFix = 1;
     ShowReadOut(dialog, state.currentFix);

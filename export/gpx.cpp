@@ -36,8 +36,8 @@ void WriteGpxTrackStart(FileWriter& out, std::string_view name) {
   out.Append("</name>\n  <trkseg>\n");
 }
 
-void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                   std::string_view elevation, std::string_view isoTime) {
+void WriteGpxPoint(FileWriter& out, const FixPoint& point, std::string_view isoTime) {
+  const auto [latitude, longitude, elevation] = point;
   const std::size_t time = isoTime.empty() ? 0 : kTime.size() + isoTime.size() + kTimeEnd.size();
   const std::size_t size = kStart.size() + latitude.size() + kLon.size() + longitude.size() +
                            kEle.size() + elevation.size() + kEleEnd.size() + time + kEnd.size();
@@ -79,7 +79,7 @@ void WriteGpxFix(FileWriter& out, const LogGroup& fix, std::string_view isoTime)
                                 kTime.size() + kTimeEnd.size() + kEnd.size() + 3 * kFixWordCopy;
   char* at = IsPlainFixLine(fix) ? out.Reserve(kMost + isoTime.size()) : nullptr;
   if (!at) {
-    WriteGpxPoint(out, fix.words[3], fix.words[2], fix.words[4], isoTime);
+    WriteGpxPoint(out, PointOf(fix), isoTime);
     return;
   }
   at = PutFixed(at, kStart);

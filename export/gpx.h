@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "export/fix_point.h"
 #include "platform/file_writer.h"
 #include "tracklog/log_groups.h"
 
@@ -14,10 +15,10 @@
 void WriteGpxHeader(FileWriter& out);
 // A track named name and the opening of its segment.
 void WriteGpxTrackStart(FileWriter& out, std::string_view name);
-// One track point: the longitude, latitude and altitude words of a fix line, and its time as
-// ToIsoTimestamp (gpx_time.h) made it, or an empty one for a point without a time.
-void WriteGpxPoint(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                   std::string_view elevation, std::string_view isoTime);
+// One track point: the latitude, longitude and altitude (the elevation) words of a fix line,
+// and its time as ToIsoTimestamp (gpx_time.h) made it, or an empty one for a point without a
+// time.
+void WriteGpxPoint(FileWriter& out, const FixPoint& point, std::string_view isoTime);
 // The same for a fix line as a LogGroupReader gave it.
 void WriteGpxFix(FileWriter& out, const LogGroup& fix, std::string_view isoTime);
 void WriteGpxTrackEnd(FileWriter& out);

@@ -148,7 +148,7 @@ constexpr std::array<char, 200> kTwoDigits = [] {
 void PutTwoDigits(char* at, int value) { std::memcpy(at, &kTwoDigits[2 * value], 2); }
 
 // Formats by arithmetic, with no gmtime per point, and the date only when it changes.
-int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache& cache) {
+bool FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache& cache) {
   std::int64_t days = utc / kDaySeconds;
   std::int64_t seconds = utc % kDaySeconds;
   if (seconds < 0) {
@@ -156,7 +156,7 @@ int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache
     --days;
   }
   if (days != cache.lastUtcDay) {
-    if (!FormatUtcDate(cache.lastUtcDate, days)) return 0;
+    if (!FormatUtcDate(cache.lastUtcDate, days)) return false;
     cache.lastUtcDay = days;
   }
   const int s = static_cast<int>(seconds);
@@ -169,7 +169,7 @@ int FormatUtc(char (&result)[kIsoTimestampSize], std::int64_t utc, LocalDayCache
   PutTwoDigits(result + 17, s % 60);
   result[19] = 'Z';
   result[20] = '\0';
-  return 1;
+  return true;
 }
 
 // The date word's day: the last point's unless the word differs. A word that is no real
@@ -191,19 +191,19 @@ const LocalDayCache::Date* DateOf(LocalDayCache& cache, std::string_view date) {
 
 }  // namespace
 
-int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
-                   LocalDayCache& cache) {
-  if (date.size() != sizeof cache.lastDate.word || time.size() != 8) return 0;
+bool ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
+                    LocalDayCache& cache) {
+  if (date.size() != sizeof cache.lastDate.word || time.size() != 8) return false;
   LocalTime t{};
-  if (!ParseTimeOfDay(time, t)) return 0;
+  if (!ParseTimeOfDay(time, t)) return false;
   const LocalDayCache::Date* day = DateOf(cache, date);
-  if (!day || !day->zone.placed) return 0;
+  if (!day || !day->zone.placed) return false;
   std::int64_t utc = day->start + t.hour * 3600 + t.minute * 60 + t.second + day->zone.startOffset;
   if (day->zone.startOffset != day->zone.endOffset) {
     t.year = day->year;
     t.month = day->month;
     t.day = day->day;
-    if (!MktimeOnChangeDay(t, utc)) return 0;
+    if (!MktimeOnChangeDay(t, utc)) return false;
   }
   return FormatUtc(result, utc, cache);
 }

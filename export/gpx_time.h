@@ -46,11 +46,11 @@ struct LocalDayCache {
 
 // The UTC time of the local date word ("DD/MM/YYYY", any separators) and time word
 // ("hh.mm.ss", any separators) of a log line, written into result as "2009-03-05T13:07:12Z";
-// returns 1. Returns 0 and leaves result untouched when the words are not 10 and 8
+// true. False, leaving result untouched, when the words are not 10 and 8
 // characters long or name no real date and time of day (a non-digit where a digit goes,
 // month 13, 31/02, hour 24, ...).
-int ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
-                   LocalDayCache& cache);
+bool ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
+                    LocalDayCache& cache);
 
 // The UTC seconds of a log line's local date and time words, converted as ToIsoTimestamp
 // converts them; false for words that name no real date and time.

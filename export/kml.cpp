@@ -59,8 +59,8 @@ void WriteKmlPlacemarkStart(FileWriter& out, std::string_view name, std::string_
       "        <coordinates>\n");
 }
 
-void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                         std::string_view altitude) {
+void WriteKmlCoordinates(FileWriter& out, const FixPoint& point) {
+  const auto [latitude, longitude, altitude] = point;
   const std::size_t size =
       kIndent.size() + longitude.size() + latitude.size() + altitude.size() + 3;
   const bool plain = IsPlainXml(longitude) && IsPlainXml(latitude) && IsPlainXml(altitude);
@@ -88,7 +88,7 @@ void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::strin
 void WriteKmlFix(FileWriter& out, const LogGroup& fix) {
   char* at = IsPlainFixLine(fix) ? out.Reserve(kIndent.size() + 3 * kFixWordCopy + 3) : nullptr;
   if (!at) {
-    WriteKmlCoordinates(out, fix.words[3], fix.words[2], fix.words[4]);
+    WriteKmlCoordinates(out, PointOf(fix));
     return;
   }
   at = PutFixed(at, kIndent);

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "export/fix_point.h"
 #include "platform/file_writer.h"
 #include "tracklog/log_groups.h"
 
@@ -25,8 +26,7 @@ void WriteKmlHeader(FileWriter& out, std::string_view colour);
 void WriteKmlPlacemarkStart(FileWriter& out, std::string_view name, std::string_view date,
                             std::string_view time);
 // One point of the line string: longitude, latitude and altitude, the log's words unchanged.
-void WriteKmlCoordinates(FileWriter& out, std::string_view longitude, std::string_view latitude,
-                         std::string_view altitude);
+void WriteKmlCoordinates(FileWriter& out, const FixPoint& point);
 // The same for a fix line as a LogGroupReader gave it.
 void WriteKmlFix(FileWriter& out, const LogGroup& fix);
 void WriteKmlPlacemarkEnd(FileWriter& out);

@@ -57,7 +57,7 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
       name.append(", ").append(words[0]).append(" ").append(words[1]);
       WriteGpxTrackStart(out, name);
     } else {
-      const bool timed = ToIsoTimestamp(isoTime, words[0], words[1], days) == 1;
+      const bool timed = ToIsoTimestamp(isoTime, words[0], words[1], days);
       const std::string_view time = timed ? std::string_view(isoTime, kIsoTimestampSize - 1) : "";
       WriteGpxFix(out, group, time);
     }

@@ -34,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text.push_back(0);
   constexpr double kUntouched = 12345.678;
   double value = kUntouched;
-  const int converted = ScanDouble(text.data(), &value);
+  const bool converted = ScanDouble(text.data(), &value);
 
   const std::string ascii = DecimalAsciiStart(text);
   char* end = nullptr;
   const double expected = std::strtod(ascii.c_str(), &end);
   if (end == ascii.c_str()) {
-    FUZZ_CHECK(converted == 0);
+    FUZZ_CHECK(!converted);
     FUZZ_CHECK(std::memcmp(&value, &kUntouched, sizeof value) == 0);
   } else {
-    FUZZ_CHECK(converted == 1);
+    FUZZ_CHECK(converted);
     if (std::memcmp(&value, &expected, sizeof value) != 0) {
       std::fprintf(stderr, "\"%s\": ScanDouble %.17g, strtod %.17g\n", ascii.c_str(), value,
                    expected);

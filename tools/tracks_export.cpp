@@ -9,8 +9,8 @@
 namespace {
 
 // The rows of the export dialog's colour list, whose index the export takes.
-const char* const kColourNames[] = {"red",     "green",  "blue",  "cyan",
-                                    "magenta", "yellow", "white", "black"};
+const char* const ColourNameTable[] = {"red",     "green",  "blue",  "cyan",
+                                       "magenta", "yellow", "white", "black"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -52,7 +52,7 @@ std::optional<int> FormatRow(std::string_view name) {
 
 std::optional<int> ColourRow(std::string_view name) {
   for (int i = 0; i < 8; ++i) {
-    if (SameLetters(name, kColourNames[i])) return i;
+    if (SameLetters(name, ColourNameTable[i])) return i;
   }
   return std::nullopt;
 }

@@ -10,11 +10,11 @@ std::string FormatFixLine(const char* stamp, double latitude, double longitude, 
          NarrowFormat("%f %f %d\n", latitude, longitude, SaturatingIntCast(altitude));
 }
 
-int WriteStartLine(TrackLogFile& log, const char* stamp) {
+bool WriteStartLine(TrackLogFile& log, const char* stamp) {
   return AppendToTrackLog(log, FormatStartLine(stamp));
 }
 
-int WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
-                 float altitude) {
+bool WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
+                  float altitude) {
   return AppendToTrackLog(log, FormatFixLine(stamp, latitude, longitude, altitude));
 }

@@ -11,7 +11,7 @@ std::string FormatStartLine(const char* stamp);
 std::string FormatFixLine(const char* stamp, double latitude, double longitude, float altitude);
 
 // Each line goes out whole in one write and is made durable before the call returns, so a
-// crash loses no logged fix and a power loss at most the line in flight. 1 when it is on disk.
-int WriteStartLine(TrackLogFile& log, const char* stamp);
-int WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
-                 float altitude);
+// crash loses no logged fix and a power loss at most the line in flight. True when it is on disk.
+bool WriteStartLine(TrackLogFile& log, const char* stamp);
+bool WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
+                  float altitude);

@@ -61,8 +61,8 @@ void CloseTrackLog(TrackLogFile& log) {
   log.path.clear();
 }
 
-int AppendToTrackLog(TrackLogFile& log, std::string_view line) {
-  if (!log || !LockCurrentFile(log)) return 0;
+bool AppendToTrackLog(TrackLogFile& log, std::string_view line) {
+  if (!log || !LockCurrentFile(log)) return false;
   const int fd = log.fd.get();
   const std::int64_t before = FileSize(fd);
   const bool written = WriteAll(fd, line.data(), line.size()) && SyncData(fd);
@@ -72,5 +72,5 @@ int AppendToTrackLog(TrackLogFile& log, std::string_view line) {
   if (!written && before >= 0) TruncateTo(fd, before);
   Unlock(fd);
   errno = error;  // the caller may want to say why
-  return written ? 1 : 0;
+  return written;
 }

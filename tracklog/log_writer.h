@@ -21,5 +21,5 @@ bool OpenTrackLog(TrackLogFile& log, const char* path);
 void CloseTrackLog(TrackLogFile& log);
 
 // Appends one line (with its line feed). A write that fails or ends short is cut back, so the
-// log never holds part of a line. 1 when the line is on disk.
-int AppendToTrackLog(TrackLogFile& log, std::string_view line);
+// log never holds part of a line. True when the line is on disk.
+bool AppendToTrackLog(TrackLogFile& log, std::string_view line);

@@ -14,9 +14,9 @@
 namespace {
 
 // In the order of the KML colour table, which the colour's index selects.
-const WCHAR* const kColours[] = {u"Red",     u"Green",  u"Blue",  u"Cyan",
-                                 u"Magenta", u"Yellow", u"White", u"Black"};
-const WCHAR* const kFormats[] = {u"KML", u"GPX"};
+const WCHAR* const ColourNameTable[] = {u"Red",     u"Green",  u"Blue",  u"Cyan",
+                                        u"Magenta", u"Yellow", u"White", u"Black"};
+const WCHAR* const FormatNameTable[] = {u"KML", u"GPX"};
 
 void FillCombo(HWND dialog, int id, std::span<const WCHAR* const> rows) {
   SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
@@ -50,7 +50,7 @@ void SelectAllRows(HWND dialog, BOOL select) {
 
 }  // namespace
 
-void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, kColours); }
+void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, ColourNameTable); }
 
 INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);
@@ -59,7 +59,7 @@ INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG: {
       FillColourCombo(dialog);
       FillTrackList(dialog, state->logPath);
-      FillCombo(dialog, IDC_FORMAT, kFormats);
+      FillCombo(dialog, IDC_FORMAT, FormatNameTable);
       SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
                          SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
       SHInitDialog(&init);

@@ -45,7 +45,7 @@ void InitMainDialog(ProgramState& state, HWND dialog) {
 
 void Start(ProgramState& state, HWND dialog) {
   state.logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-  if (OpenGps(state) == 0) {
+  if (!OpenGps(state)) {
     SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
     return;
   }
@@ -69,7 +69,7 @@ void Stop(ProgramState& state, HWND dialog) {
 
 void SetTargetToCurrentFix(ProgramState& state, HWND dialog) {
   GPS_POSITION polled{};
-  if (PollFix(state, polled) != 1) return;
+  if (!PollFix(state, polled)) return;
   {
     std::lock_guard lock(state.targetLock);
     state.targetFix = polled;

@@ -16,8 +16,8 @@ namespace {
 constexpr int kMaxFileNameLength = 12;
 
 // Characters that a file name may not hold, tested in this order.
-constexpr char kForbiddenCharacters[] = {'\\', ':', ';', '(', ')', '/', '&',
-                                         '?',  '%', '$', '"', '*', ' '};
+constexpr char ForbiddenCharacterTable[] = {'\\', ':', ';', '(', ')', '/', '&',
+                                            '?',  '%', '$', '"', '*', ' '};
 
 const WCHAR* const kParentRow = u"..";
 
@@ -41,7 +41,7 @@ bool RefuseLongPath(HWND dialog) { return Refuse(dialog, u"The path is too long!
 // program's 256-unit buffers; a path is never cut.
 bool StorePath(WCHAR (&dst)[kTextSize], const std::u16string& path) {
   char narrow[kTextSize] = {};
-  if (path.size() >= kTextSize || NarrowCopy(narrow, path.c_str()) == 0) return false;
+  if (path.size() >= kTextSize || !NarrowCopy(narrow, path.c_str())) return false;
   std::fill(std::begin(dst), std::end(dst), 0);
   std::copy(path.begin(), path.end(), dst);
   return true;
@@ -85,7 +85,7 @@ bool FolderOfRow(const ProgramState& state, const WCHAR* row, WCHAR (&folder)[kT
 void StartInHomeFolder(ProgramState& state) {
   const std::string home = HomeFolder();
   std::fill(std::begin(state.browseDir), std::end(state.browseDir), 0);
-  if (home.size() >= kTextSize || WidenCopy(state.browseDir, home.c_str()) == 0)
+  if (home.size() >= kTextSize || !WidenCopy(state.browseDir, home.c_str()))
     state.browseDir[0] = u'/';
 }
 
@@ -96,7 +96,7 @@ void InitSaveLocationDialog(ProgramState& state, HWND dialog) {
   CreateMenuBar(state.appInstance, dialog, IDR_SAVE_LOCATION_MENU);
   std::fill(std::begin(state.exportFileName), std::end(state.exportFileName), 0);
   StartInHomeFolder(state);
-  // A bare file name goes into the folder that edit 4032 shows from the start.
+  // A bare file name goes into the folder that IDC_FOLDER shows from the start.
   std::copy(std::begin(state.browseDir), std::end(state.browseDir), state.chosenDir);
   SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
   ListBrowseDir(state, dialog);
@@ -107,7 +107,7 @@ void ChooseSelectedFolder(ProgramState& state, HWND dialog) {
   WCHAR row[kTextSize] = {};
   if (!SelectedRow(dialog, row)) return;
   if (!FolderOfRow(state, row, state.chosenDir)) {
-    // Not left selected: the list would claim a destination that 4032 does not show.
+    // Not left selected: the list would claim a destination that IDC_FOLDER does not show.
     SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     RefuseLongPath(dialog);
     return;
@@ -128,7 +128,7 @@ bool ReadFileName(ProgramState& state, HWND dialog) {
 bool FileNameAccepted(const ProgramState& state, HWND dialog) {
   char name[kTextSize] = {};
   NarrowCopy(name, state.exportFileName);  // 12 units take at most 36 bytes
-  for (const char c : kForbiddenCharacters) {
+  for (const char c : ForbiddenCharacterTable) {
     if (FindChar(name, c) >= 0) return Refuse(dialog, u"The filename contains invalid characters!");
   }
   if (name[0] == '.') return Refuse(dialog, u"The filename can't start with '.'!");
@@ -177,7 +177,7 @@ void OnCommand(ProgramState& state, HWND dialog, WORD id, WORD code) {
 
 void ListFolders(HWND dialog, const char* folder) {
   WCHAR wideFolder[kTextSize] = {};
-  const bool widened = WidenCopy(wideFolder, folder) == 1;
+  const bool widened = WidenCopy(wideFolder, folder);
   // The search starts before the list is touched.
   const std::u16string pattern = std::u16string(wideFolder) + u"*";
   WIN32_FIND_DATAW entry{};
@@ -193,7 +193,7 @@ void ListFolders(HWND dialog, const char* folder) {
   } while (FindNextFileW(guard.find, &entry));
 }
 
-int GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
+bool GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
   char copy[kTextSize] = {};
   const int fits = NarrowCopy(copy, folder);
   // The root's only "/" stands at index 0, below the threshold, so "/" stays "/".

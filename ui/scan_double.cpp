@@ -37,7 +37,7 @@ long long LeadingPower(std::string_view number) {
 
 }  // namespace
 
-int ScanDouble(const WCHAR* text, double* value) {
+bool ScanDouble(const WCHAR* text, double* value) {
   const WCHAR* p = text;
   while (IsSpace(*p)) ++p;
   std::string number;
@@ -49,7 +49,7 @@ int ScanDouble(const WCHAR* text, double* value) {
     number += '.';
     for (++p; IsDigit(*p); ++p, ++digits) number += static_cast<char>(*p);
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return false;
   // An exponent counts only with digits; "1e" is the number 1 followed by other text.
   if (*p == 'e' || *p == 'E') {
     const WCHAR* e = p + 1;
@@ -66,5 +66,5 @@ int ScanDouble(const WCHAR* text, double* value) {
   // Out of range, as strtod does it: infinity for too large, zero for too small.
   if (error == std::errc::result_out_of_range) parsed = LeadingPower(number) > 0 ? HUGE_VAL : 0.0;
   *value = negative ? -parsed : parsed;
-  return 1;
+  return true;
 }

@@ -4,5 +4,5 @@
 
 // Reads a number from the start of a wide text as "%lf" does in the C locale: white space is
 // skipped, then an optional sign, digits with an optional full stop and an optional exponent;
-// the rest of the text is ignored. Returns the count of values converted, 1 or 0.
-int ScanDouble(const WCHAR* text, double* value);
+// the rest of the text is ignored. True when a number was read into value.
+bool ScanDouble(const WCHAR* text, double* value);

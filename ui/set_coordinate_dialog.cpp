@@ -23,7 +23,7 @@ bool ReadCoordinate(HWND dialog, int id, double* value) {
   WCHAR text[kMaxCoordinateLength + 2] = {};
   // The length was checked before: the whole text fits.
   GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
-  return ScanDouble(text, value) == 1;
+  return ScanDouble(text, value);
 }
 
 void Accept(ProgramState& state, HWND dialog) {

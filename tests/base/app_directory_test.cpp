@@ -42,7 +42,7 @@ TEST(GetAppDirectoryTest, Table) {
 
 TEST(GetAppDirectoryTest, RealExecutableFolder) {
   char dir[kTextSize];
-  ASSERT_EQ(GetAppDirectory(dir), 1);
+  ASSERT_TRUE(GetAppDirectory(dir));
   EXPECT_EQ(dir[0], '/');
   EXPECT_EQ(dir[std::strlen(dir) - 1], '/');
 }

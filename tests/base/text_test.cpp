@@ -11,9 +11,9 @@ TEST(TextTest, NarrowAndWidenRoundTripNonAscii) {
   const std::u16string texts[] = {u"", u"gps_data.txt", u"/home/zoë/Trąckś/€", u"\U0001F6B2"};
   for (const std::u16string& text : texts) {
     char narrow[kTextSize] = {};
-    ASSERT_EQ(NarrowCopy(narrow, text.c_str()), 1);
+    ASSERT_TRUE(NarrowCopy(narrow, text.c_str()));
     WCHAR wide[kTextSize] = {};
-    ASSERT_EQ(WidenCopy(wide, narrow), 1);
+    ASSERT_TRUE(WidenCopy(wide, narrow));
     EXPECT_EQ(std::u16string(wide), text);
   }
   char narrow[kTextSize] = {};
@@ -24,17 +24,17 @@ TEST(TextTest, NarrowAndWidenRoundTripNonAscii) {
 TEST(TextTest, TextThatDoesNotFitIsRefused) {
   char small[4];
   std::memset(small, 'x', sizeof small);
-  EXPECT_EQ(NarrowCopy(small, u"abc"), 1);
+  EXPECT_TRUE(NarrowCopy(small, u"abc"));
   EXPECT_STREQ(small, "abc");
-  EXPECT_EQ(NarrowCopy(small, u"abcd"), 0);
+  EXPECT_FALSE(NarrowCopy(small, u"abcd"));
   EXPECT_STREQ(small, "");
-  EXPECT_EQ(NarrowCopy(small, u"aë"), 1);   // three bytes
-  EXPECT_EQ(NarrowCopy(small, u"aëb"), 0);  // four bytes and the terminator
+  EXPECT_TRUE(NarrowCopy(small, u"aë"));    // three bytes
+  EXPECT_FALSE(NarrowCopy(small, u"aëb"));  // four bytes and the terminator
   WCHAR wide[3];
-  EXPECT_EQ(WidenCopy(wide, "ab"), 1);
-  EXPECT_EQ(WidenCopy(wide, "abc"), 0);
+  EXPECT_TRUE(WidenCopy(wide, "ab"));
+  EXPECT_FALSE(WidenCopy(wide, "abc"));
   EXPECT_EQ(wide[0], 0);
-  EXPECT_EQ(WidenCopy(wide, "\xC3\xAB\xC3\xAB"), 1) << "two units from four bytes";
+  EXPECT_TRUE(WidenCopy(wide, "\xC3\xAB\xC3\xAB")) << "two units from four bytes";
 }
 
 TEST(TextTest, FindCharAndTruncate) {

@@ -47,7 +47,7 @@ TEST(KnotsToKmhTest, DoubleMultiplyThenFloat) {
 
 TEST_F(PositionSourceTest, ValidityByFixQualityAlone) {
   const struct { int quality, valid; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {-1, 0}, {7, 0}};
-  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(OpenGps(state));
   for (const auto& c : cases) {
     script->Push(ScriptedReceiver::Record(45.5, 9.25, 100, 0, c.quality));
     GPS_POSITION record{};
@@ -71,7 +71,7 @@ TEST_F(PositionSourceTest, RangeRepairConvertsBothCoordinates) {
       {-90, -180, -90, -180, 1},
       {0.5, 1.5, 0.5, 1.5, 1},  // small DDMM values pass unchanged
   };
-  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(OpenGps(state));
   for (const auto& c : cases) {
     script->Push(ScriptedReceiver::Record(c.lat, c.lon, 0, 0, c.quality));
     GPS_POSITION record{};
@@ -82,11 +82,11 @@ TEST_F(PositionSourceTest, RangeRepairConvertsBothCoordinates) {
 }
 
 TEST_F(PositionSourceTest, FailedReadTouchesOnlyVersionAndSize) {
-  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(OpenGps(state));
   script->PushError(1);
   GPS_POSITION record{};
   record.dblLatitude = 4530.5;  // would be repaired if the poll went on
-  EXPECT_EQ(PollFix(state, record), 0);
+  EXPECT_FALSE(PollFix(state, record));
   EXPECT_EQ(record.dblLatitude, 4530.5);
   EXPECT_EQ(record.dwSize, GPS_POSITION_SIZE);
 }
@@ -94,38 +94,38 @@ TEST_F(PositionSourceTest, FailedReadTouchesOnlyVersionAndSize) {
 TEST_F(PositionSourceTest, ClosedConnectionPollsNothing) {
   GPS_POSITION record{};
   record.dwSize = 7;
-  EXPECT_EQ(PollFix(state, record), 0);
+  EXPECT_FALSE(PollFix(state, record));
   EXPECT_EQ(record.dwSize, 7u);
-  EXPECT_EQ(CloseGps(state), 0);
+  EXPECT_FALSE(CloseGps(state));
   EXPECT_EQ(script->Polls(), 0);
 }
 
 TEST_F(PositionSourceTest, LifeCycle) {
   state.logEnabled = 1;
-  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(OpenGps(state));
   ASSERT_TRUE(state.logFile);
   const int first = state.logFile.fd.get();
-  EXPECT_EQ(OpenGps(state), 1) << "a second open changes nothing";
+  EXPECT_TRUE(OpenGps(state)) << "a second open changes nothing";
   EXPECT_EQ(state.logFile.fd.get(), first);
-  EXPECT_EQ(CloseGps(state), 1);
+  EXPECT_TRUE(CloseGps(state));
   EXPECT_FALSE(state.logFile);
   EXPECT_EQ(state.logEnabled, 0) << "every Start decides anew whether to log";
   EXPECT_EQ(state.gpsDevice, nullptr);
 
   // Without logging only the connection opens and closes.
-  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(OpenGps(state));
   EXPECT_FALSE(state.logFile);
   state.logEnabled = 1;
-  EXPECT_EQ(OpenGps(state), 1);
+  EXPECT_TRUE(OpenGps(state));
   EXPECT_FALSE(state.logFile) << "the log is not opened by a second open";
-  EXPECT_EQ(CloseGps(state), 1);
-  EXPECT_EQ(CloseGps(state), 0);
+  EXPECT_TRUE(CloseGps(state));
+  EXPECT_FALSE(CloseGps(state));
 }
 
 TEST_F(PositionSourceTest, OpenFailsWhenTheReceiverCannotBeReached) {
   SetReceiverOverride([] { return nullptr; });
   state.logEnabled = 1;
-  EXPECT_EQ(OpenGps(state), 0);
+  EXPECT_FALSE(OpenGps(state));
   EXPECT_EQ(state.gpsDevice, nullptr);
   EXPECT_FALSE(state.logFile);
   EXPECT_EQ(access(state.logPath, F_OK), -1) << "no log is created";
@@ -135,7 +135,7 @@ TEST_F(PositionSourceTest, LogThatCannotBeOpenedLeavesTheConnectionOpen) {
   std::snprintf(state.logPath, sizeof state.logPath, "%s",
                 dir.File("missing/gps_data.txt").c_str());
   state.logEnabled = 1;
-  EXPECT_EQ(OpenGps(state), 1);
+  EXPECT_TRUE(OpenGps(state));
   EXPECT_FALSE(state.logFile);
   EXPECT_NE(state.gpsDevice, nullptr);
 }

@@ -50,7 +50,7 @@ std::vector<SeenFix> ReadExpectedFixes(const std::string& name) {
 void PollInto(const ProgramState& state, std::vector<SeenFix>& seen) {
   GPS_POSITION record{};
   SeenFix f;
-  if (PollFix(state, record) == 1) {
+  if (PollFix(state, record)) {
     f = {record.FixQuality, record.dblLatitude, record.dblLongitude, record.flAltitudeWRTSeaLevel,
          record.flSpeed};
   }

@@ -41,7 +41,7 @@ class GpsdTest : public ::testing::Test {
       receiver = std::dynamic_pointer_cast<GpsdReceiver>(opened);
       return opened;
     });
-    ASSERT_EQ(OpenGps(state), 1) << config;
+    ASSERT_TRUE(OpenGps(state)) << config;
     ASSERT_NE(receiver, nullptr);
   }
 
@@ -65,7 +65,7 @@ class GpsdTest : public ::testing::Test {
   bool WaitForFix() {
     std::uint64_t reports = 0;
     GPS_POSITION record{};
-    while (PollFix(state, record) != 1) {
+    while (!PollFix(state, record)) {
       if (!WaitFor(NewReport(reports))) return false;
     }
     return true;
@@ -98,7 +98,7 @@ TEST_F(GpsdTest, FirstPollAfterOpeningHasTheFix) {
   ASSERT_TRUE(watcher.WaitFor("\"class\":\"TPV\"", seconds(20))) << fake.Log();
   Open(fake.Config());
   GPS_POSITION record{};
-  ASSERT_EQ(PollFix(state, record), 1) << fake.Log();
+  ASSERT_TRUE(PollFix(state, record)) << fake.Log();
   EXPECT_NEAR(record.dblLatitude, 45.0703, 0.001);
   EXPECT_NEAR(record.dblLongitude, 7.6869, 0.001);
 }
@@ -122,7 +122,7 @@ TEST_F(GpsdTest, GpsdKilledMidRunThenBack) {
   ASSERT_TRUE(first.StopGpsd()) << first.Log();
   EXPECT_TRUE(WaitFor([](const Progress& p) { return !p.connected; }));
   GPS_POSITION record{};
-  EXPECT_EQ(PollFix(state, record), 0);
+  EXPECT_FALSE(PollFix(state, record));
 
   GpsFake second(FixturePath("track.nmea"), {.port = first.port()});
   ASSERT_TRUE(second.ok()) << second.Log();
@@ -144,12 +144,12 @@ TEST_F(GpsdTest, FeederGoneGivesNoFixOnceTheReportIsOld) {
   ASSERT_TRUE(watcher.WaitFor("\"activated\":0", seconds(30))) << fake.Log();
 
   GPS_POSITION record{};
-  ASSERT_EQ(PollFix(state, record), 1);
+  ASSERT_TRUE(PollFix(state, record));
   EXPECT_NEAR(record.dblLatitude, expected.back().latitude, 1e-8);
   clock.Advance(4000);
-  EXPECT_EQ(PollFix(state, record), 1) << "a report exactly as old as the maximum age still counts";
+  EXPECT_TRUE(PollFix(state, record)) << "a report exactly as old as the maximum age still counts";
   clock.Advance(1);
-  EXPECT_EQ(PollFix(state, record), 0);
+  EXPECT_FALSE(PollFix(state, record));
   EXPECT_NEAR(record.dblLatitude, expected.back().latitude, 1e-8)
       << "no fix keeps the last position";
   EXPECT_TRUE(receiver->Reports().Current().connected) << "gpsd is still up";

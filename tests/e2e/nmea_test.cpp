@@ -24,7 +24,7 @@ TEST_P(NmeaFixtureTest, PollsSeeTheFixturesFixes) {
   VirtualClock clock;
   SetClock(&clock);
   setenv("LODRIN_GPS", ("nmea:" + FixturePath(name + ".nmea")).c_str(), 1);
-  ASSERT_EQ(OpenGps(state), 1);
+  ASSERT_TRUE(OpenGps(state));
   unsetenv("LODRIN_GPS");
   const std::vector<SeenFix> expected = ReadExpectedFixes(name);
   std::vector<SeenFix> seen;

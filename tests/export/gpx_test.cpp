@@ -21,8 +21,8 @@ TEST(GpxTest, OneTrackWithTwoFixes) {
   const std::string document = Written([](FileWriter& out) {
     WriteGpxHeader(out);
     WriteGpxTrackStart(out, "Track 1, 05/03/2009 14.07.09");
-    WriteGpxPoint(out, "9.123456", "45.123456", "123", "2009-03-05T13:07:12Z");
-    WriteGpxPoint(out, "-9.500000", "-45.250000", "-5", "");
+    WriteGpxPoint(out, {"45.123456", "9.123456", "123"}, "2009-03-05T13:07:12Z");
+    WriteGpxPoint(out, {"-45.250000", "-9.500000", "-5"}, "");
     WriteGpxTrackEnd(out);
     WriteGpxFooter(out);
   });
@@ -53,13 +53,15 @@ TEST(GpxTest, AnEmptyTrackHasAnEmptySegment) {
 }
 
 TEST(GpxTest, TheLogsWordsAreEscaped) {
-  EXPECT_EQ(Written([](FileWriter& out) { WriteGpxPoint(out, "9\"1", "4<5&", "1>2\"", ""); }),
+  EXPECT_EQ(Written([](FileWriter& out) {
+              WriteGpxPoint(out, {"4<5&", "9\"1", "1>2\""}, "");
+            }),
             "   <trkpt lat=\"4&lt;5&amp;\" lon=\"9&quot;1\">\n"
             "    <ele>1&gt;2\"</ele>\n"
             "   </trkpt>\n");
   // One word that needs care among plain ones, and a point with a time.
   EXPECT_EQ(Written([](FileWriter& out) {
-              WriteGpxPoint(out, "9.1", "45.2\"", "12", "2009-03-05T13:07:12Z");
+              WriteGpxPoint(out, {"45.2\"", "9.1", "12"}, "2009-03-05T13:07:12Z");
             }),
             "   <trkpt lat=\"45.2&quot;\" lon=\"9.1\">\n"
             "    <ele>12</ele>\n"

@@ -13,7 +13,7 @@ namespace {
 // The converted time, or "-" for none.
 std::string Iso(const std::string& date, const std::string& time, LocalDayCache& cache) {
   char result[kIsoTimestampSize];
-  return ToIsoTimestamp(result, date, time, cache) == 1 ? std::string(result) : "-";
+  return ToIsoTimestamp(result, date, time, cache) ? std::string(result) : "-";
 }
 
 std::string Iso(const std::string& date, const std::string& time) {
@@ -96,8 +96,8 @@ TEST_F(GpxTimeTest, Table) {
 TEST_F(GpxTimeTest, NoTimeLeavesTheResultAlone) {
   LocalDayCache cache;
   char result[kIsoTimestampSize] = "untouched";
-  EXPECT_EQ(ToIsoTimestamp(result, "5/03/2009", "14.07.12", cache), 0);
-  EXPECT_EQ(ToIsoTimestamp(result, "31/02/2009", "14.07.12", cache), 0);
+  EXPECT_FALSE(ToIsoTimestamp(result, "5/03/2009", "14.07.12", cache));
+  EXPECT_FALSE(ToIsoTimestamp(result, "31/02/2009", "14.07.12", cache));
   EXPECT_STREQ(result, "untouched");
 }
 

@@ -23,8 +23,8 @@ std::string OneTrackTwoFixes(const char* colour) {
   return Written([&](FileWriter& out) {
     WriteKmlHeader(out, colour);
     WriteKmlPlacemarkStart(out, "Track 1", "05/03/2009", "14.07.09");
-    WriteKmlCoordinates(out, "9.123456", "45.123456", "123");
-    WriteKmlCoordinates(out, "-9.500000", "-45.250000", "-5");
+    WriteKmlCoordinates(out, {"45.123456", "9.123456", "123"});
+    WriteKmlCoordinates(out, {"-45.250000", "-9.500000", "-5"});
     WriteKmlPlacemarkEnd(out);
     WriteKmlFooter(out);
   });
@@ -70,10 +70,14 @@ TEST(KmlTest, AnEmptyPlacemarkHoldsNoCoordinateLine) {
 }
 
 TEST(KmlTest, TheLogsWordsAreEscaped) {
-  EXPECT_EQ(Written([](FileWriter& out) { WriteKmlCoordinates(out, "9<1", "4&5", "\"7\""); }),
+  EXPECT_EQ(Written([](FileWriter& out) {
+              WriteKmlCoordinates(out, {"4&5", "9<1", "\"7\""});
+            }),
             "          9&lt;1,4&amp;5,\"7\"\n");
   // One word that needs care among plain ones.
-  EXPECT_EQ(Written([](FileWriter& out) { WriteKmlCoordinates(out, "9.1", "45.2", "1\xE9"); }),
+  EXPECT_EQ(Written([](FileWriter& out) {
+              WriteKmlCoordinates(out, {"45.2", "9.1", "1\xE9"});
+            }),
             "          9.1,45.2,1\xC3\xA9\n");
   const auto lines = Lines(
       Written([](FileWriter& out) { WriteKmlPlacemarkStart(out, "Track <1>", "a&b", "c>d"); }));

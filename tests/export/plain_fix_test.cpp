@@ -54,11 +54,14 @@ std::vector<BothWays> KmlAndGpxOfEachFix(const std::string& log) {
   LogGroup g;
   while (reader.Next(g)) {
     const std::string_view* w = g.words;
-    out.push_back({Written([&](FileWriter& o) { WriteKmlFix(o, g); }),
-                   Written([&](FileWriter& o) { WriteKmlCoordinates(o, w[3], w[2], w[4]); })});
+    out.push_back({Written([&](FileWriter& o) { WriteKmlFix(o, g); }), Written([&](FileWriter& o) {
+                     WriteKmlCoordinates(o, {w[2], w[3], w[4]});
+                   })});
     for (std::string_view time : {std::string_view("2009-03-05T13:07:12Z"), std::string_view()}) {
-      out.push_back({Written([&](FileWriter& o) { WriteGpxFix(o, g, time); }),
-                     Written([&](FileWriter& o) { WriteGpxPoint(o, w[3], w[2], w[4], time); })});
+      out.push_back(
+          {Written([&](FileWriter& o) { WriteGpxFix(o, g, time); }), Written([&](FileWriter& o) {
+             WriteGpxPoint(o, {w[2], w[3], w[4]}, time);
+           })});
     }
   }
   return out;

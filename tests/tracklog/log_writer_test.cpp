@@ -26,8 +26,8 @@ const std::string kRun =
 std::string AppendRun(const std::string& path) {
   TrackLogFile log;
   EXPECT_TRUE(OpenTrackLog(log, path.c_str()));
-  EXPECT_EQ(WriteStartLine(log, "23/12/2026 10.37.56"), 1);
-  EXPECT_EQ(WriteFixLine(log, "23/12/2026 10.37.57", 45.464315, 9.19, 122.4f), 1);
+  EXPECT_TRUE(WriteStartLine(log, "23/12/2026 10.37.56"));
+  EXPECT_TRUE(WriteFixLine(log, "23/12/2026 10.37.57", 45.464315, 9.19, 122.4f));
   return ReadFile(path);
 }
 

@@ -352,7 +352,7 @@ TEST_F(SaveLocationDialogTest, NonAsciiFoldersAreBrowsedAndSavedInto) {
     });
     EXPECT_EQ(code, 1) << name;
     char narrow[kTextSize] = {};
-    ASSERT_EQ(NarrowCopy(narrow, state.exportFullPath), 1);
+    ASSERT_TRUE(NarrowCopy(narrow, state.exportFullPath));
     EXPECT_EQ(std::string(narrow), Home() + name + "/é.gpx");
   }
   EXPECT_TRUE(MessageBoxLog().empty());
@@ -494,7 +494,7 @@ TEST(GetParentDirTest, Table) {
   for (const auto& c : cases) {
     WCHAR parent[kTextSize];
     std::fill(std::begin(parent), std::end(parent), u'x');
-    EXPECT_EQ(GetParentDir(c.folder.c_str(), parent), 1);
+    EXPECT_TRUE(GetParentDir(c.folder.c_str(), parent));
     EXPECT_EQ(std::u16string(parent), c.parent) << Utf16ToUtf8(c.folder);
     EXPECT_TRUE(std::all_of(parent + c.parent.size(), std::end(parent), [](WCHAR unit) {
       return unit == 0;
@@ -506,7 +506,7 @@ TEST(GetParentDirTest, FolderWhoseUtf8FormDoesNotFitGivesNothing) {
   const std::u16string folder = u"/" + std::u16string(200, u'é') + u"/";  // 403 bytes
   WCHAR parent[kTextSize];
   std::fill(std::begin(parent), std::end(parent), u'x');
-  EXPECT_EQ(GetParentDir(folder.c_str(), parent), 0);
+  EXPECT_FALSE(GetParentDir(folder.c_str(), parent));
   EXPECT_EQ(std::u16string(parent), u"");
 }
 
