@@ -67,10 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(Coordinate(rmc.latitude, 90) && Coordinate(rmc.longitude, 180));
     FUZZ_CHECK(!std::isinf(rmc.speedKnots) && !std::isinf(rmc.course));
     CheckTime(rmc.time);
-    if (rmc.date.Valid()) {
-      FUZZ_CHECK(rmc.date.day <= 31 && rmc.date.month >= 1 && rmc.date.month <= 12 &&
-                 rmc.date.year >= 1980 && rmc.date.year <= 2079);
-    }
   }
   return 0;
 }

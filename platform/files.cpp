@@ -87,15 +87,6 @@ BOOL FindClose(HANDLE find) {
   return enumerations.erase(reinterpret_cast<std::uintptr_t>(find)) == 1 ? 1 : 0;
 }
 
-BOOL DeleteFileW(const WCHAR* path) {
-  return path != nullptr && unlink(Narrow(path).c_str()) == 0 ? 1 : 0;
-}
-
-BOOL MoveFileW(const WCHAR* from, const WCHAR* to) {
-  if (from == nullptr || to == nullptr) return 0;
-  return std::rename(Narrow(from).c_str(), Narrow(to).c_str()) == 0 ? 1 : 0;
-}
-
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;

@@ -28,10 +28,6 @@ BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 // Releases an enumeration early; 0 for a handle that is not (or no longer) open.
 BOOL FindClose(HANDLE find);
 
-BOOL DeleteFileW(const WCHAR* path);
-// rename(2): replaces an existing destination in one step.
-BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
-
 // Opens a file for reading; an invalid descriptor when it cannot (errno tells why).
 UniqueFd OpenForReading(const char* path);
 // Opens a file for appending, created (mode 0666 less the umask, as fopen does) when missing.

@@ -124,13 +124,3 @@ void SetModuleFileNameOverride(std::optional<std::u16string> path) {
   std::lock_guard lock(moduleLock);
   modulePathOverride = std::move(path);
 }
-
-void* LocalAlloc(UINT flags, std::size_t bytes) {
-  if (bytes == 0) bytes = 1;
-  return (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes) : std::malloc(bytes);
-}
-
-void* LocalFree(void* memory) {
-  std::free(memory);
-  return nullptr;
-}

@@ -80,10 +80,3 @@ std::int64_t SteadyMilliseconds();
 DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size);
 // Makes GetModuleFileNameW report this path instead; std::nullopt restores the real one.
 void SetModuleFileNameOverride(std::optional<std::u16string> path);
-
-// Zero-filled allocation; LocalFree releases it and returns nullptr.
-constexpr UINT LMEM_FIXED = 0x0000;
-constexpr UINT LMEM_ZEROINIT = 0x0040;
-constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
-void* LocalAlloc(UINT flags, std::size_t bytes);
-void* LocalFree(void* memory);

@@ -26,6 +26,9 @@ void FillCombo(HWND dialog, int id, std::span<const WCHAR* const> rows) {
   SendDlgItemMessageW(dialog, id, CB_SETCURSEL, 0, 0);
 }
 
+// IDC_COLOUR with the colours of the KML colour table, "Red" selected.
+void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, ColourNameTable); }
+
 void ExportAs(ProgramState& state, HWND dialog) {
   std::memset(state.exportPath, 0, sizeof state.exportPath);
   const INT_PTR chosen = RunDialog(state.appInstance, IDD_SAVE_LOCATION, SaveLocationDialogProc,
@@ -49,8 +52,6 @@ void SelectAllRows(HWND dialog, BOOL select) {
 }
 
 }  // namespace
-
-void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, ColourNameTable); }
 
 INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);

@@ -6,5 +6,3 @@
 
 // WM_INITDIALOG brings the ProgramState with the log's paths and the export's choices.
 INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Fills IDC_COLOUR with the colours of the KML colour table, "Red" selected.
-void FillColourCombo(HWND dialog);

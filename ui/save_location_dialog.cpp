@@ -161,6 +161,19 @@ void Confirm(ProgramState& state, HWND dialog) {
   if (ReplacementAgreed(state, dialog)) EndDialog(dialog, 1);
 }
 
+// Makes the folder of the selected row the one listed; nothing when no row is selected.
+void OpenSelectedFolder(ProgramState& state, HWND dialog) {
+  WCHAR row[kTextSize] = {};
+  if (!SelectedRow(dialog, row)) return;
+  if (!FolderOfRow(state, row, state.browseDir)) {
+    RefuseLongPath(dialog);
+    return;
+  }
+  // chosenDir already names this folder: the row's selection change set it.
+  SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
+  ListBrowseDir(state, dialog);
+}
+
 void OnCommand(ProgramState& state, HWND dialog, WORD id, WORD code) {
   if (id == IDC_FOLDERS && code == LBN_SELCHANGE) {
     ChooseSelectedFolder(state, dialog);
@@ -195,7 +208,7 @@ void ListFolders(HWND dialog, const char* folder) {
 
 bool GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
   char copy[kTextSize] = {};
-  const int fits = NarrowCopy(copy, folder);
+  const bool fits = NarrowCopy(copy, folder);
   // The root's only "/" stands at index 0, below the threshold, so "/" stays "/".
   const int last = FindLastChar(copy, '/');
   if (last >= 2) TruncateAt(copy, last);
@@ -204,18 +217,6 @@ bool GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
   std::fill(std::begin(parent), std::end(parent), 0);
   WidenCopy(parent, copy);
   return fits;
-}
-
-void OpenSelectedFolder(ProgramState& state, HWND dialog) {
-  WCHAR row[kTextSize] = {};
-  if (!SelectedRow(dialog, row)) return;
-  if (!FolderOfRow(state, row, state.browseDir)) {
-    RefuseLongPath(dialog);
-    return;
-  }
-  // chosenDir already names this folder: the row's selection change set it.
-  SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
-  ListBrowseDir(state, dialog);
 }
 
 INT_PTR SaveLocationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

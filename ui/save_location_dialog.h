@@ -17,6 +17,3 @@ void ListFolders(HWND dialog, const char* folder);
 // Writes the parent of folder, ending with "/", into parent (cleared first); "/" is its own
 // parent. False, with parent empty, when the folder's UTF-8 form does not fit 255 bytes.
 bool GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]);
-
-// Makes the folder of the selected row the one listed; nothing when no row is selected.
-void OpenSelectedFolder(ProgramState& state, HWND dialog);

@@ -84,15 +84,13 @@ bool ParseTime(std::string_view field, NmeaTime& out) {
   return true;
 }
 
-bool ParseDate(std::string_view field, NmeaDate& out) {
-  out = NmeaDate{};
+// ddmmyy, or empty; a malformed date marks the sentence as garbled.
+bool DateFieldValid(std::string_view field) {
   if (field.empty()) return true;
   if (field.size() != 6 || !AllDigits(field)) return false;
   const auto two = [&](std::size_t at) { return (field[at] - '0') * 10 + (field[at + 1] - '0'); };
-  const int d = two(0), m = two(2), y = two(4);
-  if (d < 1 || d > 31 || m < 1 || m > 12) return false;
-  out = {d, m, y < 80 ? 2000 + y : 1900 + y};
-  return true;
+  const int d = two(0), m = two(2);
+  return d >= 1 && d <= 31 && m >= 1 && m <= 12;
 }
 
 // ddmm.mmmm or dddmm.mmmm and its hemisphere. The degrees are the digits before the last two
@@ -174,8 +172,8 @@ bool ParseRmc(std::string_view sentence, NmeaRmc& out) {
   r.active = f[2] == "A";
   double variation;
   if (!ParseTime(f[1], r.time) || !ParsePosition(f, 3, r.latitude, r.longitude) ||
-      !ParseDouble(f[7], r.speedKnots) || !ParseDouble(f[8], r.course) ||
-      !ParseDate(f[9], r.date) || !ParseDouble(f[10], variation)) {
+      !ParseDouble(f[7], r.speedKnots) || !ParseDouble(f[8], r.course) || !DateFieldValid(f[9]) ||
+      !ParseDouble(f[10], variation)) {
     return false;
   }
   if (f.size() > 12 && f[12].size() == 1) r.mode = f[12][0];

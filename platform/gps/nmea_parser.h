@@ -11,11 +11,6 @@ struct NmeaTime {
   int MillisecondsOfDay() const;
 };
 
-struct NmeaDate {
-  int day = 0, month = 0, year = 0;  // full year; two-digit years are 1980 to 2079
-  bool Valid() const { return day > 0; }
-};
-
 struct NmeaGga {
   NmeaTime time;
   double latitude, longitude;  // degrees, north and east positive
@@ -30,9 +25,8 @@ struct NmeaRmc {
   bool active;  // status A; V means the receiver has no valid fix
   double latitude, longitude;
   double speedKnots;
-  double course;  // degrees true
-  NmeaDate date;
-  char mode;  // mode indicator of NMEA 2.3 (A, D, E, N, ...), 0 when the field is absent
+  double course;  // degrees true; the date field is checked but not kept: no receiver needs it
+  char mode;      // mode indicator of NMEA 2.3 (A, D, E, N, ...), 0 when the field is absent
 };
 
 // True for "$...*hh" whose two hex digits match the XOR of the characters between.

@@ -75,19 +75,6 @@ TEST(FilesTest, CloseBeforeTheEnd) {
   EXPECT_EQ(FindClose(find), 0);
 }
 
-TEST(FilesTest, DeleteAndMoveWithNonAsciiNames) {
-  TempDir dir;
-  const std::string log = dir.File("gps_data.txt"), temp = dir.File("gps_daté.tmp");
-  WriteFile(log, "old");
-  WriteFile(temp, "new");
-  EXPECT_EQ(MoveFileW(Wide(temp).c_str(), Wide(log).c_str()), 1);  // replaces in one step
-  EXPECT_EQ(ReadFile(log), "new");
-  EXPECT_EQ(access(temp.c_str(), F_OK), -1);
-  EXPECT_EQ(DeleteFileW(Wide(log).c_str()), 1);
-  EXPECT_EQ(DeleteFileW(Wide(log).c_str()), 0);
-  EXPECT_EQ(MoveFileW(Wide(temp).c_str(), Wide(log).c_str()), 0);
-}
-
 TEST(FilesTest, PathKindLooksAtTheLinkItself) {
   TempDir dir;
   mkdir(dir.File("Maps").c_str(), 0700);

@@ -65,11 +65,4 @@ TEST(ModuleFileNameTest, OverrideAndCutToTheBuffer) {
   SetModuleFileNameOverride(std::nullopt);
 }
 
-TEST(LocalAllocTest, ZeroFilled) {
-  auto* p = static_cast<unsigned char*>(LocalAlloc(LPTR, 4096));
-  ASSERT_NE(p, nullptr);
-  for (int i = 0; i < 4096; ++i) ASSERT_EQ(p[i], 0) << i;
-  EXPECT_EQ(LocalFree(p), nullptr);
-}
-
 }  // namespace

@@ -57,25 +57,14 @@ TEST(NmeaParserTest, Rmc) {
     const char* sentence;
     bool active;
     double latitude, longitude, speedKnots;
-    NmeaDate date;
     char mode;
   } cases[] = {
-      {"$GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51",
-       true,
-       40.7128,
-       -74.006,
-       12.5,
-       {31, 12, 2024},
-       'A'},
-      // NMEA 2.1: no mode field; a two-digit year before 1980.
-      {"$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,130998,011.3,E*62",
-       true,
-       -37.860833333333333,
-       145.12266666666667,
-       0.0,
-       {13, 9, 1998},
-       0},
-      {"$GPRMC,100000.00,V,,,,,,,170524,,,N*79", false, kNone, kNone, kNone, {17, 5, 2024}, 'N'},
+      {"$GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51", true, 40.7128,
+       -74.006, 12.5, 'A'},
+      // NMEA 2.1: no mode field.
+      {"$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,130998,011.3,E*62", true,
+       -37.860833333333333, 145.12266666666667, 0.0, 0},
+      {"$GPRMC,100000.00,V,,,,,,,170524,,,N*79", false, kNone, kNone, kNone, 'N'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -85,9 +74,6 @@ TEST(NmeaParserTest, Rmc) {
     ExpectCoordinate(rmc.latitude, c.latitude);
     ExpectCoordinate(rmc.longitude, c.longitude);
     ExpectCoordinate(rmc.speedKnots, c.speedKnots);
-    EXPECT_EQ(rmc.date.day, c.date.day);
-    EXPECT_EQ(rmc.date.month, c.date.month);
-    EXPECT_EQ(rmc.date.year, c.date.year);
     EXPECT_EQ(rmc.mode, c.mode);
   }
 }
@@ -111,6 +97,8 @@ TEST(NmeaParserTest, MalformedSentencesAreRefused) {
   const char* rmc[] = {
       "$GPRMC,100000.00,X,,,,,,,170524,,,N*77",
       "$GPRMC,100000.00,A,4042.7680,N,07400.3600,W,12.5,270.0,321224,,,A*77",
+      "$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,131398,011.3,E*69",  // month 13
+      "$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,13099,011.3,E*5A",   // five digits
       "$GPRMC,100000.00,A,4042.7680,N,07400.3600,W,12.5,270.0*32",
   };
   NmeaGga g;
