@@ -13,7 +13,9 @@ PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-# Debian 12 packages, by what needs them.
+# Debian 12 packages, by the targets that need them. make deps installs what build, demo and
+# test need; the other targets install their own on top, so that a newcomer's make test stays
+# small. CI runs every target and so gets every package.
 PACKAGES := cmake ninja-build g++ make pkg-config
 PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
@@ -23,16 +25,30 @@ PACKAGES += libxml2-utils   # xmllint over exported documents
 PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)
 PACKAGES += gpsbabel        # reads exported GPX and KML back, in the end-to-end tests
 PACKAGES += man-db          # checks that the man pages render without warnings
-PACKAGES += time            # peak memory of the benchmarks (/usr/bin/time -v)
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
-PACKAGES += xvfb x11-utils xdotool imagemagick  # the real window, looked at and clicked under Xvfb
-PACKAGES += clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
-PACKAGES += libxml2-dev         # the export fuzz target parses each document it exports
 PACKAGES += desktop-file-utils appstream  # desktop-file-validate and appstreamcli over the desktop files
 PACKAGES += librsvg2-bin    # renders the scalable icon, to check it against the drawn PNGs
-PACKAGES += dpkg-dev file   # make package: CPack's DEB generator runs dpkg-shlibdeps, which needs file
-PACKAGES += lintian         # checks the Debian package
+BENCH_PACKAGES := time      # peak memory of the benchmarks (/usr/bin/time -v)
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
+FUZZ_PACKAGES += libxml2-dev    # the export fuzz target parses each document it exports
+PACKAGE_PACKAGES := dpkg-dev file   # CPack's DEB generator runs dpkg-shlibdeps, which needs file
+TEST_PACKAGE_PACKAGES := lintian    # checks the Debian package
+TEST_PACKAGE_PACKAGES += xvfb x11-utils xdotool imagemagick  # the real window, looked at and clicked under Xvfb
+
+# Installs those of the packages that are missing (apt-get update first), as root or by sudo.
+define install_missing
+@missing=""; \
+for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
+  echo "Installing:$$missing"; \
+  $$sudo apt-get update && \
+  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y --no-install-recommends $$missing; \
+fi
+endef
 
 # Tests run offscreen; demo and run get back what the user had (usually nothing: Qt's own
 # choice of display).
@@ -41,19 +57,10 @@ export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
 .PHONY: deps configure build test test-crash test-sanitize test-tsan fuzz fuzz-smoke bench demo \
-        run install uninstall package test-package clean
+        run install uninstall package test-package test-package-deps clean
 
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
-	  echo "Installing:$$missing"; \
-	  $$sudo apt-get update && \
-	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y --no-install-recommends $$missing; \
-	fi
+	$(call install_missing,$(PACKAGES))
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -94,6 +101,7 @@ test-tsan: deps
 # each for a minute, as CI does. A crash or a broken check fails the run and leaves its input
 # in $(FUZZ_BUILD)/fuzz-artifacts/.
 fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLODRIN_FUZZ=ON -DLODRIN_WITH_QT=OFF \
 	  -DLODRIN_BENCHMARKS=OFF -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
@@ -106,6 +114,7 @@ fuzz-smoke:
 # The heavy paths against the machine's limits and GPSBabel, on generated logs of 1 and 5
 # million fixes; the table goes into the README. Not run by CI.
 bench: deps
+	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	bash bench/run_bench.sh $(BENCH_BUILD) README.md
@@ -134,6 +143,7 @@ uninstall: build
 
 # The Debian package, built afresh with Debian's hardening flags; it lands in $(PACKAGE_BUILD)/.
 package: deps
+	$(call install_missing,$(PACKAGE_PACKAGES))
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DLODRIN_BENCHMARKS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
@@ -150,7 +160,10 @@ test-package:
 	  echo "test-package: skipped: it installs and removes the package, which needs root"; \
 	  exit 0; \
 	fi; \
-	$(MAKE) package && bash tests/package/check_package.sh $(PACKAGE_BUILD)/lodrin_*.deb
+	$(MAKE) package test-package-deps && bash tests/package/check_package.sh $(PACKAGE_BUILD)/lodrin_*.deb
+
+test-package-deps:
+	$(call install_missing,$(TEST_PACKAGE_PACKAGES))
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
