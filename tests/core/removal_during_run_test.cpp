@@ -104,7 +104,7 @@ TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {
     ++answered;
   };
   clock.OnSleep([&](std::int64_t now) {
-    if (now % 1000 != 10 || (now / 1000) % 3 != 0) return;
+    if (now % 1000 != 0 || (now / 1000) % 3 != 0) return;
     if (answered < requested) awaitAnswer();
     if (requested < kRounds && write(toChild[1], "r", 1) == 1) ++requested;
   });
