@@ -29,3 +29,9 @@ int LineSplitter::Feed(std::string_view bytes,
   }
   return overlong;
 }
+
+void LineSplitter::Finish(const std::function<void(char* line, std::size_t size)>& onLine) {
+  if (!overlong_ && !line_.empty()) onLine(line_.data(), line_.size());
+  line_.clear();
+  overlong_ = false;
+}

@@ -17,6 +17,8 @@ class LineSplitter {
   // place, writable as libgps's unpacking wants) and skips the ones that do not. Returns the
   // number of overlong lines met, the one still open included.
   int Feed(std::string_view bytes, const std::function<void(char* line, std::size_t size)>& onLine);
+  // Hands the line still open, if it fits, as the last of the stream.
+  void Finish(const std::function<void(char* line, std::size_t size)>& onLine);
   // Whether the line still open is already longer than the bound.
   bool Overlong() const { return overlong_; }
 
