@@ -1,5 +1,6 @@
 #include "platform/kernel.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +166,8 @@ void SetModuleFileNameOverride(std::optional<std::u16string> path) {
   std::lock_guard lock(moduleLock);
   modulePathOverride = std::move(path);
 }
+
+void NameCurrentThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 void* LocalAlloc(UINT flags, std::size_t bytes) {
   if (bytes == 0) bytes = 1;

@@ -100,6 +100,9 @@ DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size);
 // Makes GetModuleFileNameW report this path instead; std::nullopt restores the real one.
 void SetModuleFileNameOverride(std::optional<std::u16string> path);
 
+// Names the calling thread as ps, top -H and /proc/PID/task/TID/comm show it (15 bytes at most).
+void NameCurrentThread(const char* name);
+
 // Zero-filled allocation; LocalFree releases it and returns nullptr.
 constexpr UINT LMEM_FIXED = 0x0000;
 constexpr UINT LMEM_ZEROINIT = 0x0040;

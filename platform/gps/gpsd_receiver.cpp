@@ -12,6 +12,7 @@
 #include "platform/gps/gpsd_report.h"
 #include "platform/gps/line_splitter.h"
 #include "platform/gps/tcp_probe.h"
+#include "platform/kernel.h"
 
 static_assert(GpsdTpv::kMode2d == MODE_2D && GpsdTpv::kStatusDgps == STATUS_DGPS_FIX);
 
@@ -85,6 +86,7 @@ DWORD GpsdReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
 void GpsdReceiver::Close() { latest_.EndWaits(); }
 
 void GpsdReceiver::Run() {
+  NameCurrentThread("gpsd-reader");
   std::chrono::milliseconds retry = kFirstRetry;
   while (!stop_.IsSet()) {
     if (Session()) {

@@ -103,6 +103,7 @@ DWORD NmeaDeviceReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) 
 }
 
 void NmeaDeviceReceiver::Run(UniqueFd device) {
+  NameCurrentThread("nmea-reader");
   for (;;) {
     if (device) {
       latest_.SetConnected(true);
