@@ -170,6 +170,12 @@ TEST_F(TrackingTest, AFiveMinuteWaitEndsAtItsDeadlineOrAtOnceOnStop) {
     EXPECT_EQ(clock.SteadyMilliseconds() - secondWait, kStopAfter) << "the stop ended the wait";
     EXPECT_EQ(Text(d, IDC_STATUS), u"GPS off");
     EXPECT_EQ(script->Polls(), 2);
+    // The stop is over once the worker has ended: the next run waits its interval again.
+    ASSERT_TRUE(ClickButton(d, IDC_START));
+    ASSERT_TRUE(script->WaitForPolls(3));
+    EXPECT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20))) << "the next run waits";
+    ClickButton(d, IDC_STOP);
+    EXPECT_EQ(script->Polls(), 3);
   });
   clock.HoldWaits(false);
 }
