@@ -108,7 +108,8 @@ class EndlessLineGpsd {
     for (;;) {
       const int client = accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) return;
-      const std::string start = "{\"class\":\"TPV\",\"device\":\"/dev/fake\",\"mode\":3,\"lat\":45.";
+      const std::string start =
+          "{\"class\":\"TPV\",\"device\":\"/dev/fake\",\"mode\":3,\"lat\":45.";
       send(client, start.data(), start.size(), MSG_NOSIGNAL);
       // The connection stays open (the probe's closes itself); what the receiver sends is
       // read and dropped.
