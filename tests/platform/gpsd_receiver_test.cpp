@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 
 #include "platform/unique_fd.h"
@@ -144,6 +145,22 @@ TEST(GpsdReceiverTest, ALineLongerThanGpsdsLongestDropsTheConnection) {
     EXPECT_EQ(progress.connections, c.dropped ? 2 : 1);
     EXPECT_EQ(Poll(*receiver).dblLatitude, 45.5);
   }
+}
+
+// The reader waits in poll() with no timeout, on gpsd's socket and the stop event: closing
+// the receiver in the middle of a line that never ends wakes it at once.
+TEST(GpsdReceiverTest, ClosingEndsAReaderThatWaitsForTheEndOfALine) {
+  FakeGpsd gpsd;
+  auto receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                     std::chrono::milliseconds(0));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(gpsd.Accept());
+  const std::uint64_t before = receiver->Reports().Current().reads;
+  ASSERT_TRUE(gpsd.Send(kTpv.substr(0, 20)));
+  WaitUntil(*receiver, [&](const auto& p) { return p.reads > before; });
+  auto closed = std::async(std::launch::async, [&] { receiver.reset(); });
+  EXPECT_EQ(closed.wait_for(kBound), std::future_status::ready);
+  EXPECT_TRUE(gpsd.ClosedByReceiver());
 }
 
 }  // namespace
