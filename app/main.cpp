@@ -2,7 +2,6 @@
 // program's own start-up.
 #include <QApplication>
 #include <clocale>
-#include <csignal>
 
 #include "platform/dialog/resources.h"
 #include "platform/dialog/view.h"
@@ -12,9 +11,6 @@
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
-  // A write past a file-size limit fails with EFBIG and is told and survived like a full
-  // disk, rather than killing the program in the middle of a run.
-  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   // QApplication takes the user's locale; coordinates are printed and scanned, and the log
   // written, with a full stop whatever the locale ("45.5", never "45,5").

@@ -247,10 +247,9 @@ TEST_F(InstalledCopyTest, AnOldLogThatCannotBeMovedIsUsedWhereItIs) {
 TEST_F(InstalledCopyTest, NoHomeIsSaid) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
   chmod(bin.c_str(), 0755);
-  const Result r = RunProgram(
-      {"runuser", "-u", "nobody", "--", "env", "-u", "HOME", "-u", "XDG_DATA_HOME",
-       bin + "/lodrin-tracks", "where"},
-      dir.path());
+  const Result r = RunProgram({"runuser", "-u", "nobody", "--", "env", "-u", "HOME", "-u",
+                               "XDG_DATA_HOME", bin + "/lodrin-tracks", "where"},
+                              dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("there is no home folder for the track log"), std::string::npos) << r.err;
