@@ -239,6 +239,33 @@ TEST_F(RemovalTest, LongWordsAreCopiedByteForByte) {
                                  std::string(kMaxWordBytes + 1, '7') + "\n");
 }
 
+// Ranges are walked as ranges: one that ends at the largest int costs what the log costs.
+TEST_F(RemovalTest, RangesOfTracks) {
+  const struct {
+    std::vector<TrackRange> ranges;
+    RemovalResult result;
+    std::string kept;
+  } cases[] = {
+      {{{0, 0}, {2, 2}}, RemovalResult::Removed, kBefore + kTrack1},
+      {{{1, 2}}, RemovalResult::Removed, kBefore + kTrack0},
+      {{{0, 2}}, RemovalResult::Removed, kBefore},
+      {{{1, 2147483647}}, RemovalResult::NoSuchTrack, kLog},
+      {{{2147483647, 2147483647}}, RemovalResult::NoSuchTrack, kLog},
+  };
+  for (const auto& c : cases) {
+    WriteFile(log(), kLog);
+    const TrackSelection selection{{}, false, true, c.ranges};
+    EXPECT_EQ(RemoveTracks(log().c_str(), selection).result, c.result) << c.ranges.size();
+    EXPECT_EQ(ReadFile(log()), c.kept);
+  }
+  // Without mustExist a range beyond the log simply ends with it.
+  WriteFile(log(), kLog);
+  const std::vector<TrackRange> beyond{{1, 2147483647}};
+  EXPECT_EQ(RemoveTracks(log().c_str(), TrackSelection{{}, false, false, beyond}).result,
+            RemovalResult::Removed);
+  EXPECT_EQ(ReadFile(log()), kBefore + kTrack0);
+}
+
 TEST_F(RemovalTest, ALogThatIsNoFileIsNotReplaced) {
   EXPECT_EQ(RemoveTracks("/dev/null", {std::vector<int>{0}}).result, RemovalResult::NotAFile);
 }
