@@ -63,7 +63,7 @@ TEST_F(RemovalDuringRunTest, RemovalBetweenTwoCyclesOfTheWorker) {
     if (done || now < 2500) return;
     done = true;
     const std::vector<int> firstTwo{0, 1};
-    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, {firstTwo}).result, RemovalResult::Removed);
+    EXPECT_EQ(RemoveTracks(logPath, {firstTwo}).result, RemovalResult::Removed);
   });
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);
