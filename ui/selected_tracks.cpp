@@ -45,7 +45,7 @@ void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
 
 }  // namespace
 
-void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath) {
+void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* /*tempPath*/) {
   const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
   if (count <= 0) {
     MessageBoxW(dialog, u"Select at least one track to remove.", u"Info", MB_OK);
@@ -56,13 +56,13 @@ void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath
     return;
   }
   const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(count));
-  const RemovalOutcome outcome = RemoveTracks(logPath, tempPath, {tracks});
+  const RemovalOutcome outcome = RemoveTracks(logPath, {tracks});
   if (outcome.result == RemovalResult::LogMissing) {
     MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
     return;
   }
   if (outcome.result != RemovalResult::Removed) {
-    const std::u16string text = Utf8ToUtf16(DescribeRemovalFailure(outcome, tempPath) +
+    const std::u16string text = Utf8ToUtf16(DescribeRemovalFailure(outcome) +
                                             " No track was removed; the log is unchanged.");
     MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
     return;

@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,9 @@ const WCHAR* const kClassName = u"LodrinClass";
 }  // namespace
 
 int LodrinMain(HINSTANCE instance) {
+  // A write past a file-size limit fails with EFBIG and is told and survived like one on a
+  // full disk, rather than killing the program in the middle of a run.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The one state of the run, handed down to the dialogs and the worker. It outlives them:
   // the main dialog has stopped the worker before its modal run returns.
   ProgramState state;

@@ -13,6 +13,7 @@
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/file_call_faults.h"
 #include "support/temp_dir.h"
 #include "ui/selected_tracks.h"
 #include "ui/track_list_box.h"
@@ -33,11 +34,11 @@ const std::string kTrack2 =
 const std::string kLog = kBefore + kTrack0 + kTrack1 + kTrack2;
 
 // The export dialog's list and "Remove", as the dialog wires them.
-std::string dialogLog, dialogTemp;
+std::string dialogLog;
 INT_PTR RemovingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) FillTrackList(dialog, dialogLog.c_str());
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_REMOVE) {
-    RemoveSelectedTracks(dialog, dialogLog.c_str(), dialogTemp.c_str());
+    RemoveSelectedTracks(dialog, dialogLog.c_str(), "");
   }
   if (message == WM_CLOSE) EndDialog(dialog, 0);
   return message == WM_INITDIALOG || message == WM_COMMAND || message == WM_CLOSE;
@@ -46,10 +47,8 @@ INT_PTR RemovingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 class RemoveSelectedTracksTest : public ::testing::Test {
  protected:
   std::string log() const { return dir.File("gps_data.txt"); }
-  std::string temp() const { return dir.File("gps_data2.tmp"); }
   void SetUp() override {
     dialogLog = log();
-    dialogTemp = temp();
     WriteFile(log(), kLog);
     ResetHeadless();
   }
@@ -130,8 +129,8 @@ TEST_F(RemoveSelectedTracksTest, LogDeletedWhileTheDialogIsOpen) {
 
 TEST_F(RemoveSelectedTracksTest, FailureSaysWhatFailedAndKeepsTheLog) {
   Answer(IDOK);
-  ASSERT_EQ(mkdir(temp().c_str(), 0700), 0);
-  WriteFile(temp() + "/inside", "x");
+  FileCallFaults faults;
+  faults.Fail(FileCall::Create, 1, EACCES);
   RunTemplate(
       IDD_EXPORT,
       [](HWND d) {
@@ -142,7 +141,7 @@ TEST_F(RemoveSelectedTracksTest, FailureSaysWhatFailedAndKeepsTheLog) {
   const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].caption, u"Error");
-  EXPECT_NE(boxes[1].text.find(u"gps_data2.tmp cannot be created"), std::u16string::npos);
+  EXPECT_NE(boxes[1].text.find(u"cannot be created (Permission denied)"), std::u16string::npos);
   EXPECT_NE(boxes[1].text.find(u"the log is unchanged"), std::u16string::npos);
   EXPECT_EQ(ReadFile(log()), kLog);
 }
