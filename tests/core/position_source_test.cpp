@@ -77,12 +77,12 @@ TEST_F(PositionSourceTest, AFixMustBeAPosition) {
       {4530.0, 915.0, 1},                        // repaired into range: a fix
       {-90, 180, 1},                             // the bounds are places
   };
-  ASSERT_EQ(OpenGps(), 1);
+  ASSERT_TRUE(OpenGps(state));
   for (const auto& c : cases) {
     script->Push(ScriptedReceiver::Record(c.lat, c.lon, 0, 0, GPS_FIX_QUALITY_GPS));
     GPS_POSITION record{};
     record.dblLatitude = 1.5, record.dblLongitude = 2.5;
-    EXPECT_EQ(PollFix(record), c.valid) << c.lat << "," << c.lon;
+    EXPECT_EQ(PollFix(state, record), c.valid) << c.lat << "," << c.lon;
     if (!c.valid) {
       EXPECT_EQ(record.dblLatitude, 1.5) << c.lat << "," << c.lon;
       EXPECT_EQ(record.dblLongitude, 2.5) << c.lat << "," << c.lon;
