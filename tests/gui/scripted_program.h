@@ -48,12 +48,13 @@ inline void TickLog(QtDialogView& view, DialogPage* page) {
   QTRY_VERIFY(ControlOf<QCheckBox>(page, IDC_LOG)->isChecked());
 }
 
-// Queues the fixes and waits until the worker has logged them: it has polled once more, and
-// finds no fix from then on.
+// Queues the fixes and waits until the worker has logged them, finding no fix from then on.
+// A poll under way may still find the queue empty, so the fixes go to the polls after it at
+// the latest; once one more poll has been answered, the last fix's cycle is over.
 inline void LogFixes(ScriptedReceiver& script, std::initializer_list<float> altitudes) {
   const int polls = script.Polls();
   for (float altitude : altitudes) script.PushFix(45.5, 9.25, altitude);
-  QTRY_VERIFY(script.Polls() > polls + static_cast<int>(altitudes.size()));
+  QTRY_VERIFY(script.Polls() > polls + static_cast<int>(altitudes.size()) + 1);
 }
 
 inline void StartRun(DialogPage* page) {
