@@ -64,14 +64,13 @@ value() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' <<<"$summary"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# The export dialog on 100,000 tracks, and the processor time of a waiting run.
+# The export dialog on 100,000 tracks.
 headless=$("$build/bench/dialog-open-bench" 100000 | awk '{ print $6 }' | sort -n | sed -n 3p)
 qtview="-"
 if [[ -x $build/bench/dialog-open-qt-bench ]]; then
   qtview=$(QT_QPA_PLATFORM=offscreen "$build/bench/dialog-open-qt-bench" 100000 2>/dev/null |
     awk '{ print $5 }' | sort -n | sed -n 3p)
 fi
-idle=$("$build/bench/idle-run-bench" "${IDLE_SECONDS:-60}" | awk '{ print $(NF-3) }')
 
 table=$(
   echo "| Path (5M fixes, 200 tracks) | Median | vs limit | vs GPSBabel (1M fixes) | Peak memory 1M / 5M |"
@@ -94,8 +93,7 @@ table=$(
        "GPX $(value babel-gpx-1000000 2) s. Median of $runs runs; $(nproc) cores, $(date -u +%Y-%m-%d)."
   echo
   echo "Opening the export dialog on a log of 100,000 tracks: ${headless} s headless, ${qtview} s in" \
-       "the Qt view (offscreen, drawn once). A run with a 5-minute interval takes ${idle} of a core" \
-       "while it waits."
+       "the Qt view (offscreen, drawn once)."
 )
 echo "$table"
 
@@ -107,3 +105,6 @@ if [[ -n $readme && -f $readme ]] && grep -q '<!-- bench:start -->' "$readme"; t
     !skip { print }' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
   echo "written into $readme" >&2
 fi
+
+# What a waiting run costs, into its own table.
+bash "$(dirname "$0")/idle_bench.sh" "$build" "$readme"

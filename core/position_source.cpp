@@ -6,7 +6,12 @@
 
 namespace {
 constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
+
+// False for NaN too, as every comparison with it is.
+bool IsPosition(double latitude, double longitude) {
+  return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
 }
+}  // namespace
 
 int OpenGps() {
   if (gpsDevice != nullptr) return 1;
@@ -29,16 +34,23 @@ int PollFix(GPS_POSITION& record) {
   if (gpsDevice == nullptr) return 0;
   record.dwSize = GPS_POSITION_SIZE;
   record.dwVersion = GPS_VERSION_1;
+  const double lastLatitude = record.dblLatitude, lastLongitude = record.dblLongitude;
   if (GPSGetPosition(gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return 0;
   const int valid =
       record.FixQuality == GPS_FIX_QUALITY_GPS || record.FixQuality == GPS_FIX_QUALITY_DGPS;
   // Some receivers deliver degrees and minutes; a coordinate out of range gives them away,
   // and then both are in that form.
-  const bool inRange = record.dblLatitude >= -90 && record.dblLatitude <= 90 &&
-                       record.dblLongitude >= -180 && record.dblLongitude <= 180;
-  if (!inRange) {
+  if (!IsPosition(record.dblLatitude, record.dblLongitude)) {
     record.dblLatitude = DegreesMinutesToDegrees(record.dblLatitude);
     record.dblLongitude = DegreesMinutesToDegrees(record.dblLongitude);
+  }
+  // Every receiver's fix passes here, after the repair: what is still no place on the earth
+  // (out of range, infinite, not a number) is no fix, and leaves the last coordinates, so
+  // that neither the log nor the next course sees it.
+  if (!IsPosition(record.dblLatitude, record.dblLongitude)) {
+    record.dblLatitude = lastLatitude;
+    record.dblLongitude = lastLongitude;
+    return 0;
   }
   return valid;
 }

@@ -11,7 +11,8 @@ int OpenGps();
 // Closes the connection and the log and clears logEnabled; 0 when nothing was open.
 int CloseGps();
 // Reads the latest fix into the record; 1 for a valid fix. Coordinates in degrees-and-minutes
-// form are turned into degrees.
+// form are turned into degrees; a fix that is then still no position (a coordinate out of
+// range or not finite) is no fix, and the record keeps the coordinates it had.
 int PollFix(GPS_POSITION& record);
 int PollCurrentFix();
 

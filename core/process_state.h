@@ -8,13 +8,16 @@
 #include <thread>
 
 #include "base/text.h"
+#include "platform/event.h"
 #include "platform/gps/gps_api.h"
 #include "platform/types.h"
 #include "tracklog/log_writer.h"
 
-// Handed to the tracking worker: the stop request, then the main dialog.
+// Handed to the tracking worker: the stop request, the event its wait ends on (set with the
+// request, reset once the worker has ended), then the main dialog.
 struct WorkerParameters {
   std::atomic<int> stopRequested{0};
+  Event stopEvent;
   HWND dialog = nullptr;
 };
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr DWORD kSliceMs = 10;
-constexpr int kSlicesPerStopTest = 5;
-
 // What the worker keeps from one cycle to the next within a run.
 struct RunState {
   int intervalMs = 0;
@@ -136,17 +133,16 @@ void RunCycle(HWND dialog, RunState& run) {
   ShowStatus(dialog, run, fix);
 }
 
-// The interval in 10 ms slices, testing the stop request every fifth slice, so that even a
-// five-minute wait ends within 50 ms of a stop. Each slice sleeps until its own deadline from
-// the wait's start, so that the time a sleep runs over is taken off the next one rather than
-// added to the wait.
+// One timed wait on the stop event, to a deadline counted from the wait's start: a stop
+// ends it at once, and a wait that ends early for any other reason goes back to the same
+// deadline, so that the interval is neither cut short nor lengthened by its wake-ups.
 void WaitInterval(const WorkerParameters& params, int intervalMs) {
-  const std::int64_t start = SteadyMilliseconds();
-  const int slices = intervalMs / static_cast<int>(kSliceMs);
-  for (int i = 0; i < slices; ++i) {
-    if (i % kSlicesPerStopTest == 0 && params.stopRequested.load()) return;
-    const std::int64_t left = start + std::int64_t{i + 1} * kSliceMs - SteadyMilliseconds();
-    if (left > 0) Sleep(static_cast<DWORD>(left));
+  const std::int64_t deadline = SteadyMilliseconds() + intervalMs;
+  for (;;) {
+    if (params.stopRequested.load()) return;
+    const std::int64_t left = deadline - SteadyMilliseconds();
+    if (left <= 0) return;
+    if (WaitForEvent(params.stopEvent, static_cast<DWORD>(left))) return;
   }
 }
 
@@ -192,7 +188,9 @@ void StopTracking() {
   SetDlgItemTextW(WorkerParams.dialog, IDC_STATUS, u"Stopping...");
   UpdateWindow(WorkerParams.dialog);
   WorkerParams.stopRequested = 1;
+  WorkerParams.stopEvent.Set();
   // The worker never waits for this thread, so joining cannot deadlock; once it returns, the
   // worker is past its last use of the receiver, the log and the bitmaps.
   workerThread.join();
+  WorkerParams.stopEvent.Reset();
 }

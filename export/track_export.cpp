@@ -11,6 +11,7 @@
 #include "export/kml.h"
 #include "platform/dialog/dialog.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "tracklog/track_selection.h"
@@ -90,18 +91,32 @@ ExportOutcome WriteChecked(LogGroupReader& log, const ExportRequest& request, in
 
 // Writes the new file whole and durably before it is renamed onto the path, so that a
 // failure at any step leaves the old file.
-ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request, UniqueFd file,
-                              const std::string& tempPath, const char* exportPath) {
-  const ExportOutcome written = WriteChecked(log, request, file.get(), true);
+ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request,
+                              ReplacementFile& file, const char* exportPath) {
+  const ExportOutcome written = WriteChecked(log, request, file.fd(), true);
   if (written.status != ExportStatus::Done) return written;
-  TakeModeOf(exportPath, file.get());  // with no file there, the new one keeps its own
-  if (!SyncFile(file.get())) return {ExportStatus::WriteFailed, errno};
-  file.Reset();
-  if (!ReplaceFile(tempPath.c_str(), exportPath)) return {ExportStatus::WriteFailed, errno};
+  // The replacement is created private; it takes the mode of the file it replaces, or with
+  // none there the mode that creating a file gives.
+  if (!TakeModeOf(exportPath, file.fd())) GiveNewFileMode(file.fd());
+  if (!SyncFile(file.fd())) return {ExportStatus::WriteFailed, errno};
+  if (!file.Replace()) return {ExportStatus::WriteFailed, errno};
   // The new file is in place by now and the old one gone: a failed sync of the folder
   // cannot be undone and only means that the rename might not outlive a power loss.
   SyncFolderOf(exportPath);
   return written;
+}
+
+// Whether the log holds every track that must exist, by a pass of its own: for output that
+// cannot be taken back once written.
+ExportOutcome CheckSelection(const char* logPath, const TrackSelection& tracks) {
+  LogGroupReader log(logPath);
+  if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
+  SelectedTrackWalk walk{tracks};
+  LogGroup group;
+  while (log.Next(group)) InSelectedTrack(walk, group);
+  if (log.Failed()) return {ExportStatus::ReadFailed, log.Error(), walk.tracksSeen};
+  if (!ChosenTracksSeen(walk)) return {ExportStatus::NoSuchTrack, 0, walk.tracksSeen};
+  return {ExportStatus::Done, 0, walk.tracksSeen};
 }
 
 // The message box for an outcome, owned by the export dialog.
@@ -150,16 +165,17 @@ ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& reque
   if (IsFileAt(logFile.get(), exportPath)) return {ExportStatus::NotCreated, EEXIST};
   if (!MayReplaceFile(exportPath)) return {ExportStatus::NotCreated, errno};
   LogGroupReader log(std::move(logFile));
-  std::string tempPath;
-  UniqueFd file = CreateTempFileBeside(exportPath, tempPath);
-  if (!file) return {ExportStatus::NotCreated, errno};
-  const ExportOutcome outcome =
-      WriteAndReplace(log, request, std::move(file), tempPath, exportPath);
-  if (outcome.status != ExportStatus::Done) RemoveFile(tempPath.c_str());
-  return outcome;
+  RemoveStaleReplacements(exportPath);
+  ReplacementFile file(exportPath);
+  if (!file.IsOpen()) return {ExportStatus::NotCreated, errno};
+  return WriteAndReplace(log, request, file, exportPath);
 }
 
 ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd) {
+  if (request.tracks.mustExist) {
+    const ExportOutcome checked = CheckSelection(logPath, request.tracks);
+    if (checked.status != ExportStatus::Done) return checked;
+  }
   LogGroupReader log(logPath);
   if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
   return WriteChecked(log, request, fd, false);

@@ -39,14 +39,17 @@ SelectedTrackWalk WriteTrackDocument(LogGroupReader& log, const ExportRequest& r
                                      FileWriter& out);
 
 // Exports into the file at exportPath without ever leaving half a file there: the document
-// goes into a new file beside it that takes the mode of the file it replaces (if any), is
-// synced and renamed onto the path. On any failure the new file is removed and whatever was
-// at the path stays as it was. Refuses (NotCreated) a path that names the log itself, a
+// goes into a new file of this export's own beside it (replacement_file.h) that takes the
+// mode of the file it replaces (if any), is synced and renamed onto the path. On any failure
+// the new file is gone and whatever was at the path stays as it was; what killed exports to
+// the path left is removed first. Refuses (NotCreated) a path that names the log itself, a
 // folder, or anything else than a file the user may write.
 ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& request,
                                  const char* exportPath);
 
-// Exports to an open descriptor (standard output, say), which stays the caller's.
+// Exports to an open descriptor (standard output, say), which stays the caller's. A
+// selection whose tracks must exist is checked by a first pass, so that nothing is written
+// when the log does not hold them.
 ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest& request, int fd);
 
 // "Export as ..." of the export dialog once the destination is chosen: the selected rows of

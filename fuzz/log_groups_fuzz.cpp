@@ -1,6 +1,7 @@
 // The word-group reader over any bytes, read whole or in pieces: it must give exactly the
-// groups of a plain split of the bytes at white space, five words each, every word whole and
-// cut at its first zero byte, with track numbers counted by the start groups.
+// groups of a plain split of the bytes at white space, five words each, every word whole (up
+// to kMaxWordBytes, its start beyond) and cut at its first zero byte, with track numbers counted by
+// the start groups.
 //
 // Input: a byte k (k % 8 piece sizes follow; none means a file read whole), the sizes, then
 // the log.
@@ -39,9 +40,12 @@ void CheckGroups(LogGroupReader& reader, const std::vector<std::string_view>& wo
   while (reader.Next(group)) {
     FUZZ_CHECK(groups < words.size() / 5);
     for (int w = 0; w < 5; ++w) {
+      // A word beyond kMaxWordBytes is held by its start.
       const std::string_view whole = words[groups * 5 + w];
-      FUZZ_CHECK(group.WholeWord(w) == whole);
-      FUZZ_CHECK(group.words[w] == whole.substr(0, whole.find('\0')));
+      FUZZ_CHECK(group.IsCut(w) == (whole.size() > kMaxWordBytes));
+      const std::string_view held = whole.substr(0, kMaxWordBytes);
+      FUZZ_CHECK(group.WholeWord(w) == held);
+      FUZZ_CHECK(group.words[w] == held.substr(0, held.find('\0')));
     }
     FUZZ_CHECK(group.isStart == (group.words[2] == "Start"));
     if (group.isStart) ++starts;

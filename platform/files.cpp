@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/file_calls.h"
 #include "platform/wide_text.h"
 
 namespace {
@@ -98,7 +98,8 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to) {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;
+// The log and every copy of it are the user's location history: private from the start.
+constexpr mode_t kPrivateFileMode = 0600;
 
 // The folder part of a path, "." when it has none.
 std::string FolderOf(const char* path) {
@@ -108,40 +109,62 @@ std::string FolderOf(const char* path) {
   return slash == 0 ? "/" : text.substr(0, slash);
 }
 
+// The seam's answer for a call that has no size.
+int Ask(FileCall call) {
+  std::size_t none = 0;
+  return AskFileCallHook(call, none);
+}
+
+// Fails the call with the hook's errno, if it gives one.
+bool Refused(FileCall call) {
+  const int error = Ask(call);
+  if (error != 0) errno = error;
+  return error != 0;
+}
+
 }  // namespace
 
 UniqueFd OpenForReading(const char* path) { return UniqueFd(open(path, O_RDONLY | O_CLOEXEC)); }
 
 UniqueFd OpenForAppending(const char* path) {
-  return UniqueFd(open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+  if (Refused(FileCall::Create)) return UniqueFd();
+  return UniqueFd(open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode));
 }
 
 UniqueFd CreateNewFile(const char* path) {
-  return UniqueFd(open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+  if (Refused(FileCall::Create)) return UniqueFd();
+  return UniqueFd(open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
 }
 
-UniqueFd CreateTempFileBeside(const char* path, std::string& tempPath) {
-  const std::string text(path);
-  const std::size_t slash = text.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(
-        suffix, sizeof suffix, ".%06x",
-        (static_cast<unsigned>(getpid()) * 7919u + counter.fetch_add(1) * 104729u) & 0xFFFFFFu);
-    tempPath = folder + "." + name + suffix;
-    UniqueFd fd = CreateNewFile(tempPath.c_str());
-    if (fd || errno != EEXIST) return fd;
-  }
-  tempPath.clear();
-  return UniqueFd();
+UniqueFd CreateUnnamedFileIn(const char* folder) {
+  if (Refused(FileCall::Create)) return UniqueFd();
+  return UniqueFd(open(folder, O_RDWR | O_TMPFILE | O_CLOEXEC, kPrivateFileMode));
+}
+
+bool LinkUnnamedFile(int fd, const char* path) {
+  if (Refused(FileCall::Link)) return false;
+  // linkat with AT_EMPTY_PATH needs a capability that users lack; the descriptor's entry in
+  // /proc does not.
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool TakeModeOf(const char* path, int fd) {
   struct stat st {};
   return stat(path, &st) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+void GiveNewFileMode(int fd) {
+  const UniqueFd status(open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  char text[4096];
+  const long n = status ? ReadSome(status.get(), text, sizeof text - 1) : -1;
+  if (n <= 0) return;
+  text[n] = '\0';
+  const char* line = std::strstr(text, "\nUmask:");
+  unsigned mask = 0;
+  if (line == nullptr || std::sscanf(line + 7, "%o", &mask) != 1) return;
+  fchmod(fd, 0666 & ~static_cast<mode_t>(mask));
 }
 
 bool MayReplaceFile(const char* path) {
@@ -172,7 +195,12 @@ long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+    std::size_t asked = size;
+    if (const int error = AskFileCallHook(FileCall::Write, asked); error != 0) {
+      errno = error;
+      return false;
+    }
+    const ssize_t n = write(fd, data, asked > 0 && asked < size ? asked : size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -184,10 +212,11 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool SyncData(int fd) { return fdatasync(fd) == 0; }
-bool SyncFile(int fd) { return fsync(fd) == 0; }
+bool SyncData(int fd) { return !Refused(FileCall::SyncData) && fdatasync(fd) == 0; }
+bool SyncFile(int fd) { return !Refused(FileCall::SyncFile) && fsync(fd) == 0; }
 
 bool SyncFolderOf(const char* path) {
+  if (Refused(FileCall::SyncFolder)) return false;
   const UniqueFd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return folder && fsync(folder.get()) == 0;
 }
@@ -213,6 +242,8 @@ bool IsRegularFile(int fd) {
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::int64_t CurrentOffset(int fd) { return static_cast<std::int64_t>(lseek(fd, 0, SEEK_CUR)); }
+
 std::int64_t FileSize(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
@@ -231,7 +262,9 @@ PathKind PathKindAt(const char* path) {
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
-bool ReplaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
+bool ReplaceFile(const char* from, const char* to) {
+  return !Refused(FileCall::Rename) && std::rename(from, to) == 0;
+}
 bool RemoveFile(const char* path) { return unlink(path) == 0; }
 
 bool CanCreateFileIn(const char* folder) {

@@ -34,18 +34,25 @@ BOOL MoveFileW(const WCHAR* from, const WCHAR* to);
 
 // Opens a file for reading; an invalid descriptor when it cannot (errno tells why).
 UniqueFd OpenForReading(const char* path);
-// Opens a file for appending, created (mode 0666 less the umask, as fopen does) when missing.
-// It can be read as well (ReadAt), so that an appender can look at how the file ends.
+// Opens a file for appending, created (mode 0600: the log is the user's location history)
+// when missing; an existing file keeps its mode. It can be read as well (ReadAt), so that an
+// appender can look at how the file ends.
 UniqueFd OpenForAppending(const char* path);
-// Creates a new file for writing (mode 0666 less the umask). Fails when anything, a symbolic
-// link included, is already at the path: nothing is ever written through a planted link.
+// Creates a new file for reading and writing, mode 0600. Fails when anything, a symbolic link
+// included, is already at the path: nothing is ever written through a planted link.
 UniqueFd CreateNewFile(const char* path);
-// Creates a new, hidden file for writing in the folder of path, named after it
-// (".NAME.XXXXXX"), and gives its path in tempPath. For writing a file whole before it is
-// renamed into place.
-UniqueFd CreateTempFileBeside(const char* path, std::string& tempPath);
+// Creates an unnamed file (O_TMPFILE) in the folder, mode 0600; fails (EOPNOTSUPP, EISDIR or
+// EINVAL) on a file system that has none.
+UniqueFd CreateUnnamedFileIn(const char* folder);
+// Gives an unnamed file a name; fails when anything is at the path.
+bool LinkUnnamedFile(int fd, const char* path);
 // Gives the open file the permission bits of the file at path; false when there is none.
 bool TakeModeOf(const char* path, int fd);
+// Gives the open file the mode that creating a file gives (0666 less the umask), for a file
+// created private that is to be an ordinary one; the umask comes from /proc/self/status,
+// since reading it with umask(2) would change it for every thread meanwhile. Left private
+// when that cannot be read.
+void GiveNewFileMode(int fd);
 // Whether a new file may be renamed onto the path: nothing is there, or a regular file that
 // the user may write (as opening it for writing would require). Never a folder, a device or
 // a pipe, which a rename would replace rather than write. errno tells why not.
@@ -60,7 +67,8 @@ long ReadSome(int fd, char* buffer, std::size_t size);
 long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
 // Writes every byte, going on after short writes and signals; false on an error (errno set).
 bool WriteAll(int fd, const char* data, std::size_t size);
-// fdatasync / fsync.
+// fdatasync / fsync. These, WriteAll, the creating opens, LinkUnnamedFile, ReplaceFile and
+// SyncFolderOf go through the seam of file_calls.h.
 bool SyncData(int fd);
 bool SyncFile(int fd);
 // fsync of the folder that holds the path, so that a rename into it is durable.
@@ -74,6 +82,8 @@ bool Unlock(int fd);
 bool IsFileAt(int fd, const char* path);
 // The descriptor is open on a regular file (not a pipe, a terminal or a device).
 bool IsRegularFile(int fd);
+// Where the descriptor stands in its file, -1 when it cannot say (a pipe).
+std::int64_t CurrentOffset(int fd);
 // The file's size, -1 on error; cutting it back to a size.
 std::int64_t FileSize(int fd);
 bool TruncateTo(int fd, std::int64_t size);

@@ -29,25 +29,33 @@ std::string PasswdHome() {
   return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
 }
 
-}  // namespace
-
-std::string HomeFolder() {
-  std::string home = "/";
+// $HOME or the passwd entry's home, when either is an absolute folder; empty when neither.
+std::string UsableHome() {
+  std::string home;
   if (const char* variable = std::getenv("HOME"); IsAbsoluteFolder(variable)) {
     home = variable;
   } else if (const std::string entry = PasswdHome(); IsAbsoluteFolder(entry.c_str())) {
     home = entry;
   }
-  if (home.back() != '/') home += '/';
+  if (!home.empty() && home.back() != '/') home += '/';
   return home;
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  const std::string home = UsableHome();
+  return home.empty() ? "/" : home;
 }
 
 std::string UserDataFolder() {
   std::string data;
   if (const char* variable = std::getenv("XDG_DATA_HOME"); variable && variable[0] == '/') {
     data = variable;
+  } else if (const std::string home = UsableHome(); !home.empty()) {
+    data = home + ".local/share";
   } else {
-    data = HomeFolder() + ".local/share";
+    return "";  // never a data folder under the root's /.local/share
   }
   if (data.back() != '/') data += '/';
   return data;

@@ -9,6 +9,6 @@
 std::string HomeFolder();
 
 // $XDG_DATA_HOME when it is an absolute path (the XDG base directories ignore a relative
-// one), else HomeFolder() + ".local/share/"; UTF-8, always ending with "/". It may not exist
-// yet.
+// one), else the home ($HOME or the passwd entry's, an absolute folder) + ".local/share/";
+// UTF-8, always ending with "/". It may not exist yet. Empty when there is no such home.
 std::string UserDataFolder();

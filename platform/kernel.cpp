@@ -1,7 +1,9 @@
 #include "platform/kernel.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -65,6 +67,10 @@ void RealClock::Sleep(DWORD milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+bool RealClock::WaitForEvent(const Event& event, DWORD milliseconds) {
+  return event.WaitFor(std::chrono::milliseconds(milliseconds));
+}
+
 // The virtual local time is kept as seconds of a UTC calendar, so no time zone rule moves it.
 VirtualClock::VirtualClock(const SYSTEMTIME& start) : startMilliseconds_(start.wMilliseconds) {
   std::tm tm{};
@@ -93,7 +99,40 @@ void VirtualClock::Sleep(DWORD milliseconds) {
   if (hook_) hook_(now);
 }
 
-void VirtualClock::Advance(std::int64_t milliseconds) { now_.fetch_add(milliseconds); }
+bool VirtualClock::WaitForEvent(const Event& event, DWORD milliseconds) {
+  if (event.IsSet()) return true;
+  if (!hold_.load()) {
+    Sleep(milliseconds);
+    return event.IsSet();
+  }
+  const std::int64_t deadline = now_.load() + milliseconds;
+  {
+    std::lock_guard lock(waitersLock_);
+    waiters_.push_back(&event);
+  }
+  waitersChanged_.notify_all();
+  const bool set = event.WaitUntil([&] { return now_.load() >= deadline; });
+  {
+    std::lock_guard lock(waitersLock_);
+    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &event));
+  }
+  waitersChanged_.notify_all();
+  return set;
+}
+
+void VirtualClock::Advance(std::int64_t milliseconds) {
+  std::lock_guard lock(waitersLock_);
+  now_.fetch_add(milliseconds);
+  for (const Event* waiter : waiters_) waiter->Wake();
+}
+
+void VirtualClock::HoldWaits(bool hold) { hold_.store(hold); }
+
+bool VirtualClock::WaitForWaiters(int count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(waitersLock_);
+  return waitersChanged_.wait_for(lock, timeout,
+                                  [&] { return static_cast<int>(waiters_.size()) >= count; });
+}
 
 void VirtualClock::Oversleep(DWORD milliseconds) { oversleep_.store(milliseconds); }
 
@@ -103,6 +142,9 @@ void SetClock(Clock* clock) { currentClock.store(clock ? clock : &realClock); }
 Clock& CurrentClock() { return *currentClock.load(); }
 
 void Sleep(DWORD milliseconds) { CurrentClock().Sleep(milliseconds); }
+bool WaitForEvent(const Event& event, DWORD milliseconds) {
+  return CurrentClock().WaitForEvent(event, milliseconds);
+}
 void GetLocalTime(SYSTEMTIME* time) { *time = CurrentClock().LocalTime(); }
 std::int64_t SteadyMilliseconds() { return CurrentClock().SteadyMilliseconds(); }
 
@@ -124,6 +166,8 @@ void SetModuleFileNameOverride(std::optional<std::u16string> path) {
   std::lock_guard lock(moduleLock);
   modulePathOverride = std::move(path);
 }
+
+void NameCurrentThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 void* LocalAlloc(UINT flags, std::size_t bytes) {
   if (bytes == 0) bytes = 1;

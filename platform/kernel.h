@@ -1,17 +1,20 @@
-// Kernel services: sleep, local time, a steady clock, the module's path, zero-filled memory.
-// Sleep, GetLocalTime and SteadyMilliseconds all go through one replaceable clock, so that
-// tests can run a five-minute wait on virtual time.
+// Kernel services: sleep, timed waits on an event, local time, a steady clock, the module's
+// path, zero-filled memory. Sleep, WaitForEvent, GetLocalTime and SteadyMilliseconds all go
+// through one replaceable clock, so that tests can run a five-minute wait on virtual time.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <ctime>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/event.h"
 #include "platform/types.h"
 
 struct SYSTEMTIME {
@@ -32,6 +35,8 @@ class Clock {
   virtual std::int64_t SteadyMilliseconds() = 0;
   virtual SYSTEMTIME LocalTime() = 0;
   virtual void Sleep(DWORD milliseconds) = 0;
+  // Until the event is set (true) or the milliseconds have passed (false), in one wait.
+  virtual bool WaitForEvent(const Event& event, DWORD milliseconds) = 0;
 };
 
 // The system's clocks and a real sleep.
@@ -40,20 +45,29 @@ class RealClock : public Clock {
   std::int64_t SteadyMilliseconds() override;
   SYSTEMTIME LocalTime() override;
   void Sleep(DWORD milliseconds) override;
+  bool WaitForEvent(const Event& event, DWORD milliseconds) override;
 };
 
-// Time that moves only when someone sleeps: Sleep(10) advances it by 10 ms and returns at once.
-// The local time starts at the given date and time and moves with it. Safe from any thread.
+// Time that moves only when someone sleeps: Sleep(10) advances it by 10 ms and returns at once,
+// and so does a wait on an event that is not set. With HoldWaits(true) a wait blocks instead
+// until Advance brings the time to its deadline or the event is set, so that a test can act in
+// the middle of a wait. The local time starts at the given date and time and moves with it.
+// Safe from any thread.
 class VirtualClock : public Clock {
  public:
   explicit VirtualClock(const SYSTEMTIME& start = {2009, 3, 4, 5, 14, 7, 9, 0});
   std::int64_t SteadyMilliseconds() override;
   SYSTEMTIME LocalTime() override;
   void Sleep(DWORD milliseconds) override;
+  bool WaitForEvent(const Event& event, DWORD milliseconds) override;
   void Advance(std::int64_t milliseconds);
+  void HoldWaits(bool hold);
+  // Until as many threads wait in WaitForEvent (held) as asked, or the real timeout passes.
+  bool WaitForWaiters(int count, std::chrono::milliseconds timeout);
   // Every later Sleep lasts that much longer than asked, as sleeps on a busy machine do.
   void Oversleep(DWORD milliseconds);
-  // Called after every Sleep with the new virtual time, on the sleeping thread; lets a test
+  // Called after every Sleep and every wait that advanced the time, with the new virtual
+  // time, on the sleeping thread; lets a test
   // act at a chosen moment of a wait. Set it before the threads that sleep start.
   void OnSleep(std::function<void(std::int64_t now)> hook);
 
@@ -63,6 +77,10 @@ class VirtualClock : public Clock {
   std::time_t startSeconds_;
   int startMilliseconds_;
   std::function<void(std::int64_t)> hook_;
+  std::atomic<bool> hold_{false};
+  std::mutex waitersLock_;
+  std::condition_variable waitersChanged_;
+  std::vector<const Event*> waiters_;
 };
 
 // Replaces the clock for the whole process; nullptr restores the real one. The clock must
@@ -71,6 +89,7 @@ void SetClock(Clock* clock);
 Clock& CurrentClock();
 
 void Sleep(DWORD milliseconds);
+bool WaitForEvent(const Event& event, DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);
 std::int64_t SteadyMilliseconds();
 
@@ -80,6 +99,9 @@ std::int64_t SteadyMilliseconds();
 DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD size);
 // Makes GetModuleFileNameW report this path instead; std::nullopt restores the real one.
 void SetModuleFileNameOverride(std::optional<std::u16string> path);
+
+// Names the calling thread as ps, top -H and /proc/PID/task/TID/comm show it (15 bytes at most).
+void NameCurrentThread(const char* name);
 
 // Zero-filled allocation; LocalFree releases it and returns nullptr.
 constexpr UINT LMEM_FIXED = 0x0000;

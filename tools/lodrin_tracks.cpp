@@ -1,6 +1,7 @@
 // lodrin-tracks: the track log from the command line. It lists, exports and removes tracks
 // with the very functions that the export dialog uses, and finds the same log as lodrin.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -83,27 +84,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   return o;
 }
 
-// The log that lodrin writes, or the one given with --log, and the temporary file beside it.
-struct LogFiles {
-  std::string log, temp;
-};
-
-std::optional<LogFiles> FindLog(const Options& o, std::string& error) {
+// The log that lodrin writes, or the one given with --log. `where` only tells where it is.
+std::optional<std::string> FindLog(const Options& o, std::string& error) {
+  if (o.log) return *o.log;
   char folder[kTextSize], log[kTextSize], temp[kTextSize];
-  if (!o.log) {
-    if (!LocateTrackLog(folder, log, temp, error)) {
-      return std::nullopt;
-    }
-    return LogFiles{log, temp};
-  }
-  const std::size_t slash = o.log->rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : o.log->substr(0, slash + 1);
-  return LogFiles{*o.log, dir + "gps_data2.tmp"};
+  const LogUse use = o.command == "where" ? LogUse::Report : LogUse::Read;
+  if (!LocateTrackLog(folder, log, temp, error, use)) return std::nullopt;
+  return std::string(log);
 }
 
-int List(const Options& o, const LogFiles& files) {
-  LogGroupReader reader(files.log.c_str());
-  if (!reader.IsOpen()) return Fail("Log file not found! (" + files.log + ")");
+int List(const Options& o, const std::string& logPath) {
+  LogGroupReader reader(logPath.c_str());
+  if (!reader.IsOpen()) return Fail("Log file not found! (" + logPath + ")");
   const bool read =
       o.stats
           ? ListTrackStats(reader,
@@ -116,30 +108,28 @@ int List(const Options& o, const LogFiles& files) {
               std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
             });
   if (std::fflush(stdout) != 0) return Fail(std::string("cannot write: ") + std::strerror(errno));
-  if (!read) return Fail("the log " + files.log + " cannot be read: " + std::strerror(errno));
+  if (!read) return Fail("the log " + logPath + " cannot be read: " + std::strerror(errno));
   return 0;
 }
 
-int Remove(const Options& o, const LogFiles& files) {
+int Remove(const Options& o, const std::string& logPath) {
   std::string error;
   const std::optional<TrackChoice> choice = ParseTrackChoice(*o.tracks, error);
   if (!choice) return Usage(error);
-  const RemovalOutcome outcome =
-      RemoveTracks(files.log.c_str(), files.temp.c_str(), {choice->numbers, choice->all, true});
+  const RemovalOutcome outcome = RemoveTracks(logPath.c_str(), choice->Selection());
   switch (outcome.result) {
     case RemovalResult::Removed:
       return 0;
     case RemovalResult::LogMissing:
-      return Fail("Log file not found! (" + files.log + ")");
+      return Fail("Log file not found! (" + logPath + ")");
     case RemovalResult::NoSuchTrack:
       return Fail(NoSuchTrackText(*choice, outcome.tracksSeen) + "; the log is unchanged");
     default:
-      return Fail("no track was removed, the log is unchanged: " +
-                  DescribeRemovalFailure(outcome, files.temp.c_str()));
+      return Fail("no track was removed, the log is unchanged: " + DescribeRemovalFailure(outcome));
   }
 }
 
-int Export(const Options& o, const LogFiles& files) {
+int Export(const Options& o, const std::string& logPath) {
   const std::optional<int> format = FormatRow(*o.format);
   if (!format) return Usage("unknown format: " + *o.format + " (kml or gpx)");
   const std::optional<int> colour = ColourRow(o.colour.value_or("red"));
@@ -147,31 +137,34 @@ int Export(const Options& o, const LogFiles& files) {
   std::string error;
   const std::optional<TrackChoice> tracks = ParseTrackChoice(o.tracks.value_or("all"), error);
   if (!tracks) return Usage(error);
-  return ExportCommand(*format, *colour, *tracks, *o.output, files.log);
+  return ExportCommand(*format, *colour, *tracks, *o.output, logPath);
 }
 
 int Run(const Options& o) {
   std::string error;
   if (o.command == "where") {
-    const std::optional<LogFiles> files = FindLog(o, error);
-    if (!files) return Fail(error);
-    std::printf("%s\n", files->log.c_str());
+    const std::optional<std::string> log = FindLog(o, error);
+    if (!log) return Fail(error);
+    std::printf("%s\n", log->c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (o.command == "remove" && !o.tracks) return Usage("remove needs --tracks");
   if (o.command == "export" && (!o.format || !o.output)) {
     return Usage("export needs --format and an OUTPUT");
   }
-  const std::optional<LogFiles> files = FindLog(o, error);
-  if (!files) return Fail(error);
-  if (o.command == "list") return List(o, *files);
-  if (o.command == "remove") return Remove(o, *files);
-  return Export(o, *files);
+  const std::optional<std::string> log = FindLog(o, error);
+  if (!log) return Fail(error);
+  if (o.command == "list") return List(o, *log);
+  if (o.command == "remove") return Remove(o, *log);
+  return Export(o, *log);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails with EFBIG, as one on a full disk fails, rather than
+  // killing the program and leaving its work half done.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) return Usage("a command is needed");
   const std::string_view first = argv[1];
   if (first == "--help" || first == "-h") {

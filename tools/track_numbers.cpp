@@ -5,9 +5,6 @@
 
 namespace {
 
-// Far beyond any real log, and small enough that a mistyped range cannot exhaust memory.
-constexpr long long kMaxChosen = 10'000'000;
-
 bool ParseNumber(std::string_view text, int& value) {
   if (text.empty()) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -35,22 +32,27 @@ std::optional<TrackChoice> ParseTrackChoice(std::string_view text, std::string& 
       error = "not a track number or range: \"" + std::string(item) + "\"";
       return std::nullopt;
     }
-    if (static_cast<long long>(choice.numbers.size()) + last - first >= kMaxChosen) {
-      error = "too many tracks: \"" + std::string(item) + "\"";
-      return std::nullopt;
-    }
-    for (int n = first; n <= last; ++n) choice.numbers.push_back(n);
+    choice.ranges.push_back({first, last});
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
-  std::sort(choice.numbers.begin(), choice.numbers.end());
-  choice.numbers.erase(std::unique(choice.numbers.begin(), choice.numbers.end()),
-                       choice.numbers.end());
+  std::sort(choice.ranges.begin(), choice.ranges.end(),
+            [](const TrackRange& a, const TrackRange& b) { return a.first < b.first; });
+  std::vector<TrackRange> merged;
+  for (const TrackRange& r : choice.ranges) {
+    // In 64 bits: last + 1 of the highest track would overflow an int.
+    if (!merged.empty() && static_cast<long long>(r.first) <= merged.back().last + 1LL) {
+      merged.back().last = std::max(merged.back().last, r.last);
+    } else {
+      merged.push_back(r);
+    }
+  }
+  choice.ranges = std::move(merged);
   return choice;
 }
 
 std::string NoSuchTrackText(const TrackChoice& choice, int trackCount) {
   if (choice.all || trackCount == 0) return "the log has no tracks";
-  return "there is no track " + std::to_string(choice.numbers.back()) + ": the log has " +
+  return "there is no track " + std::to_string(choice.ranges.back().last) + ": the log has " +
          std::to_string(trackCount) + (trackCount == 1 ? " track" : " tracks");
 }

@@ -7,9 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tracklog/track_selection.h"
+
 struct TrackChoice {
   bool all = false;
-  std::vector<int> numbers;  // ascending, each once; empty when all
+  // Ascending, merged where they overlap or touch; empty when all. Ranges, not numbers, so
+  // that "0-2147483647" costs no more than "0".
+  std::vector<TrackRange> ranges;
+
+  TrackSelection Selection() const { return {{}, all, true, ranges}; }
 };
 
 // nullopt, with the reason in error, for a text that is neither.

@@ -31,7 +31,11 @@ struct FixesSoFar {
     lastDate.assign(fix.words[0]);
     lastTime.assign(fix.words[1]);
     double newLat = 0, newLon = 0;
-    if (!ParseDegrees(fix.words[2], newLat) || !ParseDegrees(fix.words[3], newLon)) return;
+    // A word too long to be held whole is no number, whatever its start looks like.
+    if (fix.IsCut(2) || fix.IsCut(3) || !ParseDegrees(fix.words[2], newLat) ||
+        !ParseDegrees(fix.words[3], newLon)) {
+      return;
+    }
     if (havePoint) kilometres += HaversineDistance(lat, lon, newLat, newLon) / 1000;
     lat = newLat;
     lon = newLon;

@@ -59,7 +59,7 @@ std::optional<int> ColourRow(std::string_view name) {
 
 int ExportCommand(int format, int colour, const TrackChoice& tracks, const std::string& output,
                   const std::string& logPath) {
-  const ExportRequest request{{tracks.numbers, tracks.all, true}, format, colour};
+  const ExportRequest request{tracks.Selection(), format, colour};
   const ExportOutcome outcome = output == "-"
                                     ? ExportTracksToDescriptor(logPath.c_str(), request, 1)
                                     : ExportTracksToFile(logPath.c_str(), request, output.c_str());

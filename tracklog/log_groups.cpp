@@ -35,17 +35,20 @@ LogGroupReader::LogGroupReader(const char* path) : LogGroupReader(OpenForReading
 LogGroupReader::LogGroupReader(UniqueFd file) : fd_(std::move(file)), buffer_(kBlockSize + kSlack) {
   buffer_[0] = ' ';
   if (fd_) AdviseSequential(fd_.get());
+  // Cut words are found again by their offsets in the file.
+  if (fd_) fileOffset_ = std::max<std::int64_t>(0, CurrentOffset(fd_.get()));
 }
 
-// Moves the bytes from keepFrom on to the front of the buffer (growing it when they fill it)
-// and reads more behind them. False when nothing more could be read.
+// Moves the bytes from keepFrom on to the front of the buffer and reads more behind them;
+// what is kept is never more than a line of the fast path, so the buffer never grows. False when
+// nothing more could be read.
 bool LogGroupReader::Refill(std::size_t keepFrom) {
   std::memmove(buffer_.data(), buffer_.data() + keepFrom, end_ - keepFrom);
   end_ -= keepFrom;
   pos_ -= keepFrom;
+  fileOffset_ += static_cast<std::int64_t>(keepFrom);
   buffer_[end_] = ' ';
   if (atEnd_) return false;
-  if (end_ + kSlack == buffer_.size()) buffer_.resize(end_ * 2 + kSlack);
   const long n = ReadSome(fd_.get(), buffer_.data() + end_, buffer_.size() - kSlack - end_);
   if (n <= 0) {
     if (n < 0) error_ = errno ? errno : EIO;
@@ -96,40 +99,68 @@ bool LogGroupReader::NextLine(LogGroup& group) {
   return true;
 }
 
+// One word from pos_, which is at its first byte, into words_: whole, or its first
+// kMaxWordBytes bytes and its place in the file.
+void LogGroupReader::ScanWord(std::size_t& length, LogGroup::FilePlace& place) {
+  const std::int64_t offset = fileOffset_ + static_cast<std::int64_t>(pos_);
+  std::int64_t total = 0;
+  for (;;) {
+    const std::size_t from = pos_;
+    // Bytes above the blank always belong to a word; only control bytes need the table.
+    while (static_cast<unsigned char>(buffer_[pos_]) > ' ' || !Space(buffer_[pos_])) ++pos_;
+    const std::size_t run = pos_ - from;
+    const std::size_t room = kMaxWordBytes - std::min<std::size_t>(kMaxWordBytes, total);
+    const std::size_t kept = std::min(run, room);
+    words_.insert(words_.end(), buffer_.data() + from, buffer_.data() + from + kept);
+    total += static_cast<std::int64_t>(run);
+    if (pos_ < end_ || !Refill(pos_)) break;  // the word ends, or the file right after it
+  }
+  length = static_cast<std::size_t>(std::min<std::int64_t>(total, kMaxWordBytes));
+  place = total > static_cast<std::int64_t>(kMaxWordBytes) ? LogGroup::FilePlace{offset, total}
+                                                           : LogGroup::FilePlace{};
+}
+
 // The general scanner: five words separated by any white space, across lines and blocks.
+// The words are copied out of the block as they are read, so that only the unread bytes
+// stay in the buffer.
 bool LogGroupReader::NextScanned(LogGroup& group) {
-  // Offsets from the group's first byte, not views: a refill moves the group to the front.
+  words_.clear();
   std::size_t start[5], length[5];
-  std::size_t groupStart = pos_;
   for (int w = 0; w < 5; ++w) {
     for (;;) {
       while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
       if (pos_ < end_) break;
-      if (w == 0) groupStart = pos_;  // nothing of the group to keep yet
-      const bool more = Refill(groupStart);
-      groupStart = 0;
-      if (!more) return false;  // fewer than five words: not a group
+      if (!Refill(pos_)) return false;  // fewer than five words: not a group
     }
-    if (w == 0) groupStart = pos_;
-    start[w] = pos_ - groupStart;
-    for (;;) {
-      // Bytes above the blank always belong to a word; only control bytes need the table.
-      while (static_cast<unsigned char>(buffer_[pos_]) > ' ' || !Space(buffer_[pos_])) ++pos_;
-      if (pos_ < end_) break;
-      const bool more = Refill(groupStart);
-      groupStart = 0;
-      if (!more) break;  // the file ends right after this word
-    }
-    length[w] = pos_ - groupStart - start[w];
+    start[w] = words_.size();
+    ScanWord(length[w], group.longWords[w]);
+    words_.insert(words_.end(), kReadableAfterWord, ' ');
   }
   for (int w = 0; w < 5; ++w) {
-    const char* text = buffer_.data() + groupStart + start[w];
+    const char* text = words_.data() + start[w];
     group.wholeWords[w] = std::string_view(text, length[w]);
     const void* zero = zeroSeen_ ? std::memchr(text, '\0', length[w]) : nullptr;
     group.words[w] = std::string_view(
         text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length[w]);
   }
   group.line = {};
+  return true;
+}
+
+bool LogGroupReader::CopyLongWord(const LogGroup& group, int w, FileWriter& out) {
+  const LogGroup::FilePlace place = group.longWords[w];
+  char piece[1 << 16];
+  for (std::int64_t done = 0; done < place.length;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::int64_t>(sizeof piece, place.length - done));
+    const long n = ReadAt(fd_.get(), piece, want, place.offset + done);
+    if (n <= 0) {
+      error_ = n < 0 && errno ? errno : EIO;
+      return false;
+    }
+    out.Append(std::string_view(piece, static_cast<std::size_t>(n)));
+    done += n;
+  }
   return true;
 }
 

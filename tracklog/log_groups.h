@@ -10,15 +10,25 @@
 // Nearly every line of a log is five words, single blanks and a line feed: such a line is
 // taken whole by a fast path, and any other bytes by the general scanner, which reads every
 // line the same way.
+//
+// Memory stays a few buffers whatever the file holds: a word longer than kMaxWordBytes is
+// held by its first kMaxWordBytes bytes only, and where it lies in the file, so that a
+// rewrite of the log copies it through in pieces (CopyLongWord) and a reader that wants a
+// value sees that it is none.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_writer.h"
 #include "platform/unique_fd.h"
 
+// The longest word that the reader holds whole.
+constexpr std::size_t kMaxWordBytes = 4096;
+
 // After every word of a group that LogGroupReader gives, at least this many bytes may be read:
-// they lie in the reader's buffer. Writers may copy or examine a word in blocks of that size.
+// they lie in the reader's buffers. Writers may copy or examine a word in blocks of that size.
 constexpr std::size_t kReadableAfterWord = 64;
 
 struct LogGroup {
@@ -35,6 +45,15 @@ struct LogGroup {
   // feed included, which is byte for byte what "%s %s %s %s %s\n" makes of the words. Empty
   // for any other group.
   std::string_view line;
+  // Where a word longer than kMaxWordBytes lies in the file; length 0 for a word held whole.
+  // Set for the scanned groups only, as wholeWords are.
+  struct FilePlace {
+    std::int64_t offset = 0, length = 0;
+  };
+  FilePlace longWords[5];
+  // The word is longer than kMaxWordBytes: words and wholeWords hold only its start, and it
+  // is no value of any kind.
+  bool IsCut(int w) const { return line.empty() && longWords[w].length > 0; }
   int track = -1;        // the track that the group belongs to, or begins
   bool isStart = false;  // the group is a start line
 };
@@ -56,10 +75,15 @@ class LogGroupReader {
   bool Failed() const { return error_ != 0; }
   // The errno of the failed read, 0 when none failed.
   int Error() const { return error_; }
+  // Appends a cut word (group.IsCut(w)) whole to out, read again from the file in pieces;
+  // false, with Failed() true, when it cannot be read (a file that cannot be read at an
+  // offset, a pipe say, or one that changed).
+  bool CopyLongWord(const LogGroup& group, int w, FileWriter& out);
 
  private:
   bool NextLine(LogGroup& group);
   bool NextScanned(LogGroup& group);
+  void ScanWord(std::size_t& length, LogGroup::FilePlace& place);
   bool Refill(std::size_t keepFrom);
 
   UniqueFd fd_;
@@ -70,4 +94,7 @@ class LogGroupReader {
   int error_ = 0;
   bool zeroSeen_ = false;
   int track_ = -1;
+  std::int64_t fileOffset_ = 0;  // of the byte at buffer_[0]
+  // The scanned group's words, each followed by kReadableAfterWord blanks.
+  std::vector<char> words_;
 };

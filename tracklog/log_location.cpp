@@ -32,10 +32,27 @@ bool FillPaths(const std::string& dir, char (&folder)[kTextSize], char (&log)[kT
   return false;
 }
 
+// A copy in a folder named "bin" is an installed one.
+bool IsInstalledCopy(const std::string& programFolder) {
+  const std::string suffix = "/bin/";
+  return programFolder.size() >= suffix.size() &&
+         programFolder.compare(programFolder.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A log that a copy wrote beside itself before it logged in the data folder: moved there
+// once, so that no track is lost. False when there is one that stays where it is.
+bool MoveOldLog(const std::string& oldLog, const char* folder, const char* log, LogUse use) {
+  if (PathKindAt(oldLog.c_str()) != PathKind::Other || PathKindAt(log) != PathKind::Missing) {
+    return true;
+  }
+  if (use == LogUse::Report) return false;
+  return CreatePrivateFolders(folder) && ReplaceFile(oldLog.c_str(), log);
+}
+
 }  // namespace
 
 bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&temp)[kTextSize],
-                    std::string& problem) {
+                    std::string& problem, LogUse use) {
   std::memset(log, 0, sizeof log);
   std::memset(temp, 0, sizeof temp);
   char programFolder[kTextSize];
@@ -44,18 +61,32 @@ bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&te
     problem = "the path of the program's folder cannot be found or is too long";
     return false;
   }
-  if (CanCreateFileIn(programFolder)) {
+  const bool installed = IsInstalledCopy(programFolder);
+  if (!installed && CanCreateFileIn(programFolder)) {
     if (FillPaths(programFolder, folder, log, temp)) return true;
     problem = std::string("the path of the program's folder is too long for its track log") +
               kLimit + "move the program to a shorter path";
     return false;
   }
-  const std::string data = UserDataFolder() + "lodrin/";
+  const std::string userData = UserDataFolder();
+  if (userData.empty()) {
+    std::memset(folder, 0, sizeof folder);
+    problem =
+        "there is no home folder for the track log (HOME is not an absolute folder and the "
+        "user has none): set HOME or XDG_DATA_HOME";
+    return false;
+  }
+  const std::string data = userData + "lodrin/";
   if (!FillPaths(data, folder, log, temp)) {
     problem = "the path of the data folder " + data + " is too long for the track log" + kLimit +
               "set XDG_DATA_HOME to a shorter path";
     return false;
   }
-  CreatePrivateFolders(folder);
+  const std::string oldLog = std::string(programFolder) + "gps_data.txt";
+  if (!MoveOldLog(oldLog, folder, log, use)) {
+    // It stays the log: used where it is rather than a new one begun without its tracks.
+    if (FillPaths(programFolder, folder, log, temp)) return true;
+  }
+  if (use == LogUse::Write) CreatePrivateFolders(folder);
   return true;
 }

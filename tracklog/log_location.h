@@ -1,17 +1,27 @@
-// Where the track log lives: gps_data.txt and gps_data2.tmp beside the program when the user
-// can create files in its folder (a build, a copy of one's own), else in the user's data
-// folder, $XDG_DATA_HOME/lodrin/ (an installed copy, whose /usr/bin the user cannot write).
-// lodrin and lodrin-tracks both ask here, and so find the same log.
+// Where the track log lives. A copy of the program in a folder named "bin" (/usr/bin,
+// /usr/local/bin, ~/.local/bin) is installed and logs in the user's data folder,
+// $XDG_DATA_HOME/lodrin/ (~/.local/share/lodrin/), root included; any other copy (a build, an
+// unpacked folder) logs beside itself when the user can create files there, else in the data
+// folder too. lodrin and lodrin-tracks both ask here, and so find the same log.
 #pragma once
 
 #include <string>
 
 #include "base/text.h"
 
-// Fills the log's folder (ending in "/") and the two paths; the data folder is created, private
-// to the user, when it is the one chosen and missing (when it cannot be, opening the log fails
-// later and says so). False, with the reason in `problem`, when the program's folder cannot be
-// found or the chosen folder leaves no room for the file names in the buffers. Probes the
-// program's folder by creating a file there: call it once, at start-up.
+// What the caller will do with the log.
+enum class LogUse {
+  Write,   // a run appends to it: the data folder is made, private to the user, when missing
+  Read,    // it is read or rewritten: nothing is made but what moving an old log needs
+  Report,  // only its place is told: nothing on disk changes
+};
+
+// Fills the log's folder (ending in "/"), the log's path and tempLogPath (the folder and
+// "gps_data2.tmp", a name that nothing creates any more: each removal makes its own
+// temporary file). A log that an installed copy wrote beside itself before is moved into the
+// data folder once, unless the use is Report, and used where it is when it cannot be moved.
+// False, with the reason in `problem`, when the program's folder cannot be found, there is
+// no home for the data folder, or the path leaves no room for the file names in the buffers.
+// Probes the program's folder by creating a file there: call it once, at start-up.
 bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&temp)[kTextSize],
-                    std::string& problem);
+                    std::string& problem, LogUse use = LogUse::Write);

@@ -1,6 +1,8 @@
 #include "tracklog/track_removal.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "tracklog/log_groups.h"
@@ -17,7 +20,9 @@
 
 namespace {
 
-RemovalOutcome Failure(RemovalResult result, int error) { return {result, error ? error : EIO}; }
+RemovalOutcome Failure(RemovalResult result, int error, std::string tempFile = {}) {
+  return {result, error ? error : EIO, 0, std::move(tempFile)};
+}
 
 // The log open for reading under its lock, and the file that the path names once the lock is
 // held (another removal may have replaced it while this one waited).
@@ -30,25 +35,31 @@ UniqueFd OpenLockedLog(const char* logPath, RemovalOutcome& outcome) {
   return log;
 }
 
-// A fresh temporary file: whatever lies at its path (a stale copy, a planted link) is removed
-// first, and the file is created anew without following links.
-UniqueFd CreateFreshTemp(const char* tempPath) {
-  RemoveFile(tempPath);
-  return CreateNewFile(tempPath);
+// The file that the log's path names in the end: a removal rewrites the file that a
+// symbolic link points to, beside it, and the link stays.
+std::string ResolvedLogPath(const char* logPath) {
+  char resolved[PATH_MAX];
+  return realpath(logPath, resolved) ? std::string(resolved) : std::string(logPath);
 }
 
 // A well-formed line is already what the format makes of its words, and goes as it is; other
 // groups go word by word, each word whole: cut at a zero byte, a word would lose its end, or
-// vanish altogether and shift the groups after it.
-void WriteGroup(FileWriter& out, const LogGroup& group) {
+// vanish altogether and shift the groups after it. A word too long to be held is read again
+// from the log and copied through in pieces.
+bool WriteGroup(FileWriter& out, LogGroupReader& reader, const LogGroup& group) {
   if (!group.line.empty()) {
     out.Append(group.line);
-    return;
+    return true;
   }
   for (int w = 0; w < 5; ++w) {
-    out.Append(group.WholeWord(w));
+    if (!group.IsCut(w)) {
+      out.Append(group.WholeWord(w));
+    } else if (!reader.CopyLongWord(group, w, out)) {
+      return false;
+    }
     out.Append(w < 4 ? ' ' : '\n');
   }
+  return true;
 }
 
 // The copy pass: every group that is not in a selected track, a line of five words each.
@@ -57,8 +68,8 @@ RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, const TrackSelec
   out.WriteBackEarly();
   SelectedTrackWalk walk{tracks};
   LogGroup group;
-  while (reader.Next(group) && !out.Failed()) {
-    if (!InSelectedTrack(walk, group)) WriteGroup(out, group);
+  while (!out.Failed() && reader.Next(group)) {
+    if (!InSelectedTrack(walk, group) && !WriteGroup(out, reader, group)) break;
   }
   RemovalOutcome outcome;
   if (reader.Failed()) {
@@ -74,32 +85,33 @@ RemovalOutcome CopyKeptGroups(LogGroupReader& reader, int temp, const TrackSelec
 
 }  // namespace
 
-RemovalOutcome RemoveTracks(const char* logPath, const char* tempPath,
-                            const TrackSelection& tracks) {
+RemovalOutcome RemoveTracks(const char* logPath, const TrackSelection& tracks) {
   RemovalOutcome outcome;
-  UniqueFd log = OpenLockedLog(logPath, outcome);
+  const std::string path = ResolvedLogPath(logPath);
+  UniqueFd log = OpenLockedLog(path.c_str(), outcome);
   if (!log) return outcome;
-  UniqueFd temp = CreateFreshTemp(tempPath);
-  if (!temp) return Failure(RemovalResult::TempNotCreated, errno);
+  // Renamed over a device or a pipe, the new file would take its place.
+  if (!IsRegularFile(log.get())) return Failure(RemovalResult::NotAFile, EINVAL);
+  // Under the lock no other removal of this log runs: what is left of the pattern is stale.
+  RemoveStaleReplacements(path.c_str());
+  ReplacementFile temp(path.c_str());
+  outcome.tempFile = temp.Description();
+  if (!temp.IsOpen()) return Failure(RemovalResult::TempNotCreated, errno, outcome.tempFile);
   // The new log keeps the old one's permissions.
-  TakeModeOf(logPath, temp.get());
+  TakeModeOf(path.c_str(), temp.fd());
   // The reader keeps the log open, and with it the lock, until the new log is in place.
   LogGroupReader reader(std::move(log));
-  outcome = CopyKeptGroups(reader, temp.get(), tracks);
-  temp.Reset();
-  if (outcome.result == RemovalResult::Removed && !ReplaceFile(tempPath, logPath)) {
-    outcome = Failure(RemovalResult::ReplaceFailed, errno);
-  }
-  if (outcome.result != RemovalResult::Removed) {
-    RemoveFile(tempPath);
-    return outcome;
-  }
-  SyncFolderOf(logPath);
+  outcome = CopyKeptGroups(reader, temp.fd(), tracks);
+  outcome.tempFile = temp.Description();
+  if (outcome.result != RemovalResult::Removed) return outcome;
+  if (!temp.Replace()) return Failure(RemovalResult::ReplaceFailed, errno, outcome.tempFile);
+  SyncFolderOf(path.c_str());
   return outcome;
 }
 
-std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* tempPath) {
+std::string DescribeRemovalFailure(const RemovalOutcome& outcome) {
   const char* reason = std::strerror(outcome.error);
+  const char* tempPath = outcome.tempFile.c_str();
   std::string text;
   switch (outcome.result) {
     case RemovalResult::LockFailed:
@@ -114,6 +126,9 @@ std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* te
     case RemovalResult::WriteFailed:
       text = NarrowFormat("The temporary file %s cannot be written (%s).", tempPath, reason);
       break;
+    case RemovalResult::NotAFile:
+      text = "The track log is not a regular file.";
+      break;
     case RemovalResult::NoSuchTrack:
       text = NarrowFormat("A chosen track is not in the track log, which has %d %s.",
                           outcome.tracksSeen, outcome.tracksSeen == 1 ? "track" : "tracks");
@@ -126,7 +141,7 @@ std::string DescribeRemovalFailure(const RemovalOutcome& outcome, const char* te
   return text;
 }
 
-void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath) {
+void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* /*tempPath*/) {
   const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
   if (count <= 0) {
     MessageBoxW(dialog, u"Select at least one track to remove.", u"Info", MB_OK);
@@ -137,13 +152,13 @@ void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath
     return;
   }
   const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(count));
-  const RemovalOutcome outcome = RemoveTracks(logPath, tempPath, {tracks});
+  const RemovalOutcome outcome = RemoveTracks(logPath, {tracks});
   if (outcome.result == RemovalResult::LogMissing) {
     MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
     return;
   }
   if (outcome.result != RemovalResult::Removed) {
-    const std::u16string text = Utf8ToUtf16(DescribeRemovalFailure(outcome, tempPath) +
+    const std::u16string text = Utf8ToUtf16(DescribeRemovalFailure(outcome) +
                                             " No track was removed; the log is unchanged.");
     MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
     return;

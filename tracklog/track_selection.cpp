@@ -20,10 +20,14 @@ bool InSelectedTrack(SelectedTrackWalk& walk, const LogGroup& group) {
   if (group.isStart) {
     walk.tracksSeen = group.track + 1;
     const std::span<const int> numbers = walk.selection.numbers;
+    const std::span<const TrackRange> ranges = walk.selection.ranges;
+    const int t = group.track;
     if (walk.selection.all) {
       walk.selected = true;
+    } else if (!ranges.empty()) {
+      while (ranges[walk.cursor].last < t && walk.cursor + 1 < ranges.size()) ++walk.cursor;
+      walk.selected = ranges[walk.cursor].first <= t && t <= ranges[walk.cursor].last;
     } else if (!numbers.empty()) {
-      const int t = group.track;
       while (numbers[walk.cursor] < t && walk.cursor + 1 < numbers.size()) ++walk.cursor;
       walk.selected = numbers[walk.cursor] == t;
     }
@@ -33,5 +37,6 @@ bool InSelectedTrack(SelectedTrackWalk& walk, const LogGroup& group) {
 
 bool ChosenTracksSeen(const SelectedTrackWalk& walk) {
   if (walk.selection.all) return walk.tracksSeen > 0;
+  if (!walk.selection.ranges.empty()) return walk.selection.ranges.back().last < walk.tracksSeen;
   return !walk.selection.numbers.empty() && walk.selection.numbers.back() < walk.tracksSeen;
 }

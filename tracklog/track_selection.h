@@ -13,6 +13,11 @@
 // selectedCount selected rows (at least 1).
 std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount);
 
+// Tracks first to last, both included.
+struct TrackRange {
+  int first = 0, last = 0;
+};
+
 // The tracks that a removal or an export works on.
 struct TrackSelection {
   std::span<const int> numbers;  // ascending
@@ -21,6 +26,9 @@ struct TrackSelection {
   // with all). Without it a number above the last track simply never matches, as in the
   // export dialog, whose rows all name tracks of the log.
   bool mustExist = false;
+  // Ascending ranges that do not touch, taken instead of numbers when not empty: a range's
+  // walk costs what the log's tracks cost, whatever numbers it spans.
+  std::span<const TrackRange> ranges = {};
 };
 
 // One pass over the log. The cursor only moves forward, so the walk needs no search.

@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,9 @@ const WCHAR* const kClassName = u"LodrinClass";
 }  // namespace
 
 int LodrinMain(HINSTANCE instance) {
+  // A write past a file-size limit fails with EFBIG and is told and survived like one on a
+  // full disk, rather than killing the program in the middle of a run.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string problem;
   if (!LocateTrackLog(appDir, logPath, tempLogPath, problem)) {
     std::fprintf(stderr, "lodrin: %s\n", problem.c_str());

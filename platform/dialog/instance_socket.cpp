@@ -14,6 +14,7 @@
 
 #include "platform/dialog/instance_requests.h"
 #include "platform/dialog/model.h"
+#include "platform/kernel.h"
 #include "platform/unique_fd.h"
 #include "platform/wide_text.h"
 
@@ -124,6 +125,7 @@ InstanceListener::~InstanceListener() {
 }
 
 void InstanceListener::Serve() {
+  NameCurrentThread("instance");
   InstanceRequests requests;
   std::vector<pollfd> fds;
   for (;;) {

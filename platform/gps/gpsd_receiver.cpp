@@ -1,6 +1,8 @@
 #include "platform/gps/gpsd_receiver.h"
 
 #include <gps.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,16 +10,19 @@
 #include <string_view>
 
 #include "platform/gps/gpsd_report.h"
+#include "platform/gps/line_splitter.h"
 #include "platform/gps/tcp_probe.h"
+#include "platform/kernel.h"
 
 static_assert(GpsdTpv::kMode2d == MODE_2D && GpsdTpv::kStatusDgps == STATUS_DGPS_FIX);
 
 namespace {
 
-// gps_waiting's timeout: how soon the reader sees a stop request.
-constexpr int kWaitMicroseconds = 100000;
-// Enough for the start of any message; only its class is looked at.
-constexpr int kMessageSize = 1024;
+// gpsd never sends a line longer than its JSON buffer (GPS_JSON_RESPONSE_MAX, 4096 bytes, in a
+// header it does not install); a longer line means the stream is not gpsd's, or lost its
+// place, and the connection is dropped.
+constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kReadSize = 4096;
 
 struct GpsCloser {
   void operator()(gps_data_t* data) const {
@@ -27,11 +32,10 @@ struct GpsCloser {
 };
 using GpsSession = std::unique_ptr<gps_data_t, GpsCloser>;
 
-bool IsTpv(const char* message) {
+bool IsTpv(std::string_view line) {
   // gpsd writes the class first; a DEVICE or SKY message leaves the fix of the last TPV in
   // gps_data_t untouched, so only a TPV counts as a report.
-  return std::string_view(message).substr(0, 32).find("\"class\":\"TPV\"") !=
-         std::string_view::npos;
+  return line.substr(0, 32).find("\"class\":\"TPV\"") != std::string_view::npos;
 }
 
 GpsdTpv TpvOf(const gps_data_t& data) {
@@ -48,26 +52,6 @@ GpsdTpv TpvOf(const gps_data_t& data) {
   if (data.set & ALTITUDE_SET) tpv.altitudeMsl = fix.altMSL;
   if (data.set & SPEED_SET) tpv.speed = fix.speed;
   return tpv;
-}
-
-// Publishes every TPV until gpsd closes the connection or a stop is asked for.
-void WatchReports(gps_data_t& data, LatestReport& latest, const std::atomic<bool>& stop) {
-  char message[kMessageSize];
-  GpsdTpv tpv;
-  while (!stop) {
-    errno = 0;
-    if (!gps_waiting(&data, kWaitMicroseconds)) {
-      if (errno != 0 && errno != EINTR) return;
-      continue;
-    }
-    message[0] = '\0';
-    const int read = gps_read(&data, message, sizeof message);
-    if (read < 0) return;  // gpsd closed the connection
-    message[sizeof message - 1] = '\0';
-    if (read == 0 || !IsTpv(message)) continue;
-    tpv = MergeTpv(tpv, TpvOf(data));
-    latest.Publish(FixFromTpv(tpv));
-  }
 }
 
 }  // namespace
@@ -87,11 +71,7 @@ GpsdReceiver::GpsdReceiver(const std::string& host, const std::string& port,
     : host_(host), port_(port), firstReportWait_(firstReportWait), reader_([this] { Run(); }) {}
 
 GpsdReceiver::~GpsdReceiver() {
-  {
-    std::lock_guard lock(stopLock_);
-    stop_ = true;
-  }
-  stopped_.notify_all();
+  stop_.Set();
   reader_.join();
 }
 
@@ -106,8 +86,9 @@ DWORD GpsdReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
 void GpsdReceiver::Close() { latest_.EndWaits(); }
 
 void GpsdReceiver::Run() {
+  NameCurrentThread("gpsd-reader");
   std::chrono::milliseconds retry = kFirstRetry;
-  while (!stop_) {
+  while (!stop_.IsSet()) {
     if (Session()) {
       retry = kFirstRetry;
     } else {
@@ -130,12 +111,39 @@ bool GpsdReceiver::Session() {
   const GpsSession session(data.release());
   if (gps_stream(session.get(), WATCH_ENABLE | WATCH_JSON, nullptr) < 0) return false;
   latest_.SetConnected(true);
-  WatchReports(*session, latest_, stop_);
+  WatchReports(*session);
   latest_.SetConnected(false);
   return true;
 }
 
+// Publishes every TPV until gpsd closes the connection, sends a line longer than it ever
+// sends, or a stop is asked for. The socket is read here rather than through gps_read, which
+// hands back what one read brought, whole line or not; libgps only unpacks whole lines. The
+// thread sleeps in poll() until gpsd writes or the stop event is set: no timeout.
+void GpsdReceiver::WatchReports(gps_data_t& data) {
+  LineSplitter lines(kLongestLine);
+  GpsdTpv tpv;
+  char chunk[kReadSize];
+  const auto onLine = [&](char* line, std::size_t size) {
+    if (!IsTpv({line, size})) return;
+    data.set = 0;
+    if (gps_unpack(line, &data) < 0) return;
+    tpv = MergeTpv(tpv, TpvOf(data));
+    latest_.Publish(FixFromTpv(tpv));
+  };
+  for (;;) {
+    pollfd fds[2] = {{stop_.Descriptor(), POLLIN, 0}, {data.gps_fd, POLLIN, 0}};
+    const int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[0].revents & POLLIN) != 0) return;
+    const ssize_t n = recv(data.gps_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    latest_.CountRead();
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+    if (n <= 0) return;  // gpsd closed the connection, or it broke
+    if (lines.Feed({chunk, static_cast<std::size_t>(n)}, onLine) > 0) return;
+  }
+}
+
 bool GpsdReceiver::WaitUnlessStopped(std::chrono::milliseconds pause) {
-  std::unique_lock lock(stopLock_);
-  return !stopped_.wait_for(lock, pause, [this] { return stop_.load(); });
+  return !stop_.WaitFor(pause);
 }

@@ -2,19 +2,21 @@
 // copy it and never wait for the network, but for the first poll after opening, which waits
 // briefly for gpsd's first report so that a run with a long interval does not lose its start.
 // When gpsd goes away the polls say no fix and the thread reconnects, waiting longer after
-// each failure up to a few seconds.
+// each failure up to a few seconds. While connected the thread sleeps until gpsd writes.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/event.h"
 #include "platform/gps/latest_report.h"
 #include "platform/gps/receiver.h"
+
+struct gps_data_t;
 
 class GpsdReceiver : public GpsReceiver {
  public:
@@ -47,14 +49,13 @@ class GpsdReceiver : public GpsReceiver {
  private:
   void Run();
   bool Session();
+  void WatchReports(gps_data_t& data);
   bool WaitUnlessStopped(std::chrono::milliseconds pause);
 
   const std::string host_, port_;
   const std::chrono::milliseconds firstReportWait_;
   std::atomic<bool> polled_{false};
   LatestReport latest_;
-  std::atomic<bool> stop_{false};
-  std::mutex stopLock_;
-  std::condition_variable stopped_;
+  Event stop_;
   std::thread reader_;
 };

@@ -41,6 +41,14 @@ void LatestReport::CountFailure() {
   changed_.notify_all();
 }
 
+void LatestReport::CountRead() {
+  {
+    std::lock_guard lock(lock_);
+    ++progress_.reads;
+  }
+  changed_.notify_all();
+}
+
 void LatestReport::Fill(GPS_POSITION& position, DWORD maximumAge) const {
   const std::int64_t now = SteadyMilliseconds();
   FixReport report;

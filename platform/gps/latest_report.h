@@ -26,7 +26,8 @@ class LatestReport {
     int connections = 0;        // times the source was reached
     int failures = 0;           // attempts to reach it that failed
     bool connected = false;
-    int pollsWaiting = 0;  // polls in WaitForFirstReport
+    int pollsWaiting = 0;     // polls in WaitForFirstReport
+    std::uint64_t reads = 0;  // reads of the source, each after a wait for its input
   };
 
   // Replaces the latest report; it arrived at the given kernel-clock time.
@@ -36,6 +37,7 @@ class LatestReport {
   void Forget();
   void SetConnected(bool connected);
   void CountFailure();
+  void CountRead();
 
   // Fills the record's position fields. Without a report younger than maximumAge
   // milliseconds the record says no fix and keeps the last fixed position, so that a

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/gps/line_splitter.h"
 #include "platform/gps/nmea_epochs.h"
 #include "platform/kernel.h"
 
@@ -16,11 +17,15 @@ namespace {
 
 constexpr std::int64_t kDay = 24 * 3600 * 1000;
 constexpr std::int64_t kDefaultInterval = 1000;  // an epoch a second, the usual rate
-constexpr int kReopenMs = 1000;
-// How often a reader looks at its stop flag even when no wake-up byte arrives.
-constexpr int kStopCheckMs = 250;
-// NMEA allows 82 characters; longer lines are garbage, not sentences, and are dropped.
-constexpr std::size_t kLongestLine = 200;
+constexpr auto kReopen = std::chrono::milliseconds(1000);
+// NMEA allows 82 characters; longer lines are garbage, not sentences, and are dropped
+// without being held, however long they run.
+constexpr std::size_t kLongestLine = 1024;
+constexpr std::size_t kReadSize = 4096;
+// A receiver sends a sentence at least once a second, a few kilobytes a second at most. Input
+// that holds no sentence in this many bytes (binary, /dev/zero, the wrong port) is read on
+// only after a pause, so that it cannot keep a core busy.
+constexpr std::size_t kBytesWithoutSentence = 64 * 1024;
 
 std::int64_t LastInterval(const std::vector<NmeaTimedReport>& timeline) {
   for (std::size_t i = timeline.size(); i-- > 1;) {
@@ -37,12 +42,11 @@ std::vector<NmeaTimedReport> ReadNmeaTimeline(std::istream& in) {
   std::vector<NmeaTimedReport> timeline;
   std::int64_t day = 0, first = -1, shift = 0;
   int previous = -1;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!epochs.Add(line)) continue;
+  const auto onLine = [&](char* text, std::size_t size) {
+    if (!epochs.Add({text, size})) return;
     if (!epochs.BeganEpoch()) {
       timeline.back().report = epochs.Report();
-      continue;
+      return;
     }
     const int t = epochs.TimeOfDay();
     if (previous >= 0 && t < previous - kDay / 2) day += kDay;  // past midnight
@@ -55,7 +59,14 @@ std::vector<NmeaTimedReport> ReadNmeaTimeline(std::istream& in) {
       shift = timeline.back().offset + kDefaultInterval - (at - first);
     }
     timeline.push_back({at - first + shift, epochs.Report()});
+  };
+  LineSplitter lines(kLongestLine);
+  char chunk[kReadSize];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    lines.Feed({chunk, static_cast<std::size_t>(in.gcount())}, onLine);
   }
+  lines.Finish(onLine);  // a last line without its line feed
   if (!timeline.empty()) {
     timeline.push_back({timeline.back().offset + LastInterval(timeline), FixReport{}});
   }
@@ -78,18 +89,11 @@ DWORD NmeaFileReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
 }
 
 NmeaDeviceReceiver::NmeaDeviceReceiver(UniqueFd device, std::string path) : path_(std::move(path)) {
-  int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-    wakeRead_ = UniqueFd(wake[0]);
-    wakeWrite_ = UniqueFd(wake[1]);
-  }
   reader_ = std::thread([this, d = std::move(device)]() mutable { Run(std::move(d)); });
 }
 
 NmeaDeviceReceiver::~NmeaDeviceReceiver() {
-  stop_ = true;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t written = write(wakeWrite_.get(), &byte, 1);
+  stop_.Set();
   reader_.join();
 }
 
@@ -99,6 +103,7 @@ DWORD NmeaDeviceReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) 
 }
 
 void NmeaDeviceReceiver::Run(UniqueFd device) {
+  NameCurrentThread("nmea-reader");
   for (;;) {
     if (device) {
       latest_.SetConnected(true);
@@ -108,42 +113,39 @@ void NmeaDeviceReceiver::Run(UniqueFd device) {
     } else {
       latest_.CountFailure();
     }
-    if (stop_ || WaitForWake(-1, kReopenMs)) return;
+    if (stop_.WaitFor(kReopen)) return;
     device = OpenNmeaDevice(path_);
   }
 }
 
+// Sleeps in poll() until the device has data or hangs up, or the stop event is set: no
+// timeout, so a quiet receiver costs nothing.
 void NmeaDeviceReceiver::ReadUntilGone(int device) {
   NmeaEpochs epochs(true);
-  std::string line;
-  bool overlong = false;
-  char chunk[256];
-  while (!stop_) {
-    if (WaitForWake(device, kStopCheckMs)) return;
+  LineSplitter lines(kLongestLine);
+  std::size_t withoutSentence = 0;
+  const auto onLine = [&](char* text, std::size_t size) {
+    if (!epochs.Add({text, size})) return;
+    latest_.Publish(epochs.Report());
+    withoutSentence = 0;
+  };
+  char chunk[kReadSize];
+  for (;;) {
+    pollfd fds[2] = {{stop_.Descriptor(), POLLIN, 0}, {device, POLLIN, 0}};
+    const int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[0].revents & POLLIN) != 0) return;
     const ssize_t n = read(device, chunk, sizeof chunk);
+    latest_.CountRead();
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) return;  // unplugged (EIO), or the writer of a FIFO has gone
-    for (ssize_t i = 0; i < n; ++i) {
-      if (chunk[i] != '\n') {
-        overlong = overlong || line.size() == kLongestLine;
-        if (!overlong) line.push_back(chunk[i]);
-        continue;
-      }
-      if (!overlong && epochs.Add(line)) latest_.Publish(epochs.Report());
-      line.clear();
-      overlong = false;
+    withoutSentence += static_cast<std::size_t>(n);
+    lines.Feed({chunk, static_cast<std::size_t>(n)}, onLine);
+    if (withoutSentence >= kBytesWithoutSentence) {
+      // On the kernel clock, so that tests see the pause on virtual time.
+      if (WaitForEvent(stop_, kNoSentencePauseMs)) return;
+      withoutSentence = 0;
     }
-  }
-}
-
-// Waits for the device to have data (or hang up), or for the timeout; true when a stop
-// request came instead. A device of -1 waits for the stop request or the timeout alone.
-bool NmeaDeviceReceiver::WaitForWake(int device, int timeoutMs) {
-  for (;;) {
-    pollfd fds[2] = {{wakeRead_.get(), POLLIN, 0}, {device, POLLIN, 0}};
-    const int ready = poll(fds, device < 0 ? 1 : 2, timeoutMs);
-    if (ready < 0 && errno == EINTR) continue;
-    return stop_ || ready < 0 || (fds[0].revents & POLLIN) != 0;
   }
 }
 

@@ -2,7 +2,6 @@
 // device (a character device such as /dev/ttyACM0, or a FIFO) read live by a thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -11,12 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/gps/latest_report.h"
 #include "platform/gps/receiver.h"
 #include "platform/unique_fd.h"
 
 // A file's epochs on its own clock: from 0 at the first epoch, in milliseconds. The last
 // entry is the end of the file, a report without fix one epoch interval after the last.
+// Lines longer than any sentence are skipped without being held.
 struct NmeaTimedReport {
   std::int64_t offset;
   FixReport report;
@@ -24,6 +25,8 @@ struct NmeaTimedReport {
 std::vector<NmeaTimedReport> ReadNmeaTimeline(std::istream& in);
 
 // Replays a timeline from the moment it is made: a poll sees the epoch whose time has come.
+// It needs no thread: the pace is the kernel clock's, read at each poll, so between polls
+// nothing runs at all.
 class NmeaFileReceiver : public GpsReceiver {
  public:
   explicit NmeaFileReceiver(std::vector<NmeaTimedReport> timeline);
@@ -38,9 +41,12 @@ class NmeaFileReceiver : public GpsReceiver {
 };
 
 // Reads sentences from a device as they come; when the device goes away (unplugged), polls
-// say no fix and the thread tries to open the path again every second.
+// say no fix and the thread tries to open the path again every second. Input that holds no
+// sentence is read in bursts, with a pause between them.
 class NmeaDeviceReceiver : public GpsReceiver {
  public:
+  static constexpr DWORD kNoSentencePauseMs = 1000;
+
   // Takes the open device; the path is for opening it again.
   NmeaDeviceReceiver(UniqueFd device, std::string path);
   ~NmeaDeviceReceiver() override;  // stops and joins the reader
@@ -53,12 +59,10 @@ class NmeaDeviceReceiver : public GpsReceiver {
  private:
   void Run(UniqueFd device);
   void ReadUntilGone(int device);
-  bool WaitForWake(int device, int timeoutMs);
 
   const std::string path_;
   LatestReport latest_;
-  std::atomic<bool> stop_{false};
-  UniqueFd wakeRead_, wakeWrite_;
+  Event stop_;
   std::thread reader_;
 };
 

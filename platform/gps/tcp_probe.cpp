@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -19,35 +18,33 @@ struct AddressList {
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool Connects(const addrinfo& address, SteadyClock::time_point deadline,
-              const std::atomic<bool>& stop) {
+bool Connects(const addrinfo& address, SteadyClock::time_point deadline, const Event& stop) {
   UniqueFd s(socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                     address.ai_protocol));
   if (s.get() < 0) return false;
   if (connect(s.get(), address.ai_addr, address.ai_addrlen) == 0) return true;
   if (errno != EINPROGRESS) return false;
-  // Short slices, so that a stop request is seen while the other end stays silent.
-  constexpr auto kSlice = std::chrono::milliseconds(50);
-  while (!stop.load()) {
+  // One wait for the connection or the stop request, whichever comes first.
+  for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
     if (left.count() <= 0) return false;
-    pollfd p{s.get(), POLLOUT, 0};
-    const int ready = poll(&p, 1, static_cast<int>(std::min(left, kSlice).count()));
-    if (ready < 0 && errno != EINTR) return false;
+    pollfd p[2] = {{stop.Descriptor(), POLLIN, 0}, {s.get(), POLLOUT, 0}};
+    const int ready = poll(p, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (p[0].revents & POLLIN) != 0) return false;
     if (ready > 0) {
       int error = 0;
       socklen_t size = sizeof error;
       return getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
   }
-  return false;
 }
 
 }  // namespace
 
 std::string ProbeTcp(const std::string& host, const std::string& port,
-                     std::chrono::milliseconds timeout, const std::atomic<bool>& stop) {
+                     std::chrono::milliseconds timeout, const Event& stop) {
   const SteadyClock::time_point deadline = SteadyClock::now() + timeout;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

@@ -8,7 +8,6 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/dialog/dialog.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "core/process_state.h"
 #include "platform/gps/scripted_receiver.h"
@@ -56,6 +57,36 @@ TEST_F(PositionSourceTest, ValidityByFixQualityAlone) {
     EXPECT_EQ(record.dwVersion, GPS_VERSION_1);
   }
   EXPECT_EQ(script->LastMaximumAge(), 4000u);
+}
+
+// What the repair cannot bring into range is no position, whatever its fix quality says, and
+// leaves the record's last coordinates.
+TEST_F(PositionSourceTest, AFixMustBeAPosition) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double lat, lon;
+    int valid;
+  } cases[] = {
+      {1e308, 9.25, 0},   // gpsd's 309-character latitude
+      {45.5, -1e308, 0},  //
+      {inf, 9.25, 0},       {45.5, -inf, 0},    {nan, 9.25, 0},
+      {45.5, nan, 0},       {9000.6, 900.0, 0},  // 90 degrees 0.6 minutes: past the pole
+      {4530.0, 18000.6, 0},                      // 180 degrees 0.6 minutes: past the date line
+      {4530.0, 915.0, 1},                        // repaired into range: a fix
+      {-90, 180, 1},                             // the bounds are places
+  };
+  ASSERT_EQ(OpenGps(), 1);
+  for (const auto& c : cases) {
+    script->Push(ScriptedReceiver::Record(c.lat, c.lon, 0, 0, GPS_FIX_QUALITY_GPS));
+    GPS_POSITION record{};
+    record.dblLatitude = 1.5, record.dblLongitude = 2.5;
+    EXPECT_EQ(PollFix(record), c.valid) << c.lat << "," << c.lon;
+    if (!c.valid) {
+      EXPECT_EQ(record.dblLatitude, 1.5) << c.lat << "," << c.lon;
+      EXPECT_EQ(record.dblLongitude, 2.5) << c.lat << "," << c.lon;
+    }
+  }
 }
 
 TEST_F(PositionSourceTest, RangeRepairConvertsBothCoordinates) {

@@ -63,7 +63,7 @@ TEST_F(RemovalDuringRunTest, RemovalBetweenTwoCyclesOfTheWorker) {
     if (done || now < 2500) return;
     done = true;
     const std::vector<int> firstTwo{0, 1};
-    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, {firstTwo}).result, RemovalResult::Removed);
+    EXPECT_EQ(RemoveTracks(logPath, {firstTwo}).result, RemovalResult::Removed);
   });
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);
@@ -125,7 +125,7 @@ TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {
     ++answered;
   };
   clock.OnSleep([&](std::int64_t now) {
-    if (now % 1000 != 10 || (now / 1000) % 3 != 0) return;
+    if (now % 1000 != 0 || (now / 1000) % 3 != 0) return;
     if (answered < requested) awaitAnswer();
     if (requested < kRounds && write(toChild[1], "r", 1) == 1) ++requested;
   });

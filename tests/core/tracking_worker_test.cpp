@@ -184,39 +184,37 @@ TEST_F(TrackingTest, RunWithoutFixWritesNothingAndEachRunIsATrack) {
             "05/03/2009 14.07.10 45.500000 9.250000 11\n");
 }
 
-TEST_F(TrackingTest, StopDuringAFiveMinuteWaitEndsItWithinFiveSlices) {
-  constexpr std::int64_t kStopAt = 123450;  // well inside the first wait
-  std::mutex m;
-  std::condition_variable cv;
-  bool reached = false;
-  clock.OnSleep([&](std::int64_t now) {
-    if (now != kStopAt) return;
-    std::unique_lock lock(m);
-    reached = true;
-    cv.notify_all();
-    // The user presses Stop now; the worker goes on only once the request is made.
-    cv.wait(lock, [] { return WorkerParams.stopRequested.load() == 1; });
-  });
+// The wait is one wait on the stop event: it lasts to its deadline however far the time has
+// come, and a stop in the middle ends it at once, with no time passing.
+TEST_F(TrackingTest, AFiveMinuteWaitEndsAtItsDeadlineOrAtOnceOnStop) {
+  constexpr std::int64_t kFiveMinutes = 300000;
+  constexpr std::int64_t kStopAfter = 123450;  // well inside the second wait
+  clock.HoldWaits(true);
+  script->PushFix(45.5, 9.25);
   script->PushFix(45.5, 9.25);
   WithMainDialog([&](HWND d) {
     ASSERT_TRUE(ChooseComboItem(d, IDC_INTERVAL, 14));
     ASSERT_TRUE(ClickButton(d, IDC_START));
-    {
-      std::unique_lock lock(m);
-      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return reached; }));
-    }
-    std::thread notifier([&] {
-      while (WorkerParams.stopRequested.load() == 0) std::this_thread::yield();
-      std::lock_guard lock(m);
-      cv.notify_all();
-    });
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20)));
+    clock.Advance(kFiveMinutes - 1);
+    EXPECT_EQ(script->Polls(), 1) << "a millisecond before the deadline";
+    clock.Advance(1);
+    ASSERT_TRUE(script->WaitForPolls(2));
+    const std::int64_t secondWait = clock.SteadyMilliseconds();
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20)));
+    clock.Advance(kStopAfter);
     ClickButton(d, IDC_STOP);
-    notifier.join();
-    EXPECT_LE(clock.SteadyMilliseconds() - kStopAt, 50);
+    EXPECT_EQ(clock.SteadyMilliseconds() - secondWait, kStopAfter) << "the stop ended the wait";
     EXPECT_EQ(Text(d, IDC_STATUS), u"GPS off");
-    EXPECT_EQ(script->Polls(), 1);
+    EXPECT_EQ(script->Polls(), 2);
+    // The stop is over once the worker has ended: the next run waits its interval again.
+    ASSERT_TRUE(ClickButton(d, IDC_START));
+    ASSERT_TRUE(script->WaitForPolls(3));
+    EXPECT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20))) << "the next run waits";
+    ClickButton(d, IDC_STOP);
+    EXPECT_EQ(script->Polls(), 3);
   });
-  clock.OnSleep({});
+  clock.HoldWaits(false);
 }
 
 // Sleeps that run over (a busy machine) do not add up: every poll comes the interval after the

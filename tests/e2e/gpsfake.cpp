@@ -118,7 +118,6 @@ bool GpsFake::Start(const std::string& fixture, const Options& options) {
                                    std::to_string(options.lifeSeconds),
                                    "gpsfake",
                                    "-q",
-                                   "-1",
                                    "-n",
                                    "-c",
                                    options.cycle,
@@ -127,6 +126,7 @@ bool GpsFake::Start(const std::string& fixture, const Options& options) {
                                    "-P",
                                    std::to_string(port_),
                                    fixture};
+  if (options.once) args.insert(args.begin() + 6, "-1");
   std::vector<std::string> env = Environment(dir_.path());
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   const int log =

@@ -18,6 +18,7 @@ class GpsFake {
     int lingerSeconds = 3;      // gpsd stays up this long after the log has ended (-W)
     int lifeSeconds = 90;       // gpsfake is killed after this long whatever happens
     const char* cycle = "0.5";  // seconds between sentences (-c)
+    bool once = true;           // the log once (-1), or over and over
   };
 
   // Starts gpsfake and waits until its gpsd accepts connections; ok() says whether it did.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "export_support.h"
+#include "support/file_call_faults.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -235,14 +237,26 @@ TEST_F(ExportFailureTest, TheLogItselfIsNoDestination) {
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"previous.kml", "gps_data.txt"}));
 }
 
+// Root may write anywhere: the exports run without privileges.
 TEST_F(ExportFailureTest, ReadOnlyFolderOrFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  ASSERT_TRUE(GiveToUnprivileged(dir.path()));
   chmod(previous.c_str(), 0444);
-  EXPECT_EQ(ExportTracksToFile(log.c_str(), request, previous.c_str()).status,
-            ExportStatus::NotCreated);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    return ExportTracksToFile(log.c_str(), request, previous.c_str()).status ==
+           ExportStatus::NotCreated;
+  }));
   chmod(dir.path().c_str(), 0500);
-  EXPECT_EQ(ExportTracksToFile(log.c_str(), request, dir.File("new.kml").c_str()).status,
-            ExportStatus::NotCreated);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    return ExportTracksToFile(log.c_str(), request, dir.File("new.kml").c_str()).status ==
+           ExportStatus::NotCreated;
+  }));
+  // Without the folder's write permission not even a named temporary can be made.
+  EXPECT_TRUE(AsUnprivileged([&] {
+    FileCallFaults faults;
+    faults.Fail(FileCall::Create, 1, EOPNOTSUPP);
+    return ExportTracksToFile(log.c_str(), request, dir.File("new.kml").c_str()).status ==
+           ExportStatus::NotCreated;
+  }));
   chmod(dir.path().c_str(), 0700);
   ExpectPreviousUntouched();
 }

@@ -61,6 +61,23 @@ TEST(XmlEscapeTest, Table) {
        "a\xEF\xBF\xBD"
        "b\xEF\xBF\xBD",
        "a&#xFFFD;b&#xFFFD;", "a&#xFFFD;b&#xFFFD;"},
+      {"an overlong three-byte form is no UTF-8", "\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF",
+       "\xC3\xA0\xC2\x80\xC2\xAF", "\xE0\x80\xAF", "\xE0\x80\xAF"},
+      {"an overlong four-byte form is no UTF-8", "\xF0\x8F\xBF\xBF",
+       "\xC3\xB0\xC2\x8F\xC2\xBF\xC2\xBF", "\xC3\xB0\xC2\x8F\xC2\xBF\xC2\xBF", "\xF0\x8F\xBF\xBF",
+       "\xF0\x8F\xBF\xBF"},
+      {"the last surrogate is no UTF-8", "\xED\xBF\xBF", "\xC3\xAD\xC2\xBF\xC2\xBF",
+       "\xC3\xAD\xC2\xBF\xC2\xBF", "\xED\xBF\xBF", "\xED\xBF\xBF"},
+      {"nor is a character beyond U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80",
+       "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+      {"the shortest three-byte form is UTF-8", "\xE0\xA0\x80", "\xE0\xA0\x80", "\xE0\xA0\x80",
+       "&#x800;", "&#x800;"},
+      {"the character before the surrogates is UTF-8", "\xED\x9F\xBF", "\xED\x9F\xBF",
+       "\xED\x9F\xBF", "&#xD7FF;", "&#xD7FF;"},
+      {"the character after them is UTF-8", "\xEE\x80\x80", "\xEE\x80\x80", "\xEE\x80\x80",
+       "&#xE000;", "&#xE000;"},
+      {"the shortest four-byte form is UTF-8", "\xF0\x90\x80\x80", "\xF0\x90\x80\x80",
+       "\xF0\x90\x80\x80", "&#x10000;", "&#x10000;"},
       {"nor U+FFFF", "\xEF\xBF\xBF", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "&#xFFFD;", "&#xFFFD;"},
   };
   for (const Case& c : cases) {

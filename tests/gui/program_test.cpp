@@ -1,12 +1,14 @@
 // The program end to end: the real start-up and main dialog in the Qt view with the simulated
 // receiver, driven by real clicks; and two real copies of the program, the second of which
 // raises the first and ends.
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
+
 #include <cstdlib>
 
 #include "gui_test_main.h"
@@ -67,6 +69,8 @@ class ProgramTest : public QObject {
 
   void aLoggedRunWithTheSimulatedReceiver() {
     TempDir dir;
+    // The new log is private whatever the umask lets through.
+    const mode_t oldMask = umask(022);
     SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
     setenv("LODRIN_GPS", "sim", 1);
     ViewHarness harness;
@@ -113,7 +117,11 @@ class ProgramTest : public QObject {
     const int code = LodrinMain(GetModuleHandleW(nullptr));
     SetModuleFileNameOverride(std::nullopt);
     unsetenv("LODRIN_GPS");
+    umask(oldMask);
     QCOMPARE(code, 0);
+    struct stat st {};
+    QCOMPARE(stat(dir.File("gps_data.txt").c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
     const QStringList lines = LogLines(dir.File("gps_data.txt"));
     QVERIFY(lines.size() >= 3);
     QCOMPARE(lines.filter(QStringLiteral("Start of Log")).size(), 1);

@@ -75,7 +75,7 @@ log=$data/gps_data.txt
 step "lodrin-tracks where, as $user"
 where=$(as_user lodrin-tracks where)
 [[ $where == "$log" ]] || fail "the log would be $where, not $log"
-[[ $(stat -c '%a %U' "$data") == "700 $user" ]] || fail "$data: $(stat -c '%a %U' "$data")"
+[[ ! -e $data ]] || fail "lodrin-tracks where made $data"
 
 step "lodrin offscreen, as $user: it starts and ends on a termination request"
 "${user_env[@]}" QT_QPA_PLATFORM=offscreen lodrin >"$work/offscreen.out" 2>&1 &
@@ -120,6 +120,8 @@ head -n 1 "$log" | grep -qE '^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}\.[0-9]{2}\.[0-
 tail -n +2 "$log" | grep -vqE '^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9.]{8} -?[0-9]+\.[0-9]{6} -?[0-9]+\.[0-9]{6} -?[0-9]+$' &&
   fail "a line of the log is not a fix: $(cat "$log")"
 [[ $(stat -c %U "$log") == "$user" ]] || fail "the log belongs to $(stat -c %U "$log")"
+[[ $(stat -c %a "$log") == 600 ]] || fail "the log's mode is $(stat -c %a "$log"), not 600"
+[[ $(stat -c '%a %U' "$data") == "700 $user" ]] || fail "$data: $(stat -c '%a %U' "$data")"
 as_user lodrin-tracks list | grep -qE '^0 [0-9/]{10} [0-9.]{8} [0-9]+$' || fail "lodrin-tracks lists no track"
 [[ ! -e /usr/bin/gps_data.txt ]] || fail "a log was written beside the installed program"
 echo "$log: $(wc -l <"$log") lines, the first: $(head -n 1 "$log")"

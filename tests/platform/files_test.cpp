@@ -10,6 +10,7 @@
 
 #include "platform/wide_text.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -118,9 +119,11 @@ TEST(FilesTest, OnlyAbsentOrWritableRegularFilesMayBeReplaced) {
   EXPECT_FALSE(MayReplaceFile("/dev/null")) << "a rename would replace the device";
   EXPECT_FALSE(MayReplaceFile(dir.File("old.kml/x").c_str())) << "a file is no folder";
   chmod(dir.File("old.kml").c_str(), 0444);
-  if (geteuid() != 0) {  // root may write any file
-    EXPECT_FALSE(MayReplaceFile(dir.File("old.kml").c_str()));
-  }
+  // Root may write any file: the check runs without privileges.
+  ASSERT_TRUE(GiveToUnprivileged(dir.path()));
+  const std::string old = dir.File("old.kml");
+  EXPECT_TRUE(AsUnprivileged([&] { return !MayReplaceFile(old.c_str()); }));
+  EXPECT_TRUE(AsUnprivileged([&] { return MayReplaceFile(dir.File("new.kml").c_str()); }));
 }
 
 // The probe is created and removed: nothing is left in the folder either way.

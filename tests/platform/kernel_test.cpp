@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/wide_text.h"
@@ -42,6 +46,78 @@ TEST(VirtualClockTest, OversleepLengthensEverySleep) {
   clock.Oversleep(0);
   clock.Sleep(10);
   EXPECT_EQ(seen, (std::vector<std::int64_t>{13, 16, 26}));
+}
+
+TEST(EventTest, SetStaysSetUntilResetAndShowsOnItsDescriptor) {
+  Event event;
+  auto readable = [&] {
+    pollfd fd{event.Descriptor(), POLLIN, 0};
+    return poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN) != 0;
+  };
+  EXPECT_FALSE(event.IsSet());
+  EXPECT_FALSE(readable());
+  EXPECT_FALSE(event.WaitFor(std::chrono::milliseconds(0)));
+  event.Set();
+  event.Set();
+  EXPECT_TRUE(event.IsSet());
+  EXPECT_TRUE(readable());
+  EXPECT_TRUE(event.WaitFor(std::chrono::hours(1))) << "set: no wait";
+  event.Reset();
+  EXPECT_FALSE(event.IsSet());
+  EXPECT_FALSE(readable()) << "one reset undoes any number of sets";
+}
+
+TEST(EventTest, SetEndsAWaitOnAnotherThread) {
+  Event event;
+  std::atomic<bool> woke{false};
+  std::thread waiter([&] { woke = event.WaitFor(std::chrono::hours(1)); });
+  event.Set();
+  waiter.join();
+  EXPECT_TRUE(woke);
+}
+
+TEST(VirtualClockTest, AWaitOnAnEventAdvancesTimeUnlessTheEventIsSet) {
+  VirtualClock clock;
+  std::vector<std::int64_t> seen;
+  clock.OnSleep([&](std::int64_t now) { seen.push_back(now); });
+  SetClock(&clock);
+  Event event;
+  EXPECT_FALSE(WaitForEvent(event, 300000));
+  EXPECT_EQ(SteadyMilliseconds(), 300000);
+  event.Set();
+  EXPECT_TRUE(WaitForEvent(event, 300000));
+  EXPECT_EQ(SteadyMilliseconds(), 300000) << "a set event ends the wait before it begins";
+  SetClock(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{300000}));
+}
+
+// Held, a wait ends when the time that others advance reaches its deadline, or when its
+// event is set, whichever comes first.
+TEST(VirtualClockTest, AHeldWaitEndsAtItsDeadlineOrWhenItsEventIsSet) {
+  const struct {
+    bool set;  // the event, after the time has come near the deadline
+    std::int64_t end;
+  } cases[] = {{false, 1000}, {true, 999}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set ? "set" : "deadline");
+    VirtualClock clock;
+    clock.HoldWaits(true);
+    Event event;
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = clock.WaitForEvent(event, 1000) ? 1 : 0; });
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20)));
+    clock.Advance(999);
+    EXPECT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(0))) << "still waiting";
+    if (c.set) {
+      event.Set();
+    } else {
+      clock.Advance(1);
+    }
+    waiter.join();
+    EXPECT_EQ(result, c.set ? 1 : 0);
+    EXPECT_EQ(clock.SteadyMilliseconds(), c.end);
+    EXPECT_TRUE(clock.WaitForWaiters(0, std::chrono::seconds(0)));
+  }
 }
 
 TEST(ModuleFileNameTest, ReportsTheResolvedExecutable) {

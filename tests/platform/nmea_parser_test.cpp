@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/gps/nmea_epochs.h"
 #include "support/nmea_text.h"
 
 namespace {
@@ -39,6 +40,9 @@ TEST(NmeaParserTest, Gga) {
       {"$GPGGA,,,,,,0,00,99.99,,,,,,*48", -1, kNone, kNone, 0, kNone},
       {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n", 45319000,
        48.1173, 11.516666666666667, 1, 545.4},
+      // A leap second: 23:59:60 is the day's last second, not an error.
+      {"$GPGGA,235960.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*6F", 86400000, 48.1173,
+       11.516666666666667, 1, 545.4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -107,6 +111,9 @@ TEST(NmeaParserTest, MalformedSentencesAreRefused) {
       "$GPGGA,256000.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*65",
       "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,54a.4,M,46.9,M,,*3D",
       "$gpGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69",
+      // A '$' inside, in a field nothing reads, with the checksum over it: a sentence starts
+      // at every '$', so this is two torn ones.
+      "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,$,46.9,M,,*00",
   };
   const char* rmc[] = {
       "$GPRMC,100000.00,X,,,,,,,170524,,,N*77",
@@ -148,6 +155,40 @@ TEST(NmeaParserTest, ChecksumDigitsInEitherCase) {
   EXPECT_TRUE(
       NmeaChecksumValid("$GPGGA,123520.00,4807.0390,N,01131.0010,E,1,05,1.9,,,46.9,M,,*0c"));
   EXPECT_FALSE(NmeaChecksumValid("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*3G"));
+}
+
+}  // namespace
+
+namespace {
+
+// The GGA and the RMC of one time of day make one epoch: a void RMC makes it no fix, whatever
+// the GGA says, and in either order.
+TEST(NmeaEpochsTest, AVoidRmcMakesTheEpochNoFix) {
+  const std::string ggaFix =
+      NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E,1,08,0.9,100.5,M,47.0,M,,");
+  const std::string ggaNone =
+      NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E,0,00,99.9,100.5,M,47.0,M,,");
+  const std::string rmcActive =
+      NmeaSentence("GPRMC,120000.00,A,4530.0000,N,00915.0000,E,5.0,90.0,170524,,,A");
+  const std::string rmcVoid =
+      NmeaSentence("GPRMC,120000.00,V,4530.0000,N,00915.0000,E,5.0,90.0,170524,,,N");
+  const struct {
+    std::string first, second;
+    GPS_FIX_QUALITY quality;
+  } cases[] = {
+      {ggaFix, rmcActive, GPS_FIX_QUALITY_GPS},
+      {ggaFix, rmcVoid, GPS_FIX_QUALITY_UNKNOWN},
+      {rmcVoid, ggaFix, GPS_FIX_QUALITY_UNKNOWN},
+      {ggaNone, rmcActive, GPS_FIX_QUALITY_UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " / " + c.second);
+    NmeaEpochs epochs(true);
+    ASSERT_TRUE(epochs.Add(c.first));
+    ASSERT_TRUE(epochs.Add(c.second));
+    EXPECT_FALSE(epochs.BeganEpoch()) << "one epoch";
+    EXPECT_EQ(epochs.Report().quality, c.quality);
+  }
 }
 
 }  // namespace

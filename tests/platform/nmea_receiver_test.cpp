@@ -5,9 +5,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
 #include <sstream>
+#include <streambuf>
 
 #include "platform/kernel.h"
+#include "platform/unique_fd.h"
 #include "support/nmea_text.h"
 #include "support/temp_dir.h"
 
@@ -85,6 +94,83 @@ TEST(NmeaFileTest, TimeGoingBackCarriesOn) {
   EXPECT_NEAR(timeline[2].report.latitude, 45.5002, 1e-12);
 }
 
+// `length` bytes of one line, made as they are read, then the tail: a line of any length
+// without holding it here.
+class LongLine : public std::streambuf {
+ public:
+  LongLine(std::size_t length, std::string tail) : left_(length), tail_(std::move(tail)) {
+    block_.fill('x');
+  }
+
+ protected:
+  int_type underflow() override {
+    if (left_ > 0) {
+      const std::size_t n = std::min(left_, block_.size());
+      left_ -= n;
+      setg(block_.data(), block_.data(), block_.data() + n);
+    } else if (!tailGiven_) {
+      tailGiven_ = true;
+      setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+    } else {
+      return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::size_t left_;
+  std::string tail_;
+  bool tailGiven_ = false;
+  std::array<char, 65536> block_;
+};
+
+std::size_t VirtualMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  std::size_t kilobytes = 0;
+  while (status >> key) {
+    if (key == "VmSize:" && status >> kilobytes) return kilobytes * 1024;
+  }
+  return 0;
+}
+
+// A line of 256 MiB read with 32 MiB to spare: only what a sentence can be is ever held. The
+// reading runs in a child with a limit on its address space, which the sanitizers' shadow
+// memory would not fit.
+TEST(NmeaFileTest, AnOverlongLineIsSkippedWithoutBeingHeld) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address-space limits and sanitizers do not mix";
+#endif
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{VirtualMemory() + (32u << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    LongLine source(
+        256u << 20,
+        "\n" + NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E,1,08,0.9,1.0,M,,M,,") + "\n" +
+            std::string(2000, 'y'));  // a last line without line feed, overlong too
+    std::istream in(&source);
+    const std::vector<NmeaTimedReport> timeline = ReadNmeaTimeline(in);
+    _exit(timeline.size() == 2 && timeline[0].report.quality == GPS_FIX_QUALITY_GPS ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Lines up to a kilobyte are taken to the parser, longer ones skipped; the last line counts
+// without its line feed.
+TEST(NmeaFileTest, LinesUpToAKilobyteAndALastLineWithoutLineFeed) {
+  const std::string sentence =
+      NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E,1,08,0.9,1.0,M,,M,,");
+  std::istringstream in(std::string(1024, ' ') + "\n" + std::string(1025, ' ') + sentence + "\n" +
+                        sentence);
+  const std::vector<NmeaTimedReport> timeline = ReadNmeaTimeline(in);
+  ASSERT_EQ(timeline.size(), 2u) << "the sentence of the last line and the end";
+  EXPECT_EQ(timeline[0].report.quality, GPS_FIX_QUALITY_GPS);
+}
+
 TEST(NmeaFileTest, NothingToReadGivesNoReceiver) {
   TempDir dir;
   EXPECT_EQ(OpenNmeaReceiver(dir.File("missing.nmea")), nullptr);
@@ -147,6 +233,43 @@ TEST_F(NmeaDeviceTest, UnpluggedGivesNoFix) {
   master = -1;
   ASSERT_TRUE(device->Reports().WaitFor([](auto& p) { return !p.connected; }, seconds(10)));
   EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_UNKNOWN);
+}
+
+// Input that holds no sentence is read in bursts: after 64 KiB of it the reader pauses, on the
+// kernel clock, so that /dev/zero or a binary stream cannot keep a core busy; the pause ends at
+// its deadline, or at once when the device is closed.
+TEST(NmeaNoSentenceTest, InputWithoutSentencesIsReadAfterAPause) {
+  for (const bool closeInThePause : {false, true}) {
+    SCOPED_TRACE(closeInThePause ? "closed in the pause" : "pause to its end");
+    TempDir dir;
+    const std::string fifo = dir.File("receiver");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    VirtualClock clock;
+    clock.HoldWaits(true);
+    SetClock(&clock);
+    std::shared_ptr<GpsReceiver> receiver = OpenNmeaReceiver(fifo);
+    auto* device = dynamic_cast<NmeaDeviceReceiver*>(receiver.get());
+    ASSERT_NE(device, nullptr);
+    const UniqueFd writer(open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(writer);
+    const std::string zeros(64 * 1024, '\0');
+    ASSERT_EQ(write(writer.get(), zeros.data(), zeros.size()), static_cast<ssize_t>(zeros.size()));
+    ASSERT_TRUE(clock.WaitForWaiters(1, seconds(20))) << "the reader pauses";
+    if (closeInThePause) {
+      receiver.reset();  // joins the reader: the pause ends at once
+      SetClock(nullptr);
+      continue;
+    }
+    // The line feed ends the line of zeros, which is skipped.
+    const std::string fix =
+        "\n" + NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E,1,08,0.9,1.0,M,,M,,") + "\n";
+    ASSERT_EQ(write(writer.get(), fix.data(), fix.size()), static_cast<ssize_t>(fix.size()));
+    clock.Advance(NmeaDeviceReceiver::kNoSentencePauseMs);
+    ASSERT_TRUE(device->Reports().WaitFor([](auto& p) { return p.reports == 1; }, seconds(20)));
+    EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS);
+    receiver.reset();
+    SetClock(nullptr);
+  }
 }
 
 }  // namespace

@@ -181,31 +181,99 @@ TEST_F(LodrinTracksTest, WhereIsBesideTheProgram) {
   EXPECT_EQ(r.out, program.substr(0, program.rfind('/') + 1) + "gps_data.txt\n");
 }
 
-// An installed copy: its folder cannot be written, so the log is in the data folder, which
-// `where` makes, private to the user. Root may write any folder, so as root the copy runs as
-// nobody.
+// A copy in a folder named bin is an installed one: it logs in the data folder, for root too
+// and though it could write its own folder. `where` only tells, and makes nothing.
+class InstalledCopyTest : public LodrinTracksTest {
+ protected:
+  void SetUp() override {
+    LodrinTracksTest::SetUp();
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(LODRIN_TRACKS, bin + "/lodrin-tracks");
+    std::filesystem::create_directories(home);
+    chmod(dir.path().c_str(), 0755);
+  }
+  Result RunCopy(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+    std::vector<std::string> command{"env", "-u", "XDG_DATA_HOME", "HOME=" + home};
+    command.insert(command.end(), env.begin(), env.end());
+    command.push_back(bin + "/lodrin-tracks");
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram(command, dir.path());
+  }
+  const std::string bin = dir.File("bin"), home = dir.File("home");
+  const std::string data = home + "/.local/share/lodrin";
+};
+
+TEST_F(InstalledCopyTest, LogsInTheDataFolderAndWhereMakesNothing) {
+  const Result r = RunCopy({"where"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, data + "/gps_data.txt\n");
+  EXPECT_FALSE(std::filesystem::exists(home + "/.local")) << "where makes nothing";
+  const std::string xdg = dir.File("xdg");
+  EXPECT_EQ(RunCopy({"where"}, {"XDG_DATA_HOME=" + xdg}).out, xdg + "/lodrin/gps_data.txt\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin), {}), 1) << "no probe left";
+}
+
+// A log that the copy kept beside itself before is moved into the data folder once, and
+// found there from then on.
+TEST_F(InstalledCopyTest, AnOldLogIsMovedIntoTheDataFolder) {
+  std::filesystem::copy_file(log(), bin + "/gps_data.txt");
+  EXPECT_EQ(RunCopy({"where"}).out, bin + "/gps_data.txt\n") << "not moved yet";
+  const Result listed = RunCopy({"list"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "0 05/03/2009 14.07.09 2\n1 05/03/2009 16.30.00 2\n2 06/03/2009 09.00.00 2\n");
+  EXPECT_FALSE(std::filesystem::exists(bin + "/gps_data.txt"));
+  EXPECT_EQ(ReadFile(data + "/gps_data.txt"), ReadFile(log()));
+  struct stat st {};
+  ASSERT_EQ(stat(data.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(RunCopy({"where"}).out, data + "/gps_data.txt\n");
+}
+
+// Where the old log cannot be moved (here the data folder cannot be made), it is used where
+// it is, and no track is lost.
+TEST_F(InstalledCopyTest, AnOldLogThatCannotBeMovedIsUsedWhereItIs) {
+  std::filesystem::copy_file(log(), bin + "/gps_data.txt");
+  std::filesystem::create_directories(home + "/.local/share");
+  WriteFile(data, "a file where the folder would be");
+  const Result removed = RunCopy({"remove", "--tracks", "1"});
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(RunCopy({"list"}).out, "0 05/03/2009 14.07.09 2\n1 06/03/2009 09.00.00 2\n");
+  EXPECT_EQ(RunCopy({"where"}).out, bin + "/gps_data.txt\n");
+}
+
+// Without a home (no absolute HOME, and a passwd home that is no folder, as nobody's is) the
+// log has no place: a clear message, never a log under /.local/share.
+TEST_F(InstalledCopyTest, NoHomeIsSaid) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  chmod(bin.c_str(), 0755);
+  const Result r = RunProgram({"runuser", "-u", "nobody", "--", "env", "-u", "HOME", "-u",
+                               "XDG_DATA_HOME", bin + "/lodrin-tracks", "where"},
+                              dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("there is no home folder for the track log"), std::string::npos) << r.err;
+}
+
+// Any other copy whose folder the user cannot write logs in the data folder too; it is made
+// by a run, not by `where`. Root may write any folder, so as root the copy runs as nobody.
 TEST_F(LodrinTracksTest, WhereIsInTheDataFolderWhenTheProgramsFolderCannotBeWritten) {
-  const std::string bin = dir.File("bin"), data = dir.File("data");
-  std::filesystem::create_directories(bin);
-  std::filesystem::copy_file(LODRIN_TRACKS, bin + "/lodrin-tracks");
+  const std::string copy = dir.File("opt"), data = dir.File("data");
+  std::filesystem::create_directories(copy);
+  std::filesystem::copy_file(LODRIN_TRACKS, copy + "/lodrin-tracks");
   std::filesystem::create_directories(data);
   const bool asRoot = geteuid() == 0;
-  // Others may reach the copy and make the data folder; only its owner may write bin.
   chmod(dir.path().c_str(), 0755);
-  chmod(bin.c_str(), 0555);
+  chmod(copy.c_str(), 0555);
   chmod(data.c_str(), asRoot ? 0777 : 0755);
-  std::vector<std::string> command{"env", "XDG_DATA_HOME=" + data, bin + "/lodrin-tracks", "where"};
+  std::vector<std::string> command{"env", "XDG_DATA_HOME=" + data, copy + "/lodrin-tracks",
+                                   "where"};
   if (asRoot) command.insert(command.begin(), {"runuser", "-u", "nobody", "--"});
   const Result r = RunProgram(command, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, data + "/lodrin/gps_data.txt\n");
-  struct stat st {};
-  ASSERT_EQ(stat((data + "/lodrin").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
-  if (asRoot) {
-    EXPECT_NE(st.st_uid, 0u) << "made by the user who ran it";
-  }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin), {}), 1) << "no probe left";
+  EXPECT_FALSE(std::filesystem::exists(data + "/lodrin"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(copy), {}), 1) << "no probe left";
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST(LogGroupReaderTest, WholeWordsKeepTheirZeroBytes) {
 }
 
 TEST(LogGroupReaderTest, GroupsAcrossBlockBoundariesAndHugeWords) {
-  // Enough lines to span several reads, and a word larger than the first buffer.
+  // Enough lines to span several reads, and a word larger than the buffer, which is held by
+  // its start (a rewrite copies the rest from the file).
   std::string bytes = kStart0 + "\n";
   for (int i = 0; i < 60000; ++i) bytes += kFix0a + "\n";
   const std::string huge(3 << 20, 'w');
@@ -116,8 +117,28 @@ TEST(LogGroupReaderTest, GroupsAcrossBlockBoundariesAndHugeWords) {
   const auto groups = ReadGroups(bytes);
   ASSERT_EQ(groups.size(), 60004u);
   for (int i = 1; i <= 60000; ++i) ASSERT_EQ(groups[i], "0: " + kFix0a) << i;
-  EXPECT_EQ(groups[60001], "0: a b " + huge + " d e");
+  EXPECT_EQ(groups[60001], "0: a b " + huge.substr(0, kMaxWordBytes) + " d e");
   EXPECT_EQ(groups[60003], "1: " + kFix1);
+}
+
+// A word is held whole up to kMaxWordBytes; a longer one by its start, cut, with its place in
+// the file.
+TEST(LogGroupReaderTest, LongWordsAreCutWithTheirPlace) {
+  TempDir dir;
+  const std::string held(kMaxWordBytes, 'h'), cut(kMaxWordBytes + 1, 'c');
+  const std::string before = "x y ";
+  WriteFile(dir.File("log"), before + held + " " + cut + " z\n");
+  LogGroupReader reader(dir.File("log").c_str());
+  LogGroup g;
+  ASSERT_TRUE(reader.Next(g));
+  EXPECT_FALSE(g.IsCut(2));
+  EXPECT_EQ(g.words[2], held);
+  EXPECT_TRUE(g.IsCut(3));
+  EXPECT_EQ(g.words[3], cut.substr(0, kMaxWordBytes));
+  EXPECT_EQ(g.longWords[3].offset, static_cast<std::int64_t>(before.size() + held.size() + 1));
+  EXPECT_EQ(g.longWords[3].length, static_cast<std::int64_t>(cut.size()));
+  EXPECT_FALSE(g.IsCut(4));
+  EXPECT_FALSE(reader.Next(g));
 }
 
 // The groups as a loop of fscanf("%s %s %s %s %s") reads them, the reader's model (words up

@@ -118,6 +118,31 @@ TEST_F(LogLocationTest, AFolderTheUserCannotWriteSendsTheLogToTheDataFolder) {
   EXPECT_EQ(ModeOf(data.path() + "/xdg/lodrin"), S_IFDIR | 0750);
 }
 
+// A copy in a folder named bin is installed: its log is in the data folder, though the folder
+// could be written (as root's /usr/bin or anyone's ~/.local/bin); a log it kept beside itself
+// before is moved there, once.
+TEST_F(LogLocationTest, AnInstalledCopyLogsInTheDataFolderAndMovesItsOldLog) {
+  const std::string bin = program.File("bin");
+  std::filesystem::create_directories(bin);
+  WriteFile(bin + "/gps_data.txt", "old tracks\n");
+  RunFrom(bin);
+  const std::string data = home.path() + "/.local/share/lodrin/";
+  char reported[kTextSize];
+  ASSERT_TRUE(LocateTrackLog(folder, reported, temp, problem, LogUse::Report));
+  EXPECT_EQ(std::string(reported), bin + "/gps_data.txt") << "told, not moved";
+  EXPECT_FALSE(std::filesystem::exists(home.File(".local")));
+  ASSERT_TRUE(Locate()) << problem;
+  ExpectIn(data);
+  EXPECT_EQ(ReadFile(data + "gps_data.txt"), "old tracks\n");
+  EXPECT_TRUE(std::filesystem::is_empty(bin));
+  // A log in both places: the data folder's is the log, the other is left alone.
+  WriteFile(bin + "/gps_data.txt", "older\n");
+  ASSERT_TRUE(Locate());
+  ExpectIn(data);
+  EXPECT_EQ(ReadFile(data + "gps_data.txt"), "old tracks\n");
+  EXPECT_EQ(ReadFile(bin + "/gps_data.txt"), "older\n");
+}
+
 // A data folder that cannot be made still names the log: opening it fails later, and says so.
 TEST_F(LogLocationTest, ADataFolderThatCannotBeMadeStillNamesTheLog) {
   WriteFile(home.File("file"), "x");

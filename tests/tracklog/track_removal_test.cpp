@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/file_call_faults.h"
 #include "support/temp_dir.h"
 #include "tracklog/track_list.h"
 
@@ -33,13 +36,23 @@ const std::string kTrack2 =
     "06/03/2009 08.00.05 -45.250000 -9.500000 -5\n";
 const std::string kLog = kBefore + kTrack0 + kTrack1 + kTrack2;
 
+// The names in a folder.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 class RemovalTest : public ::testing::Test {
  protected:
   std::string log() const { return dir.File("gps_data.txt"); }
-  std::string temp() const { return dir.File("gps_data2.tmp"); }
   RemovalOutcome Remove(const std::vector<int>& tracks) {
-    return RemoveTracks(log().c_str(), temp().c_str(), {tracks});
+    return RemoveTracks(log().c_str(), {tracks});
   }
+  // Nothing but the log is left in its folder.
+  bool OnlyTheLog() const { return Names(dir.path()) == std::set<std::string>{"gps_data.txt"}; }
   TempDir dir;
 };
 
@@ -57,7 +70,7 @@ TEST_F(RemovalTest, KeepsEverythingElseByteForByte) {
     WriteFile(log(), kLog);
     EXPECT_EQ(Remove(c.tracks).result, RemovalResult::Removed);
     EXPECT_EQ(ReadFile(log()), c.kept) << testing::PrintToString(c.tracks);
-    EXPECT_NE(access(temp().c_str(), F_OK), 0) << "the temporary file is renamed away";
+    EXPECT_TRUE(OnlyTheLog()) << "the temporary file is renamed away";
   }
 }
 
@@ -109,28 +122,152 @@ TEST_F(RemovalTest, KeepsThePermissionsOfTheLog) {
 
 TEST_F(RemovalTest, MissingLog) {
   EXPECT_EQ(Remove({0}).result, RemovalResult::LogMissing);
-  EXPECT_NE(access(temp().c_str(), F_OK), 0);
+  EXPECT_TRUE(Names(dir.path()).empty());
 }
 
 TEST_F(RemovalTest, TemporaryFileNotCreatableLeavesTheLogAsItWas) {
   WriteFile(log(), kLog);
-  ASSERT_EQ(mkdir(temp().c_str(), 0700), 0);
-  WriteFile(temp() + "/inside", "x");  // a folder that cannot be removed in its place
+  FileCallFaults faults;
+  faults.Fail(FileCall::Create, 1, EACCES);
   EXPECT_EQ(Remove({1}).result, RemovalResult::TempNotCreated);
   EXPECT_EQ(ReadFile(log()), kLog);
+  EXPECT_TRUE(OnlyTheLog());
 }
 
-TEST_F(RemovalTest, PlantedLinkAtTheTemporaryPathIsNeverWrittenThrough) {
+// Where the file system has no unnamed files, the removal's file is named for it alone; a
+// kill leaves such files behind, which the next removal takes away, and nothing else: not a
+// link of the pattern, nor its target, nor a folder, nor a name outside the pattern.
+TEST_F(RemovalTest, NamedTemporariesOfKilledRemovalsAreRemovedSafely) {
   WriteFile(log(), kLog);
   const std::string victim = dir.File("victim");
   WriteFile(victim, "precious\n");
-  ASSERT_EQ(symlink(victim.c_str(), temp().c_str()), 0);
+  WriteFile(dir.File(".gps_data.txt.AbC123"), "stale");
+  WriteFile(dir.File(".gps_data.txt.zzzzzz"), "stale");
+  ASSERT_EQ(symlink(victim.c_str(), dir.File(".gps_data.txt.Link00").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File(".gps_data.txt.Fold00").c_str(), 0700), 0);
+  WriteFile(dir.File(".gps_data.txt.toolong1"), "mine");
+  WriteFile(dir.File(".other.txt.AbC123"), "mine");
+  FileCallFaults faults;
+  faults.Fail(FileCall::Create, 1, EOPNOTSUPP);  // the unnamed file
   EXPECT_EQ(Remove({1}).result, RemovalResult::Removed);
-  EXPECT_EQ(ReadFile(victim), "precious\n");
   EXPECT_EQ(ReadFile(log()), kBefore + kTrack0 + kTrack2);
+  EXPECT_EQ(ReadFile(victim), "precious\n");
+  EXPECT_EQ(Names(dir.path()),
+            (std::set<std::string>{"gps_data.txt", "victim", ".gps_data.txt.Link00",
+                                   ".gps_data.txt.Fold00", ".gps_data.txt.toolong1",
+                                   ".other.txt.AbC123"}));
   struct stat st {};
-  EXPECT_EQ(lstat(log().c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the log is a file of its own, not the link";
+  ASSERT_EQ(lstat(log().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// The copy goes out in full, is synced, then renamed over the log, then the folder synced.
+TEST_F(RemovalTest, WritesSyncsRenamesThenSyncsTheFolder) {
+  WriteFile(log(), kLog);
+  FileCallFaults faults;
+  ASSERT_EQ(Remove({1}).result, RemovalResult::Removed);
+  std::vector<FileCall> calls = faults.Calls();
+  std::erase(calls, FileCall::SyncData);  // the early write-back's, on the way
+  std::erase(calls, FileCall::Link);      // the unnamed file's name, where it has one
+  EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::Create, FileCall::Write, FileCall::SyncFile,
+                                          FileCall::Rename, FileCall::SyncFolder}));
+}
+
+// Any step that fails leaves the log as it was and nothing beside it.
+TEST_F(RemovalTest, EachFailedStepLeavesTheLogAsItWas) {
+  const struct {
+    FileCall call;
+    RemovalResult result;
+  } cases[] = {
+      {FileCall::Create, RemovalResult::TempNotCreated},
+      {FileCall::Write, RemovalResult::WriteFailed},
+      {FileCall::SyncFile, RemovalResult::WriteFailed},
+      {FileCall::Link, RemovalResult::ReplaceFailed},
+      {FileCall::Rename, RemovalResult::ReplaceFailed},
+  };
+  for (const auto& c : cases) {
+    WriteFile(log(), kLog);
+    FileCallFaults faults;
+    faults.Fail(c.call, 1, EIO);
+    EXPECT_EQ(Remove({1}).result, c.result) << static_cast<int>(c.call);
+    EXPECT_EQ(ReadFile(log()), kLog);
+    EXPECT_TRUE(OnlyTheLog());
+  }
+}
+
+// The same with named temporaries, where the failures leave a named file to remove.
+TEST_F(RemovalTest, EachFailedStepLeavesNoNamedTemporary) {
+  for (const FileCall call : {FileCall::Write, FileCall::SyncFile, FileCall::Rename}) {
+    WriteFile(log(), kLog);
+    FileCallFaults faults;
+    faults.Fail(FileCall::Create, 1, EOPNOTSUPP);
+    faults.Fail(call, 1, EIO);
+    EXPECT_NE(Remove({1}).result, RemovalResult::Removed);
+    EXPECT_EQ(ReadFile(log()), kLog);
+    EXPECT_TRUE(OnlyTheLog()) << static_cast<int>(call);
+  }
+}
+
+// A log reached through a symbolic link: the file that the link points to is rewritten, in
+// its own folder, and the link stays a link.
+TEST_F(RemovalTest, ALinkedLogIsRewrittenWhereItPoints) {
+  TempDir elsewhere;
+  const std::string target = elsewhere.File("real.txt");
+  WriteFile(target, kLog);
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(symlink(target.c_str(), log().c_str()), 0);
+  ASSERT_EQ(Remove({1}).result, RemovalResult::Removed);
+  struct stat st {};
+  ASSERT_EQ(lstat(log().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+  EXPECT_EQ(ReadFile(target), kBefore + kTrack0 + kTrack2);
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Names(elsewhere.path()), std::set<std::string>{"real.txt"});
+}
+
+// Words too long to be held are copied through in pieces, byte for byte.
+TEST_F(RemovalTest, LongWordsAreCopiedByteForByte) {
+  std::string word(3 * kMaxWordBytes + 17, 'x');
+  word[kMaxWordBytes] = '\0';
+  word[2 * kMaxWordBytes + 1] = '\xff';
+  const std::string odd = "a " + word + " c\td " + std::string(kMaxWordBytes + 1, '7') + "\n";
+  WriteFile(log(), odd + kTrack0 + kTrack1 + odd);
+  ASSERT_EQ(Remove({0}).result, RemovalResult::Removed);
+  EXPECT_EQ(ReadFile(log()), "a " + word + " c d " + std::string(kMaxWordBytes + 1, '7') + "\n" +
+                                 kTrack1 + "a " + word + " c d " +
+                                 std::string(kMaxWordBytes + 1, '7') + "\n");
+}
+
+// Ranges are walked as ranges: one that ends at the largest int costs what the log costs.
+TEST_F(RemovalTest, RangesOfTracks) {
+  const struct {
+    std::vector<TrackRange> ranges;
+    RemovalResult result;
+    std::string kept;
+  } cases[] = {
+      {{{0, 0}, {2, 2}}, RemovalResult::Removed, kBefore + kTrack1},
+      {{{1, 2}}, RemovalResult::Removed, kBefore + kTrack0},
+      {{{0, 2}}, RemovalResult::Removed, kBefore},
+      {{{1, 2147483647}}, RemovalResult::NoSuchTrack, kLog},
+      {{{2147483647, 2147483647}}, RemovalResult::NoSuchTrack, kLog},
+  };
+  for (const auto& c : cases) {
+    WriteFile(log(), kLog);
+    const TrackSelection selection{{}, false, true, c.ranges};
+    EXPECT_EQ(RemoveTracks(log().c_str(), selection).result, c.result) << c.ranges.size();
+    EXPECT_EQ(ReadFile(log()), c.kept);
+  }
+  // Without mustExist a range beyond the log simply ends with it.
+  WriteFile(log(), kLog);
+  const std::vector<TrackRange> beyond{{1, 2147483647}};
+  EXPECT_EQ(RemoveTracks(log().c_str(), TrackSelection{{}, false, false, beyond}).result,
+            RemovalResult::Removed);
+  EXPECT_EQ(ReadFile(log()), kBefore + kTrack0);
+}
+
+TEST_F(RemovalTest, ALogThatIsNoFileIsNotReplaced) {
+  EXPECT_EQ(RemoveTracks("/dev/null", {std::vector<int>{0}}).result, RemovalResult::NotAFile);
 }
 
 // Writes that stop at a file size (RLIMIT_FSIZE, in a child process so that the limit stays
@@ -146,22 +283,22 @@ TEST_F(RemovalTest, WriteFailureLeavesTheLogAsItWasAndNoTemporaryFile) {
     const rlimit limit{1000, 1000};
     const std::vector<int> kSecond{1};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const RemovalOutcome outcome = RemoveTracks(log().c_str(), temp().c_str(), {kSecond});
+    const RemovalOutcome outcome = RemoveTracks(log().c_str(), {kSecond});
     _exit(outcome.result == RemovalResult::WriteFailed && outcome.error == EFBIG ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadFile(log()), big);
-  EXPECT_NE(access(temp().c_str(), F_OK), 0);
+  EXPECT_TRUE(OnlyTheLog());
 }
 
 // The export dialog's list and "Remove", as the dialog wires them.
-std::string dialogLog, dialogTemp;
+std::string dialogLog;
 INT_PTR RemovingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) FillTrackList(dialog, dialogLog.c_str());
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_REMOVE) {
-    RemoveSelectedTracks(dialog, dialogLog.c_str(), dialogTemp.c_str());
+    RemoveSelectedTracks(dialog, dialogLog.c_str(), "");
   }
   if (message == WM_CLOSE) EndDialog(dialog, 0);
   return message == WM_INITDIALOG || message == WM_COMMAND || message == WM_CLOSE;
@@ -171,7 +308,6 @@ class RemoveSelectedTracksTest : public RemovalTest {
  protected:
   void SetUp() override {
     dialogLog = log();
-    dialogTemp = temp();
     WriteFile(log(), kLog);
     ResetHeadless();
   }
@@ -251,8 +387,8 @@ TEST_F(RemoveSelectedTracksTest, LogDeletedWhileTheDialogIsOpen) {
 
 TEST_F(RemoveSelectedTracksTest, FailureSaysWhatFailedAndKeepsTheLog) {
   Answer(IDOK);
-  ASSERT_EQ(mkdir(temp().c_str(), 0700), 0);
-  WriteFile(temp() + "/inside", "x");
+  FileCallFaults faults;
+  faults.Fail(FileCall::Create, 1, EACCES);
   RunTemplate(
       IDD_EXPORT,
       [](HWND d) {
@@ -263,7 +399,7 @@ TEST_F(RemoveSelectedTracksTest, FailureSaysWhatFailedAndKeepsTheLog) {
   const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].caption, u"Error");
-  EXPECT_NE(boxes[1].text.find(u"gps_data2.tmp cannot be created"), std::u16string::npos);
+  EXPECT_NE(boxes[1].text.find(u"cannot be created (Permission denied)"), std::u16string::npos);
   EXPECT_NE(boxes[1].text.find(u"the log is unchanged"), std::u16string::npos);
   EXPECT_EQ(ReadFile(log()), kLog);
 }

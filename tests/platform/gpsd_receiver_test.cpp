@@ -1,0 +1,166 @@
+// The gpsd reader against a fake gpsd on loopback that sends what each test asks, in pieces
+// or without end.
+#include "platform/gps/gpsd_receiver.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+
+#include "platform/unique_fd.h"
+
+namespace {
+
+constexpr auto kBound = std::chrono::seconds(20);
+
+const std::string kTpv =
+    R"({"class":"TPV","device":"/dev/fake","mode":3,"time":"2009-03-05T13:07:12.000Z",)"
+    R"("lat":45.5,"lon":9.25,"altMSL":120.5,"speed":2.0})";
+
+// Listens on a loopback port; each Accept takes the receiver's next connection.
+class FakeGpsd {
+ public:
+  FakeGpsd() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(listener_.get(), 4) == 0 &&
+        getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  std::string Port() const { return std::to_string(port_); }
+
+  // The receiver's probe connects and closes without a word; the connection that stays
+  // is the one that asks gpsd to watch.
+  bool Accept() {
+    for (;;) {
+      pollfd p{listener_.get(), POLLIN, 0};
+      if (poll(&p, 1, 20000) != 1) return false;
+      client_ = UniqueFd(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!client_) return false;
+      pollfd c{client_.get(), POLLIN, 0};
+      if (poll(&c, 1, 20000) != 1) return false;
+      char watch[512];
+      if (recv(client_.get(), watch, sizeof watch, 0) > 0) return true;
+    }
+  }
+  bool Send(const std::string& bytes) {
+    return send(client_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+  // Whether the receiver has closed the connection: reads what it sent until the end.
+  bool ClosedByReceiver() {
+    char buffer[512];
+    for (;;) {
+      pollfd p{client_.get(), POLLIN, 0};
+      if (poll(&p, 1, 20000) != 1) return false;
+      const ssize_t n = recv(client_.get(), buffer, sizeof buffer, 0);
+      if (n <= 0) return true;
+    }
+  }
+
+ private:
+  UniqueFd listener_, client_;
+  int port_ = 0;
+};
+
+LatestReport::Progress WaitUntil(const GpsdReceiver& receiver,
+                                 const std::function<bool(const LatestReport::Progress&)>& c) {
+  EXPECT_TRUE(receiver.Reports().WaitFor(c, kBound));
+  return receiver.Reports().Current();
+}
+
+GPS_POSITION Poll(GpsdReceiver& receiver) {
+  GPS_POSITION p{};
+  p.dwVersion = GPS_VERSION_1;
+  p.dwSize = GPS_POSITION_SIZE;
+  receiver.GetPosition(p, 4000);
+  return p;
+}
+
+// A line that comes a few bytes at a time is taken only once it ends, and the reader reads
+// once for each piece: it sleeps between them instead of spinning on a socket that has
+// nothing to give.
+TEST(GpsdReceiverTest, ALineInPiecesWaitsForItsEndWithoutSpinning) {
+  FakeGpsd gpsd;
+  auto receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                     std::chrono::milliseconds(0));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(gpsd.Accept());
+  const std::string line = kTpv + "\r\n";
+  constexpr std::size_t kPiece = 7;
+  const std::uint64_t before = receiver->Reports().Current().reads;
+  std::uint64_t pieces = 0;
+  for (std::size_t at = 0; at < line.size(); at += kPiece, ++pieces) {
+    EXPECT_EQ(receiver->Reports().Current().reports, 0u) << "a part of a line is no report";
+    ASSERT_TRUE(gpsd.Send(line.substr(at, kPiece)));
+    WaitUntil(*receiver, [&](const auto& p) { return p.reads >= before + pieces + 1; });
+  }
+  const auto progress = WaitUntil(*receiver, [](const auto& p) { return p.reports == 1; });
+  EXPECT_EQ(progress.reads - before, pieces) << "one read for each piece, none in between";
+  const GPS_POSITION p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(p.dblLatitude, 45.5);
+  EXPECT_EQ(p.dblLongitude, 9.25);
+  EXPECT_FLOAT_EQ(p.flAltitudeWRTSeaLevel, 120.5f);
+}
+
+// gpsd's lines are at most 4096 bytes: a longer one is no gpsd talking, and the reader drops
+// the connection at once, without waiting for an end that may never come, and connects
+// again as after a restart of gpsd.
+TEST(GpsdReceiverTest, ALineLongerThanGpsdsLongestDropsTheConnection) {
+  const struct {
+    std::size_t length;
+    bool dropped;
+  } cases[] = {{4096, false}, {4097, true}, {1 << 20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    FakeGpsd gpsd;
+    auto receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                       std::chrono::milliseconds(0));
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_TRUE(gpsd.Accept());
+    // A comment-like message of that many bytes, the carriage return included, then no end
+    // for the dropped ones.
+    const std::string line = "{\"class\":\"X\"" + std::string(c.length - 14, ' ') + "}\r";
+    ASSERT_EQ(line.size(), c.length);
+    if (c.dropped) {
+      gpsd.Send(line);
+      ASSERT_TRUE(gpsd.ClosedByReceiver());
+      ASSERT_TRUE(gpsd.Accept()) << "connects again";
+      WaitUntil(*receiver, [](const auto& p) { return p.connections == 2 && p.connected; });
+    } else {
+      ASSERT_TRUE(gpsd.Send(line + "\n"));
+    }
+    ASSERT_TRUE(gpsd.Send(kTpv + "\r\n"));
+    const auto progress = WaitUntil(*receiver, [](const auto& p) { return p.reports == 1; });
+    EXPECT_EQ(progress.connections, c.dropped ? 2 : 1);
+    EXPECT_EQ(Poll(*receiver).dblLatitude, 45.5);
+  }
+}
+
+// The reader waits in poll() with no timeout, on gpsd's socket and the stop event: closing
+// the receiver in the middle of a line that never ends wakes it at once.
+TEST(GpsdReceiverTest, ClosingEndsAReaderThatWaitsForTheEndOfALine) {
+  FakeGpsd gpsd;
+  auto receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                     std::chrono::milliseconds(0));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(gpsd.Accept());
+  const std::uint64_t before = receiver->Reports().Current().reads;
+  ASSERT_TRUE(gpsd.Send(kTpv.substr(0, 20)));
+  WaitUntil(*receiver, [&](const auto& p) { return p.reads > before; });
+  auto closed = std::async(std::launch::async, [&] { receiver.reset(); });
+  EXPECT_EQ(closed.wait_for(kBound), std::future_status::ready);
+  EXPECT_TRUE(gpsd.ClosedByReceiver());
+}
+
+}  // namespace

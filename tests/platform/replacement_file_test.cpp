@@ -1,0 +1,93 @@
+#include "platform/replacement_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/files.h"
+#include "support/file_call_faults.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Unnamed where the file system has them, else named: each way it replaces the target whole,
+// is private until then, and leaves nothing when it is given up.
+class ReplacementFileTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) faults.Fail(FileCall::Create, 1, EOPNOTSUPP);  // the unnamed file
+    WriteFile(target, "old");
+  }
+  FileCallFaults faults;
+  TempDir dir;
+  const std::string target = dir.File("out.gpx");
+};
+
+TEST_P(ReplacementFileTest, ReplacesTheTargetWhole) {
+  ReplacementFile file(target.c_str());
+  ASSERT_TRUE(file.IsOpen());
+  struct stat st {};
+  ASSERT_EQ(fstat(file.fd(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Names(dir.path()).size(), GetParam() ? 2u : 1u);
+  ASSERT_TRUE(WriteAll(file.fd(), "new", 3));
+  ASSERT_TRUE(file.Replace());
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"out.gpx"});
+}
+
+TEST_P(ReplacementFileTest, GivenUpItLeavesNothing) {
+  {
+    ReplacementFile file(target.c_str());
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(WriteAll(file.fd(), "new", 3));
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"out.gpx"});
+}
+
+TEST_P(ReplacementFileTest, AFailedRenameLeavesNothing) {
+  ReplacementFile file(target.c_str());
+  ASSERT_TRUE(file.IsOpen());
+  faults.Fail(FileCall::Rename, 1, EIO);
+  EXPECT_FALSE(file.Replace());
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(ReadFile(target), "old");
+}
+
+// The cleaner takes what a killed operation left, but never a file that a live one holds.
+TEST_P(ReplacementFileTest, StaleFilesGoLiveOnesStay) {
+  WriteFile(dir.File(".out.gpx.Stale1"), "left by a kill");
+  ReplacementFile live(target.c_str());
+  ASSERT_TRUE(live.IsOpen());
+  RemoveStaleReplacements(target.c_str());
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".out.gpx.Stale1")));
+  ASSERT_TRUE(WriteAll(live.fd(), "new", 3));
+  ASSERT_TRUE(live.Replace()) << "the live file was left alone";
+  EXPECT_EQ(ReadFile(target), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, ReplacementFileTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Named" : "Unnamed";
+                         });
+
+TEST(ReplacementFileFolderTest, AFolderThatCannotTakeFilesGivesNoFile) {
+  const ReplacementFile file("/proc/out.gpx");
+  EXPECT_FALSE(file.IsOpen());
+}
+
+}  // namespace
