@@ -82,7 +82,7 @@ TEST_F(RemovalDuringRunTest, RemovalOfTheRunningTrackLeavesTheRunATrackOfItsOwn)
     if (done || now < 2500) return;
     done = true;
     const std::vector<int> runningTrack{3};
-    EXPECT_EQ(RemoveTracks(logPath, tempLogPath, {runningTrack}).result, RemovalResult::Removed);
+    EXPECT_EQ(RemoveTracks(logPath, {runningTrack}).result, RemovalResult::Removed);
   });
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);

@@ -143,7 +143,6 @@ std::string FixLine(int second) {
 TEST(TrackLogWriterTest, ARemovalThatTakesTheRunningTrackLeavesTheRunATrackOfItsOwn) {
   TempDir dir;
   const std::string path = dir.File("gps_data.txt");
-  const std::string temp = dir.File("gps_data2.tmp");
   const std::string first = kThreeTracks.substr(0, kThreeTracks.find("05/03/2009 16.30.00"));
   const std::string others = kThreeTracks.substr(first.size());
   const struct {
@@ -166,11 +165,10 @@ TEST(TrackLogWriterTest, ARemovalThatTakesTheRunningTrackLeavesTheRunATrackOfIts
     ASSERT_TRUE(OpenTrackLog(log, path.c_str()));
     ASSERT_EQ(WriteStartLine(log, "23/12/2026 10.37.56"), 1);
     ASSERT_EQ(WriteFixLine(log, "23/12/2026 10.37.57", 45.464315, 9.19, 122.4f), 1);
-    ASSERT_EQ(RemoveTracks(path.c_str(), temp.c_str(), {c.removed}).result, RemovalResult::Removed);
+    ASSERT_EQ(RemoveTracks(path.c_str(), {c.removed}).result, RemovalResult::Removed);
     ASSERT_EQ(WriteFixLine(log, "23/12/2026 10.38.11", 45.5, 9.25, 1), 1);
     // And the run goes on in that track, also through a second removal of another track.
-    ASSERT_EQ(RemoveTracks(path.c_str(), temp.c_str(), {std::vector<int>{9}}).result,
-              RemovalResult::Removed);
+    ASSERT_EQ(RemoveTracks(path.c_str(), {std::vector<int>{9}}).result, RemovalResult::Removed);
     ASSERT_EQ(WriteFixLine(log, "23/12/2026 10.38.12", 45.5, 9.25, 2), 1);
     EXPECT_EQ(ReadFile(path), c.kept + FixLine(2)) << c.name;
   }
@@ -182,13 +180,11 @@ TEST(TrackLogWriterTest, ARemovalThatTakesTheRunningTrackLeavesTheRunATrackOfIts
 TEST(TrackLogWriterTest, NoFixWithoutItsFreshStartLine) {
   TempDir dir;
   const std::string path = dir.File("gps_data.txt");
-  const std::string temp = dir.File("gps_data2.tmp");
   WriteFile(path, kThreeTracks);
   TrackLogFile log;
   ASSERT_TRUE(OpenTrackLog(log, path.c_str()));
   ASSERT_EQ(WriteStartLine(log, "23/12/2026 10.37.56"), 1);
-  ASSERT_EQ(RemoveTracks(path.c_str(), temp.c_str(), {std::vector<int>{3}}).result,
-            RemovalResult::Removed);
+  ASSERT_EQ(RemoveTracks(path.c_str(), {std::vector<int>{3}}).result, RemovalResult::Removed);
   std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
