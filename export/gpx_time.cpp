@@ -89,6 +89,28 @@ bool Mktime(const LocalTime& t, std::int64_t& utc) {
   return true;
 }
 
+// UTC minus local time at a UTC second, as the zone's rules give it.
+bool OffsetAt(std::int64_t utc, std::int32_t& offset) {
+  const std::time_t t = static_cast<std::time_t>(utc);
+  std::tm fields{};
+  if (localtime_r(&t, &fields) == nullptr) return false;
+  offset = static_cast<std::int32_t>(-fields.tm_gmtoff);
+  return true;
+}
+
+// The first UTC second after from whose offset is no longer fromOffset, up to to, which has
+// another offset: halving the day takes some seventeen steps, once per day with a change.
+bool FindChange(std::int64_t from, std::int64_t to, std::int32_t fromOffset, std::int64_t& change) {
+  while (to - from > 1) {
+    const std::int64_t middle = from + (to - from) / 2;
+    std::int32_t offset = 0;
+    if (!OffsetAt(middle, offset)) return false;
+    (offset == fromOffset ? from : to) = middle;
+  }
+  change = to;
+  return true;
+}
+
 const LocalDayCache::Day& DayOf(LocalDayCache& cache, const LocalTime& t, std::int64_t dayStart) {
   const std::int32_t date = t.year * 10000 + t.month * 100 + t.day;
   if (cache.days[cache.last].date == date) return cache.days[cache.last];
@@ -107,15 +129,30 @@ const LocalDayCache::Day& DayOf(LocalDayCache& cache, const LocalTime& t, std::i
                Mktime({t.year, t.month, t.day, 23, 59, 59}, end);
   day.startOffset = static_cast<std::int32_t>(start - dayStart);
   day.endOffset = static_cast<std::int32_t>(end - (dayStart + kDaySeconds - 1));
+  if (day.placed && day.startOffset != day.endOffset) {
+    day.placed = FindChange(start, end, day.startOffset, day.change);
+  }
   return day;
 }
 
-// A point of a day on which the offset changes. glibc's mktime takes a time of the repeated
-// hour by the offset of its own previous call; converting the day's start first makes the
-// words alone decide, and the repeated hour count as its first occurrence.
-bool MktimeOnChangeDay(const LocalTime& t, std::int64_t& utc) {
-  std::int64_t ignored = 0;
-  return Mktime({t.year, t.month, t.day, 0, 0, 0}, ignored) && Mktime(t, utc);
+// A point of a day on which the offset changes, local counted as if it were UTC. Read with
+// the offset before the change it must lie before the change, read with the one after it at
+// or after the change: where both readings hold, the clocks went back and repeat the hour;
+// where neither does, the clocks skipped it.
+std::int64_t OnChangeDay(const LocalDayCache::Day& zone, std::int64_t local,
+                         LocalDayCache::Track& track) {
+  const std::int64_t before = local + zone.startOffset;
+  const std::int64_t after = local + zone.endOffset;
+  const bool beforeHolds = before < zone.change;
+  const bool afterHolds = after >= zone.change;
+  if (beforeHolds && afterHolds) {
+    // Stepping back into the repeated hour is the clock going back under the running track.
+    if (track.lastLocal != INT64_MIN && local < track.lastLocal) track.secondOccurrence = zone.date;
+    return track.secondOccurrence == zone.date ? after : before;
+  }
+  if (beforeHolds) return before;
+  if (afterHolds) return after;
+  return zone.change;
 }
 
 void PutDigits(char* at, int value, int count) {
@@ -189,27 +226,34 @@ const LocalDayCache::Date* DateOf(LocalDayCache& cache, std::string_view date) {
   return &last;
 }
 
-}  // namespace
-
-bool ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
-                    LocalDayCache& cache) {
+// A point's UTC seconds; the track learns its local time. False when the words name no
+// real date and time.
+bool PointToUtc(std::string_view date, std::string_view time, LocalDayCache& cache,
+                std::int64_t& utc) {
   if (date.size() != sizeof cache.lastDate.word || time.size() != 8) return false;
   LocalTime t{};
   if (!ParseTimeOfDay(time, t)) return false;
   const LocalDayCache::Date* day = DateOf(cache, date);
   if (!day || !day->zone.placed) return false;
-  std::int64_t utc = day->start + t.hour * 3600 + t.minute * 60 + t.second + day->zone.startOffset;
-  if (day->zone.startOffset != day->zone.endOffset) {
-    t.year = day->year;
-    t.month = day->month;
-    t.day = day->day;
-    if (!MktimeOnChangeDay(t, utc)) return false;
-  }
+  const std::int64_t local = day->start + t.hour * 3600 + t.minute * 60 + t.second;
+  utc = day->zone.startOffset == day->zone.endOffset ? local + day->zone.startOffset
+                                                     : OnChangeDay(day->zone, local, cache.track);
+  cache.track.lastLocal = local;
+  return true;
+}
+
+}  // namespace
+
+void StartTrackTimes(LocalDayCache& cache) { cache.track = {}; }
+
+bool ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, std::string_view time,
+                    LocalDayCache& cache) {
+  std::int64_t utc = 0;
+  if (!PointToUtc(date, time, cache, utc)) return false;
   return FormatUtc(result, utc, cache);
 }
 
 bool LocalStampToUtc(std::string_view date, std::string_view time, std::int64_t& utc) {
-  LocalTime t{};
-  return date.size() == 10 && time.size() == 8 && ParseDate(date, t) && ParseTimeOfDay(time, t) &&
-         MktimeOnChangeDay(t, utc);
+  LocalDayCache cache;
+  return PointToUtc(date, time, cache, utc);
 }

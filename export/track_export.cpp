@@ -54,6 +54,7 @@ SelectedTrackWalk WriteGpxDocument(LogGroupReader& log, const TrackSelection& tr
     if (group.isStart) {
       if (open) WriteGpxTrackEnd(out);
       open = true;
+      StartTrackTimes(days);
       std::string name = TrackNumberName(group.track);
       name.append(", ").append(words[0]).append(" ").append(words[1]);
       WriteGpxTrackStart(out, name);

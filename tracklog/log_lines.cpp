@@ -16,10 +16,12 @@ std::string FormatFixLine(const char* stamp, double latitude, double longitude, 
 }
 
 bool WriteStartLine(TrackLogFile& log, const char* stamp) {
-  return AppendToTrackLog(log, FormatStartLine(stamp));
+  return AppendTrackStart(log, FormatStartLine(stamp));
 }
 
 bool WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
                   float altitude) {
-  return AppendToTrackLog(log, FormatFixLine(stamp, latitude, longitude, altitude));
+  // Should a removal take the run's track, the run goes on in a new one that starts here.
+  return AppendTrackFix(log, FormatFixLine(stamp, latitude, longitude, altitude),
+                        FormatStartLine(stamp));
 }

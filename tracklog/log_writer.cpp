@@ -1,12 +1,25 @@
 #include "tracklog/log_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 #include "platform/files.h"
 #include "tracklog/log_lock.h"
+#include "tracklog/log_tail.h"
 
 namespace {
+
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;  // FNV-1a, 64 bits
+constexpr std::uint64_t kHashPrime = 1099511628211ull;
+constexpr std::size_t kCheckBlock = 1 << 16;
+
+std::uint64_t HashOn(std::uint64_t hash, const char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(data[i])) * kHashPrime;
+  }
+  return hash;
+}
 
 // The lock on the file that the path names now; a file replaced or removed meanwhile is left
 // for the one at the path, opened for appending.
@@ -14,63 +27,101 @@ bool LockCurrentFile(TrackLogFile& log) {
   return LockFileAtPath(log.fd, log.path.c_str(), OpenForAppending);
 }
 
-// The length of the file up to and including its last line feed.
-std::int64_t EndOfLastWholeLine(int fd, std::int64_t size) {
-  char block[4096];
-  std::int64_t end = size;
-  while (end > 0) {
-    const std::int64_t start = end > static_cast<std::int64_t>(sizeof block)
-                                   ? end - static_cast<std::int64_t>(sizeof block)
-                                   : 0;
-    const long n = ReadAt(fd, block, static_cast<std::size_t>(end - start), start);
-    if (n != end - start) return -1;
-    for (long i = n - 1; i >= 0; --i) {
-      if (block[i] == '\n') return start + i + 1;
-    }
-    end = start;
-  }
-  return 0;
-}
-
-// A log whose last line has no line feed was torn (power lost mid-write, or a file cut by
-// another tool); a run's lines appended to it would be glued on and misread from there on.
-// The torn bytes are cut off rather than ended with a line feed: a torn fix line can look
-// whole with a cut altitude ("123" torn to "12"), and it is at most the fix in flight.
-void CutTornLastLine(int fd) {
-  const std::int64_t size = FileSize(fd);
-  char last = '\n';
-  if (size <= 0 || ReadAt(fd, &last, 1, size - 1) != 1 || last == '\n') return;
-  const std::int64_t whole = EndOfLastWholeLine(fd, size);
-  if (whole >= 0) TruncateTo(fd, whole);
-}
-
-}  // namespace
-
-bool OpenTrackLog(TrackLogFile& log, const char* path) {
-  log.fd = OpenForAppending(path);
-  log.path = log.fd ? path : "";
-  if (log && LockCurrentFile(log)) {
-    CutTornLastLine(log.fd.get());
-    Unlock(log.fd.get());
-  }
-  return static_cast<bool>(log.fd);
-}
-
-void CloseTrackLog(TrackLogFile& log) {
-  log.fd.Reset();
-  log.path.clear();
-}
-
-bool AppendToTrackLog(TrackLogFile& log, std::string_view line) {
-  if (!log || !LockCurrentFile(log)) return false;
-  const int fd = log.fd.get();
+// Appends the line under the lock that the caller holds; a failed or short write is cut back
+// to where the line began. The log's size before the line, or -1 when it is not on disk.
+std::int64_t AppendLocked(int fd, std::string_view line) {
   const std::int64_t before = FileSize(fd);
   const bool written = WriteAll(fd, line.data(), line.size()) && SyncData(fd);
   const int error = errno;
   // Appends land at the end and the lock keeps every other writer out, so the file's length
   // before this write is where the line began.
   if (!written && before >= 0) TruncateTo(fd, before);
+  errno = error;
+  return written ? before : -1;
+}
+
+void TrackAppended(TrackLogFile& log, std::string_view line, std::int64_t before) {
+  log.trackBytes += static_cast<std::int64_t>(line.size());
+  log.trackHash = HashOn(log.trackHash, line.data(), line.size());
+  log.trackEnd = before + static_cast<std::int64_t>(line.size());
+}
+
+void BeginTrack(TrackLogFile& log, std::string_view startLine, std::int64_t before) {
+  log.trackBytes = 0;
+  log.trackHash = kHashStart;
+  log.trackTaken = false;
+  TrackAppended(log, startLine, before);
+}
+
+void UnlockKeepingErrno(int fd) {
+  const int error = errno;  // the caller may want to say why a line is not on disk
   Unlock(fd);
-  errno = error;  // the caller may want to say why
+  errno = error;
+}
+
+// Whether the log still ends with the run's track, byte for byte. Only a removal changes the
+// log besides the run, and it keeps a track whole or not at all; so an unchanged size means
+// an unchanged track, and after a removal the track is the log's last bytes or gone.
+bool TrackEndsLog(const TrackLogFile& log, int fd) {
+  const std::int64_t size = FileSize(fd);
+  if (size == log.trackEnd) return true;
+  if (size < log.trackBytes) return false;
+  char block[kCheckBlock];
+  std::uint64_t hash = kHashStart;
+  for (std::int64_t at = size - log.trackBytes; at < size;) {
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(size - at, static_cast<std::int64_t>(sizeof block)));
+    const long n = ReadAt(fd, block, want, at);
+    if (n <= 0) return true;  // unknown: the run keeps to its track rather than split it
+    hash = HashOn(hash, block, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return hash == log.trackHash;
+}
+
+}  // namespace
+
+bool OpenTrackLog(TrackLogFile& log, const char* path) {
+  log = TrackLogFile{};
+  log.fd = OpenForAppending(path);
+  log.path = log.fd ? path : "";
+  if (log && LockCurrentFile(log)) {
+    EndLogForAppending(log.fd.get());
+    Unlock(log.fd.get());
+  }
+  return static_cast<bool>(log.fd);
+}
+
+void CloseTrackLog(TrackLogFile& log) { log = TrackLogFile{}; }
+
+bool AppendToTrackLog(TrackLogFile& log, std::string_view line) {
+  if (!log || !LockCurrentFile(log)) return false;
+  const bool written = AppendLocked(log.fd.get(), line) >= 0;
+  UnlockKeepingErrno(log.fd.get());
   return written;
+}
+
+bool AppendTrackStart(TrackLogFile& log, std::string_view startLine) {
+  if (!log || !LockCurrentFile(log)) return false;
+  const std::int64_t before = AppendLocked(log.fd.get(), startLine);
+  if (before >= 0) BeginTrack(log, startLine, before);
+  UnlockKeepingErrno(log.fd.get());
+  return before >= 0;
+}
+
+bool AppendTrackFix(TrackLogFile& log, std::string_view fixLine, std::string_view freshStart) {
+  if (!log || !LockCurrentFile(log)) return false;
+  const int fd = log.fd.get();
+  if (log.trackBytes > 0 && !log.trackTaken && !TrackEndsLog(log, fd)) log.trackTaken = true;
+  std::int64_t before = -1;
+  if (log.trackTaken) {
+    before = AppendLocked(fd, freshStart);
+    if (before >= 0) BeginTrack(log, freshStart, before);
+  }
+  if (!log.trackTaken) {
+    before = AppendLocked(fd, fixLine);
+    if (before >= 0 && log.trackBytes > 0) TrackAppended(log, fixLine, before);
+  }
+  UnlockKeepingErrno(fd);
+  return before >= 0;
 }

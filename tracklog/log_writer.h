@@ -4,6 +4,7 @@
 // that the path names, so no line of the run is lost to a removal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,31 @@
 struct TrackLogFile {
   UniqueFd fd;
   std::string path;
+  // The run's own track, once its start line is written: its length in bytes, a hash of those
+  // bytes, and the log's size after its last line. A removal that took the track leaves a log
+  // that no longer ends with these bytes.
+  std::int64_t trackBytes = 0;
+  std::uint64_t trackHash = 0;
+  std::int64_t trackEnd = -1;
+  bool trackTaken = false;  // a removal took the track: the next fix begins a fresh one
 
   explicit operator bool() const { return static_cast<bool>(fd); }
 };
 
-// Opens the log at path for appending (created when missing); false when it cannot.
+// Opens the log at path for appending (created when missing); false when it cannot. A last
+// group of fewer than five words is cut off and a last line without line end ended, so that
+// the run's lines are read as its own track (log_tail.h).
 bool OpenTrackLog(TrackLogFile& log, const char* path);
 void CloseTrackLog(TrackLogFile& log);
 
 // Appends one line (with its line feed). A write that fails or ends short is cut back, so the
 // log never holds part of a line. True when the line is on disk.
 bool AppendToTrackLog(TrackLogFile& log, std::string_view line);
+
+// Appends the run's start line: the run's fixes belong to its track from now on.
+bool AppendTrackStart(TrackLogFile& log, std::string_view startLine);
+// Appends a fix line to the run's track. When the track is no longer at the log's end (a
+// removal took it while the run logs), freshStart goes first, so that the run goes on in a
+// track of its own rather than in the track before it; the fix is not written when that
+// start line cannot be. True when the fix is on disk.
+bool AppendTrackFix(TrackLogFile& log, std::string_view fixLine, std::string_view freshStart);

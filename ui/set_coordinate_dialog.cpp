@@ -1,5 +1,6 @@
 #include "ui/set_coordinate_dialog.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "base/wide_format.h"
@@ -23,7 +24,8 @@ bool ReadCoordinate(HWND dialog, int id, double* value) {
   WCHAR text[kMaxCoordinateLength + 2] = {};
   // The length was checked before: the whole text fits.
   GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
-  return ScanDouble(text, value);
+  // A number too large for a double scans as infinity, which is no place to aim at.
+  return ScanDouble(text, value) && std::isfinite(*value);
 }
 
 void Accept(ProgramState& state, HWND dialog) {

@@ -73,6 +73,27 @@ TEST_F(RemovalDuringRunTest, RemovalBetweenTwoCyclesOfTheWorker) {
   EXPECT_EQ(Log(), From(old, "03/03/2009") + RunLines(6));
 }
 
+// The run's own track removed while it logs: the run goes on in a fresh track, which starts
+// at its next fix, rather than in the track before it.
+TEST_F(RemovalDuringRunTest, RemovalOfTheRunningTrackLeavesTheRunATrackOfItsOwn) {
+  const std::string old = OldTracks(3);
+  WriteFile(state.logPath, old);
+  PushFixes(6);
+  clock.OnSleep([&, done = false](std::int64_t now) mutable {
+    if (done || now < 2500) return;
+    done = true;
+    const std::vector<int> runningTrack{3};
+    EXPECT_EQ(RemoveTracks(state.logPath, {runningTrack}).result, RemovalResult::Removed);
+  });
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, 7);
+  });
+  const std::string run = RunLines(6);
+  const std::string laterFixes = run.substr(run.find("05/03/2009 14.07.12"));
+  EXPECT_EQ(Log(), old + "05/03/2009 14.07.12 Start of Log\n" + laterFixes);
+}
+
 // The other process removes a track on request; the worker asks for a removal every third
 // cycle and goes on appending while it runs, so that appends meet removals under way.
 TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {

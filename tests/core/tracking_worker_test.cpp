@@ -30,6 +30,16 @@ double SouthBy(double latitude, double longitude, double metres) {
   return other;
 }
 
+// The same to the west, along the parallel.
+double WestBy(double latitude, double longitude, double metres) {
+  const double radians = latitude * 3.14159265358979 / 180;
+  double other = longitude - metres / 6367449.1 * 180 / 3.14159265358979 / std::cos(radians);
+  while (HaversineDistance(latitude, longitude, latitude, other) < metres) {
+    other = std::nextafter(other, -180.0);
+  }
+  return other;
+}
+
 TEST_F(TrackingTest, FirstFixLogsTheRunStartThenTheFix) {
   script->PushNoFix();
   script->PushFix(45.5, 9.25, 123.9f, 10.0f);
@@ -99,6 +109,33 @@ TEST_F(TrackingTest, TargetDistanceAndRadar) {
       {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", IDB_RADAR_NORTH},
       {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", IDB_RADAR_NORTH},  // within a metre: kept
       {tLat, tLon, u"0.000 m", IDB_RADAR_NONE},                       // on the target: empty radar
+  };
+  for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) { Run(d, std::size(fixes) + 1); });
+  ASSERT_EQ(shown.size(), std::size(fixes));
+  for (std::size_t i = 0; i < std::size(fixes); ++i) {
+    EXPECT_EQ(shown[i].distance, fixes[i].distance) << "fix " << i;
+    EXPECT_EQ(shown[i].radar, fixes[i].radar) << "fix " << i;
+  }
+}
+
+// The radar turns to the target while it is more than a metre away, however close, and keeps
+// its picture from a metre in.
+TEST_F(TrackingTest, TheRadarFollowsTheTargetToAMetre) {
+  const double tLat = 45.0, tLon = 9.0;
+  SetTarget(state, tLat, tLon);
+  const struct {
+    double latitude, longitude;
+    const char16_t* distance;
+    int radar;
+  } fixes[] = {
+      {SouthBy(tLat, tLon, 3000), tLon, u"", IDB_RADAR_NONE},
+      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", IDB_RADAR_NORTH},
+      // Heading north, the target 1.1 m to the right: the radar turns.
+      {tLat, WestBy(tLat, tLon, 1.1), u"1.100 m", IDB_RADAR_EAST},
+      // 0.95 m away, ahead and to the left as the device now heads: the radar keeps its picture.
+      {SouthBy(tLat, tLon, 0.95), tLon, u"0.950 m", IDB_RADAR_EAST},
   };
   for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
   script->PushNoFix();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "export_support.h"
 
@@ -104,10 +105,11 @@ TEST_F(GpxTimeTest, NoTimeLeavesTheResultAlone) {
 }
 
 // The cache against mktime itself, for every minute of the days around both changes of 2009
-// (29/03 02:00 -> 03:00 and 25/10 03:00 -> 02:00) and of an ordinary day. mktime is asked
-// after the day's start, as the cache asks it, since glibc takes a time of the repeated hour
-// by the offset of its previous call.
-TEST_F(GpxTimeTest, EveryMinuteOfTheChangeDaysAsMktimeGivesIt) {
+// (29/03 02:00 -> 03:00 and 25/10 03:00 -> 02:00) and of an ordinary day, in order as one
+// track logs them. mktime is asked after the day's start, since glibc takes a time of the
+// repeated hour by the offset of its previous call: the first occurrence then. A time of the
+// skipped hour, which mktime moves an hour on, is the moment of the change.
+TEST_F(GpxTimeTest, EveryMinuteOfTheChangeDaysAsMktimeGivesItButTheSkippedHour) {
   const int days[][2] = {{28, 3}, {29, 3}, {30, 3}, {24, 10}, {25, 10}, {26, 10}, {5, 3}};
   LocalDayCache cache;
   int checked = 0;
@@ -119,8 +121,10 @@ TEST_F(GpxTimeTest, EveryMinuteOfTheChangeDaysAsMktimeGivesIt) {
         std::snprintf(time, sizeof time, "%02d.%02d.%02d", minute / 60, minute % 60, second);
         const std::string got = Iso(date, time, cache);
         Mktime(2009, month, day, 0, 0, 0);
+        const bool skipped = day == 29 && month == 3 && minute / 60 == 2;
         const std::string expected =
-            Formatted(Mktime(2009, month, day, minute / 60, minute % 60, second));
+            skipped ? "2009-03-29T01:00:00Z"
+                    : Formatted(Mktime(2009, month, day, minute / 60, minute % 60, second));
         ASSERT_EQ(got, expected) << date << " " << time;
         ++checked;
       }
@@ -161,7 +165,75 @@ TEST_F(GpxTimeTest, TheRepeatedHourIsItsFirstOccurrenceWhateverCameBefore) {
     Iso(before, "12.00.00", cache);
     EXPECT_EQ(Iso("25/10/2009", "02.30.00", cache), "2009-10-25T00:30:00Z") << before;
     EXPECT_EQ(Iso("25/10/2009", "03.30.00", cache), "2009-10-25T02:30:00Z");
-    EXPECT_EQ(Iso("25/10/2009", "02.30.00", cache), "2009-10-25T00:30:00Z");
+    StartTrackTimes(cache);
+    EXPECT_EQ(Iso("25/10/2009", "02.30.00", cache), "2009-10-25T00:30:00Z") << "a track anew";
+  }
+}
+
+// Points of one track, in the order of the log, and the UTC times they get.
+struct TrackPoint {
+  const char* date;
+  const char* time;
+  const char* iso;
+};
+
+void ExpectTrack(const std::vector<TrackPoint>& points, const char* name) {
+  LocalDayCache cache;
+  StartTrackTimes(cache);
+  std::string last;
+  for (const TrackPoint& p : points) {
+    const std::string got = Iso(p.date, p.time, cache);
+    EXPECT_EQ(got, p.iso) << name << ": " << p.date << " " << p.time;
+    EXPECT_GE(got, last) << name << ": a time runs backwards at " << p.time;
+    last = got;
+  }
+}
+
+// A track logged while the clocks change keeps its times in order: once its local time
+// steps back into the repeated hour, that hour is its second occurrence; a time of the
+// skipped hour is the moment of the change.
+TEST_F(GpxTimeTest, ATrackThroughAChangeOfTheClocksNeverRunsBackwards) {
+  ExpectTrack({{"25/10/2009", "02.50.00", "2009-10-25T00:50:00Z"},
+               {"25/10/2009", "02.59.59", "2009-10-25T00:59:59Z"},
+               {"25/10/2009", "02.00.00", "2009-10-25T01:00:00Z"},  // the clock went back
+               {"25/10/2009", "02.05.00", "2009-10-25T01:05:00Z"},
+               {"25/10/2009", "02.59.59", "2009-10-25T01:59:59Z"},
+               {"25/10/2009", "03.00.00", "2009-10-25T02:00:00Z"}},
+              "autumn");
+  ExpectTrack({{"24/10/2009", "23.59.00", "2009-10-24T21:59:00Z"},
+               {"25/10/2009", "02.10.00", "2009-10-25T00:10:00Z"},  // forward: the first
+               {"25/10/2009", "02.20.00", "2009-10-25T00:20:00Z"}},
+              "autumn, no step back");
+  ExpectTrack({{"29/03/2009", "01.59.00", "2009-03-29T00:59:00Z"},
+               {"29/03/2009", "02.00.00", "2009-03-29T01:00:00Z"},  // no such local time
+               {"29/03/2009", "02.30.00", "2009-03-29T01:00:00Z"},
+               {"29/03/2009", "02.59.59", "2009-03-29T01:00:00Z"},
+               {"29/03/2009", "03.00.00", "2009-03-29T01:00:00Z"},
+               {"29/03/2009", "03.00.01", "2009-03-29T01:00:01Z"}},
+              "spring");
+  // A year on, the repeated hour is the first occurrence again.
+  LocalDayCache cache;
+  Iso("25/10/2009", "02.59.00", cache);
+  Iso("25/10/2009", "02.01.00", cache);
+  EXPECT_EQ(Iso("31/10/2010", "02.30.00", cache), "2010-10-31T00:30:00Z");
+}
+
+// Other zones: a change of half an hour (Lord Howe Island), and one at midnight's edge
+// (New York's at 02:00, back to 01:00).
+TEST(GpxTimeZonesTest, ChangesOfOtherSizesNeverRunBackwards) {
+  {
+    ScopedTimeZone zone("Australia/Lord_Howe");  // 2009-10-04 02:00 -> 02:30
+    ExpectTrack({{"04/10/2009", "01.59.00", "2009-10-03T15:29:00Z"},
+                 {"04/10/2009", "02.15.00", "2009-10-03T15:30:00Z"},
+                 {"04/10/2009", "02.30.00", "2009-10-03T15:30:00Z"}},
+                "Lord Howe, spring");
+  }
+  {
+    ScopedTimeZone zone("America/New_York");  // 2009-11-01 02:00 -> 01:00
+    ExpectTrack({{"01/11/2009", "01.50.00", "2009-11-01T05:50:00Z"},
+                 {"01/11/2009", "01.10.00", "2009-11-01T06:10:00Z"},
+                 {"01/11/2009", "02.00.00", "2009-11-01T07:00:00Z"}},
+                "New York, autumn");
   }
 }
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QtTest>
 
 #include "gui_test_main.h"
@@ -18,28 +17,6 @@
 namespace {
 
 constexpr int kRunTimeoutMs = 30000;
-
-void ChooseFromMenu(DialogPage* page, int command) {
-  QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);
-  auto* menu = PartOf<QMenu>(page, "softkey-right-menu");
-  QTRY_VERIFY(menu->isVisible());
-  QAction* item = menu->findChild<QAction*>(QStringLiteral("menu-%1").arg(command));
-  QVERIFY(item);
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-}
-
-// Presses a button of the message box that opens next, once it shows that text.
-void AnswerBox(QtDialogView& view, const QString& text, const char* button) {
-  OnNextMessageBox(view, [text, button](QWidget* box) {
-    QCOMPARE(box->findChild<QLabel*>(QStringLiteral("message-box-text"))->text(), text);
-    QTest::mouseClick(box->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-  });
-}
-
-void TapRow(DialogPage* page, int id, int row) {
-  auto* list = ControlOf<QListView>(page, id);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
-}
 
 }  // namespace
 

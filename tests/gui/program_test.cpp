@@ -80,7 +80,18 @@ class ProgramTest : public QObject {
         statuses << qobject_cast<QLabel*>(w)->text();
       }
     });
-    harness.OnOpened(IDD_SET_COORDINATE, [](DialogPage* page) {
+    harness.OnOpened(IDD_SET_COORDINATE, [&](DialogPage* page) {
+      // A number too large for a double is refused, as any text that is no number.
+      QTest::keyClicks(ControlOf(page, IDC_SET_LATITUDE), QStringLiteral("1e400"));
+      QTest::keyClicks(ControlOf(page, IDC_SET_LONGITUDE), QStringLiteral("9.1915"));
+      AnswerBox(harness.view, QStringLiteral("Latitude and/or Longitude format not valid!"),
+                "message-box-ok");
+      QTest::mouseClick(ControlOf(page, IDOK), Qt::LeftButton);
+      QCOMPARE(TextOf(page, IDC_SET_LATITUDE), QStringLiteral("1e400"));
+      for (int id : {IDC_SET_LATITUDE, IDC_SET_LONGITUDE}) {  // typed away, as a user would
+        QTest::keyClick(ControlOf(page, id), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ControlOf(page, id), Qt::Key_Backspace);
+      }
       QTest::keyClicks(ControlOf(page, IDC_SET_LATITUDE), QStringLiteral("45.4660"));
       QTest::keyClicks(ControlOf(page, IDC_SET_LONGITUDE), QStringLiteral("9.1915"));
       QTest::mouseClick(ControlOf(page, IDOK), Qt::LeftButton);

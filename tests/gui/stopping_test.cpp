@@ -90,8 +90,14 @@ class StoppingTest : public QObject {
         IDD_MAIN, MainDialogProc,
         [&](DialogPage* page) {
           recorder = std::make_unique<PaintRecorder>(ControlOf<QLabel>(page, IDC_STATUS));
+          // Acted on as a user acts: on a window that is shown, and on the run once the page shows
+          // it. The worker can reach its held poll before the loop has run once after the click;
+          // then the page still had Stop disabled (the click was lost) and the window was not yet
+          // exposed (nothing could be painted).
+          QVERIFY(QTest::qWaitForWindowExposed(harness.view.window()));
           QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
           QTRY_VERIFY(held.load());
+          QTRY_VERIFY(ControlOf(page, IDC_STOP)->isEnabled());
           switch (way) {
             case WayOut::Stop:
               QTest::mouseClick(ControlOf(page, IDC_STOP), Qt::LeftButton);

@@ -2,7 +2,9 @@
 // modal run, with real mouse and key events on the page's widgets.
 #pragma once
 
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -116,6 +118,29 @@ inline void OnNextMessageBox(QtDialogView& view, std::function<void(QWidget* box
         });
       },
       Qt::SingleShotConnection);
+}
+
+// Opens the right soft key's menu and chooses the command from it.
+inline void ChooseFromMenu(DialogPage* page, int command) {
+  QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);
+  auto* menu = PartOf<QMenu>(page, "softkey-right-menu");
+  QTRY_VERIFY(menu->isVisible());
+  QAction* item = menu->findChild<QAction*>(QStringLiteral("menu-%1").arg(command));
+  QVERIFY(item);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+// Presses a button of the message box that opens next, once it shows that text.
+inline void AnswerBox(QtDialogView& view, const QString& text, const char* button) {
+  OnNextMessageBox(view, [text, button](QWidget* box) {
+    QCOMPARE(box->findChild<QLabel*>(QStringLiteral("message-box-text"))->text(), text);
+    QTest::mouseClick(box->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+  });
+}
+
+inline void TapRow(DialogPage* page, int id, int row) {
+  auto* list = ControlOf<QListView>(page, id);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
 }
 
 // Where a screenshot of that name goes: the build folder's screenshots/.

@@ -172,6 +172,10 @@ TEST_F(MainDialogTest, SetCoordinateInputs) {
       {u"", u"nonsense", u"Insert Latitude and Longitude!", 0, 0, u""},
       {u"45", u"", u"Insert Latitude and Longitude!", 0, 0, u""},
       {u"-", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
+      // Numbers too large for a double scan as infinity: no point on the earth.
+      {u"1e400", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
+      {u"45", u"-1e309", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
+      {u"1e-400", u"9", nullptr, 0, 9, u"0.000000 9.000000"},  // too small is zero
   };
   for (const auto& c : cases) {
     ResetHeadless();

@@ -1,0 +1,12 @@
+// How the track log must end before a run appends to it, so that the run's lines are read as
+// its own track: the reader takes the log five words at a time across line ends, so a last
+// group of fewer than five words (a line torn by a power loss) would take the first words of
+// the run's start line, and a last word without a line end would run into its date.
+#pragma once
+
+// Cuts off a trailing group of fewer than five words, and ends the last line with a line feed
+// when it has no line end (a CR, LF or CRLF). Nothing else of the log is changed: no complete
+// group is ever cut. The file is open for appending and reading, and its writers are kept out
+// meanwhile. False when the log could not be read or mended (it is then left as it was, or
+// cut back with its last line end still to come).
+bool EndLogForAppending(int fd);
