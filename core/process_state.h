@@ -32,7 +32,6 @@ struct ProgramState {
   HINSTANCE appInstance = nullptr;
   char appDir[kTextSize] = {};
   char logPath[kTextSize] = {};
-  char tempLogPath[kTextSize] = {};
   // Export and save-location dialogs (UI thread).
   char exportPath[kTextSize] = {};
   WCHAR exportFullPath[kTextSize] = {};

@@ -87,9 +87,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
 // The log that lodrin writes, or the one given with --log. `where` only tells where it is.
 std::optional<std::string> FindLog(const Options& o, std::string& error) {
   if (o.log) return *o.log;
-  char folder[kTextSize], log[kTextSize], temp[kTextSize];
+  char folder[kTextSize], log[kTextSize];
   const LogUse use = o.command == "where" ? LogUse::Report : LogUse::Read;
-  if (!LocateTrackLog(folder, log, temp, error, use)) return std::nullopt;
+  if (!LocateTrackLog(folder, log, error, use)) return std::nullopt;
   return std::string(log);
 }
 

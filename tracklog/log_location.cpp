@@ -9,26 +9,20 @@
 
 namespace {
 
-constexpr const char* kLimit = " (at most 255 bytes with gps_data2.tmp): ";
+constexpr const char* kLimit = " (at most 255 bytes with gps_data.txt): ";
 static_assert(kTextSize == 256, "kLimit names the buffers' limit");
 
 bool Fits(int written, std::size_t size) {
   return written > 0 && static_cast<std::size_t>(written) < size;
 }
 
-// The folder and the two paths in it; false, with all three cleared, when they do not fit.
-bool FillPaths(const std::string& dir, char (&folder)[kTextSize], char (&log)[kTextSize],
-               char (&temp)[kTextSize]) {
+// The folder and the log's path in it; false, with both cleared, when they do not fit.
+bool FillPaths(const std::string& dir, char (&folder)[kTextSize], char (&log)[kTextSize]) {
   const int folderLength = std::snprintf(folder, sizeof folder, "%s", dir.c_str());
   const int logLength = std::snprintf(log, sizeof log, "%sgps_data.txt", dir.c_str());
-  const int tempLength = std::snprintf(temp, sizeof temp, "%sgps_data2.tmp", dir.c_str());
-  if (Fits(folderLength, sizeof folder) && Fits(logLength, sizeof log) &&
-      Fits(tempLength, sizeof temp)) {
-    return true;
-  }
+  if (Fits(folderLength, sizeof folder) && Fits(logLength, sizeof log)) return true;
   std::memset(folder, 0, sizeof folder);
   std::memset(log, 0, sizeof log);
-  std::memset(temp, 0, sizeof temp);
   return false;
 }
 
@@ -51,10 +45,9 @@ bool MoveOldLog(const std::string& oldLog, const char* folder, const char* log, 
 
 }  // namespace
 
-bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&temp)[kTextSize],
-                    std::string& problem, LogUse use) {
+bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], std::string& problem,
+                    LogUse use) {
   std::memset(log, 0, sizeof log);
-  std::memset(temp, 0, sizeof temp);
   char programFolder[kTextSize];
   if (!GetAppDirectory(programFolder)) {
     std::memset(folder, 0, sizeof folder);
@@ -63,7 +56,7 @@ bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&te
   }
   const bool installed = IsInstalledCopy(programFolder);
   if (!installed && CanCreateFileIn(programFolder)) {
-    if (FillPaths(programFolder, folder, log, temp)) return true;
+    if (FillPaths(programFolder, folder, log)) return true;
     problem = std::string("the path of the program's folder is too long for its track log") +
               kLimit + "move the program to a shorter path";
     return false;
@@ -77,7 +70,7 @@ bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&te
     return false;
   }
   const std::string data = userData + "lodrin/";
-  if (!FillPaths(data, folder, log, temp)) {
+  if (!FillPaths(data, folder, log)) {
     problem = "the path of the data folder " + data + " is too long for the track log" + kLimit +
               "set XDG_DATA_HOME to a shorter path";
     return false;
@@ -85,7 +78,7 @@ bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&te
   const std::string oldLog = std::string(programFolder) + "gps_data.txt";
   if (!MoveOldLog(oldLog, folder, log, use)) {
     // It stays the log: used where it is rather than a new one begun without its tracks.
-    if (FillPaths(programFolder, folder, log, temp)) return true;
+    if (FillPaths(programFolder, folder, log)) return true;
   }
   if (use == LogUse::Write) CreatePrivateFolders(folder);
   return true;

@@ -16,12 +16,11 @@ enum class LogUse {
   Report,  // only its place is told: nothing on disk changes
 };
 
-// Fills the log's folder (ending in "/"), the log's path and tempLogPath (the folder and
-// "gps_data2.tmp", a name that nothing creates any more: each removal makes its own
-// temporary file). A log that an installed copy wrote beside itself before is moved into the
-// data folder once, unless the use is Report, and used where it is when it cannot be moved.
-// False, with the reason in `problem`, when the program's folder cannot be found, there is
-// no home for the data folder, or the path leaves no room for the file names in the buffers.
-// Probes the program's folder by creating a file there: call it once, at start-up.
-bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], char (&temp)[kTextSize],
-                    std::string& problem, LogUse use = LogUse::Write);
+// Fills the log's folder (ending in "/") and the log's path. A log that an installed copy wrote
+// beside itself before is moved into the data folder once, unless the use is Report, and used where
+// it is when it cannot be moved. False, with the reason in `problem`, when the program's folder
+// cannot be found, there is no home for the data folder, or the path leaves no room for the file
+// names in the buffers. Probes the program's folder by creating a file there: call it once, at
+// start-up.
+bool LocateTrackLog(char (&folder)[kTextSize], char (&log)[kTextSize], std::string& problem,
+                    LogUse use = LogUse::Write);

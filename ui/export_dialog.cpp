@@ -84,7 +84,7 @@ INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
           ExportAs(*state, dialog);
           break;
         case IDC_REMOVE:
-          RemoveSelectedTracks(dialog, state->logPath, state->tempLogPath);
+          RemoveSelectedTracks(dialog, state->logPath);
           break;
         default:
           break;

@@ -45,7 +45,7 @@ void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
 
 }  // namespace
 
-void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* /*tempPath*/) {
+void RemoveSelectedTracks(HWND dialog, const char* logPath) {
   const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
   if (count <= 0) {
     MessageBoxW(dialog, u"Select at least one track to remove.", u"Info", MB_OK);

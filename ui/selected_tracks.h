@@ -6,7 +6,7 @@
 
 // The export dialog's "Remove": asks, removes the selected tracks of IDC_TRACKS, tells the user
 // what failed, and fills the list again from the new log.
-void RemoveSelectedTracks(HWND dialog, const char* logPath, const char* tempPath);
+void RemoveSelectedTracks(HWND dialog, const char* logPath);
 
 // "Export as ..." of the export dialog once the destination is chosen: the selected rows of
 // the track list, the format and colour lists, the export into exportPath, and the outcome.

@@ -29,7 +29,7 @@ int LodrinMain(HINSTANCE instance) {
   // the main dialog has stopped the worker before its modal run returns.
   ProgramState state;
   std::string problem;
-  if (!LocateTrackLog(state.appDir, state.logPath, state.tempLogPath, problem)) {
+  if (!LocateTrackLog(state.appDir, state.logPath, problem)) {
     std::fprintf(stderr, "lodrin: %s\n", problem.c_str());
     return 1;
   }

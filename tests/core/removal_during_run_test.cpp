@@ -34,11 +34,7 @@ std::string From(const std::string& log, const std::string& day) {
 
 class RemovalDuringRunTest : public MainDialogFixture {
  protected:
-  void SetUp() override {
-    MainDialogFixture::SetUp();
-    std::snprintf(state.tempLogPath, sizeof state.tempLogPath, "%s",
-                  dir.File("gps_data2.tmp").c_str());
-  }
+  void SetUp() override { MainDialogFixture::SetUp(); }
   // The run's own lines: its start line and its fixes, one a second from its start.
   static std::string RunLines(int fixes) {
     std::string lines = "05/03/2009 14.07.09 Start of Log\n";
@@ -112,8 +108,7 @@ TEST_F(RemovalDuringRunTest, RemovalsFromASecondProcessWhileTheRunAppends) {
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-  char* argv[] = {const_cast<char*>(LODRIN_REMOVE_TRACKS_CHILD), state.logPath, state.tempLogPath,
-                  nullptr};
+  char* argv[] = {const_cast<char*>(LODRIN_REMOVE_TRACKS_CHILD), state.logPath, nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, LODRIN_REMOVE_TRACKS_CHILD, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);

@@ -50,24 +50,22 @@ class LogLocationTest : public testing::Test {
   bool Locate() {
     std::memset(folder, 'x', sizeof folder);
     std::memset(log, 'x', sizeof log);
-    std::memset(temp, 'x', sizeof temp);
     problem.clear();
-    return LocateTrackLog(folder, log, temp, problem);
+    return LocateTrackLog(folder, log, problem);
   }
   void ExpectIn(const std::string& dir) {
     EXPECT_EQ(std::string(folder), dir);
     EXPECT_EQ(std::string(log), dir + "gps_data.txt");
-    EXPECT_EQ(std::string(temp), dir + "gps_data2.tmp");
     EXPECT_EQ(problem, "");
   }
   void ExpectCleared() {
-    for (const char* buffer : {folder, log, temp}) {
+    for (const char* buffer : {folder, log}) {
       for (std::size_t i = 0; i < kTextSize; ++i) ASSERT_EQ(buffer[i], 0);
     }
   }
 
   TempDir home, program;
-  char folder[kTextSize], log[kTextSize], temp[kTextSize];
+  char folder[kTextSize], log[kTextSize];
   std::string problem;
 
  private:
@@ -128,7 +126,7 @@ TEST_F(LogLocationTest, AnInstalledCopyLogsInTheDataFolderAndMovesItsOldLog) {
   RunFrom(bin);
   const std::string data = home.path() + "/.local/share/lodrin/";
   char reported[kTextSize];
-  ASSERT_TRUE(LocateTrackLog(folder, reported, temp, problem, LogUse::Report));
+  ASSERT_TRUE(LocateTrackLog(folder, reported, problem, LogUse::Report));
   EXPECT_EQ(std::string(reported), bin + "/gps_data.txt") << "told, not moved";
   EXPECT_FALSE(std::filesystem::exists(home.File(".local")));
   ASSERT_TRUE(Locate()) << problem;
@@ -152,37 +150,37 @@ TEST_F(LogLocationTest, ADataFolderThatCannotBeMadeStillNamesTheLog) {
   ExpectIn(home.File("file") + "/lodrin/");
 }
 
-// 243 bytes of folder (with its "/") and "gps_data2.tmp" leave no room for the terminator.
+// 244 bytes of folder (with its "/") and "gps_data.txt" leave no room for the terminator.
 TEST_F(LogLocationTest, AFolderThatLeavesNoRoomForTheNamesIsRefused) {
   const std::string longFolder =
-      program.path() + "/" + std::string(241 - program.path().size(), 'a');
+      program.path() + "/" + std::string(242 - program.path().size(), 'a');
   ASSERT_TRUE(std::filesystem::create_directory(longFolder));
   RunFrom(longFolder);
   EXPECT_FALSE(Locate());
   ExpectCleared();
   EXPECT_EQ(problem,
             "the path of the program's folder is too long for its track log (at most 255 bytes "
-            "with gps_data2.tmp): move the program to a shorter path");
+            "with gps_data.txt): move the program to a shorter path");
 
   // One byte less fits.
   const std::string shorter = longFolder.substr(0, longFolder.size() - 1);
   ASSERT_TRUE(std::filesystem::create_directory(shorter));
   RunFrom(shorter);
   ASSERT_TRUE(Locate()) << problem;
-  EXPECT_EQ(std::strlen(temp), 255u);
+  EXPECT_EQ(std::strlen(log), 255u);
 
-  // "/lodrin/" and "gps_data2.tmp" leave 234 bytes for XDG_DATA_HOME.
-  const std::string longData = "/" + std::string(234, 'd');
+  // "/lodrin/" and "gps_data.txt" leave 235 bytes for XDG_DATA_HOME.
+  const std::string longData = "/" + std::string(235, 'd');
   setenv("XDG_DATA_HOME", longData.c_str(), 1);
   RunFrom("/proc");
   EXPECT_FALSE(Locate());
   ExpectCleared();
   EXPECT_EQ(problem, "the path of the data folder " + longData +
                          "/lodrin/ is too long for the track log (at most 255 bytes with "
-                         "gps_data2.tmp): set XDG_DATA_HOME to a shorter path");
-  setenv("XDG_DATA_HOME", longData.substr(0, 234).c_str(), 1);
+                         "gps_data.txt): set XDG_DATA_HOME to a shorter path");
+  setenv("XDG_DATA_HOME", longData.substr(0, 235).c_str(), 1);
   ASSERT_TRUE(Locate());
-  EXPECT_EQ(std::strlen(temp), 255u);
+  EXPECT_EQ(std::strlen(log), 255u);
 }
 
 TEST_F(LogLocationTest, AProgramFolderThatCannotBeFoundIsRefused) {

@@ -44,8 +44,6 @@ class ExportDialogTest : public testing::Test {
   void SetUp() override {
     ResetHeadless();
     std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
-    std::snprintf(state.tempLogPath, sizeof state.tempLogPath, "%s",
-                  dir.File("gps_data2.tmp").c_str());
     WriteFile(state.logPath, ReadFile(kGolden + "three_tracks.log"));
   }
   void TearDown() override { ResetHeadless(); }

@@ -38,7 +38,7 @@ std::string dialogLog;
 INT_PTR RemovingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) FillTrackList(dialog, dialogLog.c_str());
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_REMOVE) {
-    RemoveSelectedTracks(dialog, dialogLog.c_str(), "");
+    RemoveSelectedTracks(dialog, dialogLog.c_str());
   }
   if (message == WM_CLOSE) EndDialog(dialog, 0);
   return message == WM_INITDIALOG || message == WM_COMMAND || message == WM_CLOSE;

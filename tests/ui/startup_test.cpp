@@ -29,17 +29,17 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
   ResetHeadless();
 
   // A folder that leaves no room for the log's names: refused with a message.
-  // 243 bytes of folder (with its "/") and "gps_data2.tmp" leave no room for the terminator.
+  // 244 bytes of folder (with its "/") and "gps_data.txt" leave no room for the terminator.
   TempDir programs;
   const std::string longFolder =
-      programs.path() + "/" + std::string(241 - programs.path().size(), 'a');
+      programs.path() + "/" + std::string(242 - programs.path().size(), 'a');
   ASSERT_TRUE(std::filesystem::create_directory(longFolder));
   SetModuleFileNameOverride(Utf8ToUtf16(longFolder + "/lodrin"));
   testing::internal::CaptureStderr();
   EXPECT_EQ(LodrinMain(GetModuleHandleW(nullptr)), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "lodrin: the path of the program's folder is too long for its track log (at most 255 "
-            "bytes with gps_data2.tmp): move the program to a shorter path\n");
+            "bytes with gps_data.txt): move the program to a shorter path\n");
 
   // An installed copy, whose folder the user cannot write, logs into the data folder.
   TempDir data;
@@ -58,7 +58,6 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
     EXPECT_EQ(state->appInstance, GetModuleHandleW(nullptr));
     EXPECT_EQ(std::string(state->appDir), logFolder);
     EXPECT_EQ(std::string(state->logPath), logFolder + "gps_data.txt");
-    EXPECT_EQ(std::string(state->tempLogPath), logFolder + "gps_data2.tmp");
     EXPECT_TRUE(std::filesystem::is_directory(logFolder));
     EXPECT_EQ(state->exportPath[0], 0);
     EXPECT_EQ(ReadWindow(dialog)->className, u"LodrinClass");
