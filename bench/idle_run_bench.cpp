@@ -7,9 +7,7 @@
 // fake that sends the start of a line and never its end.
 // Usage: idle-run-bench RECEIVER [SECONDS]    (RECEIVER: a LODRIN_GPS value, or endless-line)
 // Prints one line: "receiver NAME wakeups-per-minute ALL cpu-percent P stop-ms S threads ..."
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +29,7 @@
 #include "platform/unique_fd.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
+#include "support/loopback_port.h"
 #include "ui/main_dialog.h"
 #include "ui/run_dialog.h"
 
@@ -87,16 +86,8 @@ std::string Label(const ThreadUse& use) {
 class EndlessLineGpsd {
  public:
   EndlessLineGpsd() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_.get(), 4) != 0 ||
-        getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
+    port_ = BindLoopback(listener_.get(), 4);
+    if (port_ == 0) return;
     thread_ = std::thread([this] { Serve(); });
     thread_.detach();  // blocks in accept and recv until the process ends
   }

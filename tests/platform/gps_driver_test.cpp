@@ -1,6 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "platform/gps/scripted_receiver.h"
 #include "platform/gps/sim_receiver.h"
 #include "platform/kernel.h"
+#include "support/loopback_port.h"
 
 namespace {
 
@@ -148,14 +147,7 @@ TEST(ReceiverConfigTest, Table) {
 class UnusedPort {
  public:
   UnusedPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
+    port_ = BindLoopback(fd_, 0);
   }
   ~UnusedPort() { close(fd_); }
   std::string Port() const { return std::to_string(port_); }
@@ -178,15 +170,7 @@ TEST_F(GpsDriverTest, NoGpsdListeningGivesNoHandleWithinTheBound) {
 class SilentGpsd {
  public:
   SilentGpsd() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(fd_, 16) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
+    port_ = BindLoopback(fd_, 16);
   }
   ~SilentGpsd() { close(fd_); }
   std::string Port() const { return std::to_string(port_); }

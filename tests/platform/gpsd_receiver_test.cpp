@@ -2,9 +2,7 @@
 // or without end.
 #include "platform/gps/gpsd_receiver.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "platform/unique_fd.h"
+#include "support/loopback_port.h"
 
 namespace {
 
@@ -26,15 +25,7 @@ const std::string kTpv =
 class FakeGpsd {
  public:
   FakeGpsd() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(listener_.get(), 4) == 0 &&
-        getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
+    port_ = BindLoopback(listener_.get(), 4);
   }
   std::string Port() const { return std::to_string(port_); }
 
