@@ -3,7 +3,9 @@
 #include "resources/dialog_templates.h"
 #include "resources/embedded_resources.h"
 #include "resources/menus.h"
+#include "resources/spoken_names.h"
 
 void InstallProgramResources() {
-  InstallResources({DialogTemplates(), MenuResources(), EmbeddedPictures()});
+  InstallResources(
+      {DialogTemplates(), MenuResources(), EmbeddedPictures(), ControlNames(), PictureNames()});
 }

@@ -31,3 +31,17 @@ std::span<const unsigned char> PictureBytes(int id, const char* kind) {
   }
   return {};
 }
+
+const WCHAR* FindControlName(int dialogId, int controlId) {
+  for (const ControlName& c : installed.controlNames) {
+    if (c.dialogId == dialogId && c.controlId == controlId) return c.name;
+  }
+  return nullptr;
+}
+
+const WCHAR* FindPictureName(int id) {
+  for (const PictureName& p : installed.pictureNames) {
+    if (p.id == id) return p.name;
+  }
+  return nullptr;
+}

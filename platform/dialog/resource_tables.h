@@ -48,10 +48,26 @@ struct PictureResource {
   std::span<const unsigned char> bytes;
 };
 
+// What a screen reader says for a control whose own text does not say what it does (a "..."
+// button, a field with no label beside it).
+struct ControlName {
+  int dialogId;
+  int controlId;
+  const WCHAR* name;
+};
+
+// What a picture shows, in words, for a screen reader.
+struct PictureName {
+  int id;
+  const WCHAR* name;
+};
+
 struct ResourceTables {
   std::span<const DLGTEMPLATE> dialogs;
   std::span<const MenuResource> menus;
   std::span<const PictureResource> pictures;
+  std::span<const ControlName> controlNames;
+  std::span<const PictureName> pictureNames;
 };
 
 // Called once, before the first dialog and before any other thread starts; the tables must
@@ -62,3 +78,6 @@ void InstallResources(const ResourceTables& tables);
 const DLGTEMPLATE* FindDialogTemplate(int id);
 const MenuResource* FindMenuResource(int id);
 std::span<const unsigned char> PictureBytes(int id, const char* kind);
+// The spoken names above; nullptr when there is none.
+const WCHAR* FindControlName(int dialogId, int controlId);
+const WCHAR* FindPictureName(int id);

@@ -43,7 +43,9 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
     }
     case ControlKind::CheckBox: {
       auto* box = new QCheckBox(parent);
-      QObject::connect(box, &QCheckBox::clicked, box, [dialog, id] { ClickButton(dialog, id); });
+      // toggled, not clicked: a screen reader's toggle action changes the box without a click.
+      // The model's own changes are made with the signals blocked.
+      QObject::connect(box, &QCheckBox::toggled, box, [dialog, id] { ClickButton(dialog, id); });
       return box;
     }
     case ControlKind::Edit: {

@@ -7,6 +7,7 @@
 
 #include "platform/dialog/shell.h"
 #include "platform/dialog/user_actions.h"
+#include "platform/qt/accessible_names.h"
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/page_layout.h"
 #include "platform/qt/soft_key_bar.h"
@@ -56,6 +57,7 @@ DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
       previous = widget;
     }
   }
+  UpdateNames();
   connect(title_, &TitleBar::okPressed, this, [this] { PressTitleOk(dialog_); });
   connect(softKeys_, &SoftKeyBar::commandChosen, this,
           [this](int command) { PressMenuCommand(dialog_, command); });
@@ -71,8 +73,11 @@ bool DialogPage::Update(HWND window) {
   }
   for (Control& c : controls_) {
     if (c.handle != window) continue;
+    const bool relabel = c.state.kind == ControlKind::Label && c.state.text != state->text;
     c.state = std::move(*state);
     ApplyControlState(c.widget, c.state);
+    // A field is named by its label: a label's new text is the field's new name.
+    if (relabel) UpdateNames();
     emit widgetUpdated(c.widget);
     return true;
   }
@@ -94,6 +99,18 @@ void DialogPage::UpdateFrame(const WindowState& state) {
     softKeys_->setVisible(barShown);
     Relayout();
   }
+}
+
+void DialogPage::UpdateNames() {
+  std::vector<WindowState> states;
+  std::vector<QWidget*> widgets;
+  for (const Control& c : controls_) {
+    WindowState s = GeometryOf(c.state);
+    if (s.kind == ControlKind::Label) s.text = c.state.text;
+    states.push_back(std::move(s));
+    widgets.push_back(c.widget);
+  }
+  NameControls(templateId_, states, widgets);
 }
 
 void DialogPage::Opened() {

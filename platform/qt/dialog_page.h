@@ -52,6 +52,7 @@ class DialogPage : public QWidget {
   };
 
   void UpdateFrame(const WindowState& state);
+  void UpdateNames();
   void Relayout();
   int FittedFontPixels(const std::vector<QRect>& rects, int nominal, int barFont) const;
 

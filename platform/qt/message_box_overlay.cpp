@@ -1,5 +1,7 @@
 #include "platform/qt/message_box_overlay.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +27,14 @@ StyleMetrics WindowLook(QSize window) {
   return MetricsFor(pixels, pixels);
 }
 
+// The box is an alert to a screen reader: its caption is its name, its text the description.
+QAccessibleInterface* AlertInterface(const QString&, QObject* object) {
+  if (object && object->isWidgetType() && object->objectName() == QLatin1String("message-box")) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+  }
+  return nullptr;
+}
+
 QPushButton* NewButton(const QString& text, const QString& name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
@@ -46,10 +56,17 @@ MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text
       cancel_(withCancel
                   ? NewButton(QStringLiteral("Cancel"), QStringLiteral("message-box-cancel"), card_)
                   : nullptr) {
+  static const bool alerts = [] {
+    QAccessible::installFactory(AlertInterface);
+    return true;
+  }();
+  (void)alerts;
   setObjectName(QStringLiteral("message-box-shade"));
   setAttribute(Qt::WA_StyledBackground);
   card_->setObjectName(QStringLiteral("message-box"));
   card_->setAttribute(Qt::WA_StyledBackground);
+  card_->setAccessibleName(caption);
+  card_->setAccessibleDescription(text);
   caption_->setObjectName(QStringLiteral("message-box-caption"));
   caption_->setTextFormat(Qt::PlainText);
   text_->setObjectName(QStringLiteral("message-box-text"));

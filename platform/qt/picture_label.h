@@ -12,14 +12,18 @@ class PictureLabel : public QLabel {
   PictureLabel(ControlKind kind, QWidget* parent);
   // 0 shows nothing.
   void Show(int resourceId);
+  // The spoken name when the shown picture has none of its own.
+  void SetName(const QString& name);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Refit();
+  void UpdateName();
 
   ControlKind kind_;
   int resourceId_ = 0;
   QImage image_;
+  QString name_;
 };

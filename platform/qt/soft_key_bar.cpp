@@ -42,6 +42,8 @@ void SoftKeyBar::SetKey(QPushButton* key, QMenu* menu, const MenuEntry* entry) {
   key->setVisible(entry != nullptr);
   if (!entry) return;
   key->setText(QString::fromStdU16String(entry->text));
+  // A key that opens a menu says so; its text is its name.
+  key->setAccessibleDescription(entry->popup.empty() ? QString() : QStringLiteral("Opens a menu"));
   // The handheld's soft keys are keys of the device; F1 and F2 stand in for them. Set after
   // the text, which would put its own mnemonic in their place.
   key->setShortcut(key == left_ ? Qt::Key_F1 : Qt::Key_F2);

@@ -13,6 +13,8 @@ TitleBar::TitleBar(QWidget* parent)
   caption_->setObjectName(QStringLiteral("title-caption"));
   caption_->setTextFormat(Qt::PlainText);
   ok_->setObjectName(QStringLiteral("title-ok"));
+  ok_->setAccessibleName(QStringLiteral("OK"));
+  ok_->setAccessibleDescription(QStringLiteral("Close this page"));
   // The bar's keys are not in the dialog's tab order, as on the handheld.
   ok_->setFocusPolicy(Qt::NoFocus);
   ok_->hide();

@@ -1,0 +1,266 @@
+// What a screen reader (or a GUI test driving one) finds on every page: each control by its
+// role and a name it can say, fields by their labels, pictures by what they show, names that
+// follow the model, and controls that work through the accessible interface alone.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "gui_test_main.h"
+#include "platform/dialog/resources.h"
+#include "resources/resource_ids.h"
+#include "sample_dialogs.h"
+#include "view_harness.h"
+
+namespace {
+
+QString NameOf(QWidget* widget) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+  return a ? a->text(QAccessible::Name) : QString();
+}
+
+// The page's controls and the bars' keys: everything a user can see or reach.
+QList<QWidget*> Reachable(QWidget* root) {
+  QList<QWidget*> reachable;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    const bool part = name.startsWith(QLatin1String("control-")) ||
+                      name == QLatin1String("title-ok") ||
+                      name.startsWith(QLatin1String("softkey-")) ||
+                      name.startsWith(QLatin1String("message-box-"));
+    if (!part || !w->isVisible()) continue;
+    // An empty static text shows nothing and says nothing.
+    if (auto* label = qobject_cast<QLabel*>(w);
+        label && label->text().isEmpty() && label->pixmap().isNull())
+      continue;
+    if (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QLabel*>(w) &&
+        !qobject_cast<QAbstractButton*>(w))
+      continue;  // the box's scroll area and its viewport: frames, not controls
+    reachable << w;
+  }
+  return reachable;
+}
+
+void CheckAllNamed(QWidget* root) {
+  const QList<QWidget*> widgets = Reachable(root);
+  QVERIFY(!widgets.isEmpty());
+  for (QWidget* w : widgets) {
+    QVERIFY2(!NameOf(w).isEmpty(), qPrintable(w->objectName() + QStringLiteral(" has no name")));
+  }
+}
+
+// Depth first through the accessible tree, the first with that role and name.
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role,
+                                     const QString& name) {
+  if (!root) return nullptr;
+  if (root->role() == role && root->text(QAccessible::Name) == name) return root;
+  for (int i = 0; i < root->childCount(); ++i) {
+    if (QAccessibleInterface* found = FindAccessible(root->child(i), role, name)) return found;
+  }
+  return nullptr;
+}
+
+// Where a screen reader finds what the control is: its name; for a combo box, which Qt on
+// Linux names by its value, the label it is labelled by, or else its description.
+enum class Said { Name, LabelledBy, Description };
+
+QString SaidAs(QAccessibleInterface* a, Said said) {
+  switch (said) {
+    case Said::Name:
+      return a->text(QAccessible::Name);
+    case Said::Description:
+      return a->text(QAccessible::Description);
+    case Said::LabelledBy: {
+      const auto labels = a->relations(QAccessible::Label);
+      return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    }
+  }
+  return {};
+}
+
+struct NameCase {
+  const char* name;
+  int templateId;
+  const char* part;  // the widget's object name
+  QAccessible::Role role;
+  const char* spoken;
+  Said said = Said::Name;
+};
+
+const NameCase kNames[] = {
+    {"LatitudeField", IDD_MAIN, "control-4001", QAccessible::EditableText, "Latitude [Deg]"},
+    {"SpeedField", IDD_MAIN, "control-4014", QAccessible::EditableText, "Speed [Km/h]"},
+    {"IntervalCombo", IDD_MAIN, "control-4017", QAccessible::ComboBox, "Logging interval",
+     Said::Description},
+    {"TargetField", IDD_MAIN, "control-4024", QAccessible::EditableText, "Target"},
+    {"TypeTarget", IDD_MAIN, "control-4029", QAccessible::Button, "Type a target..."},
+    {"ClearTarget", IDD_MAIN, "control-4027", QAccessible::Button, "Clear the target"},
+    {"Start", IDD_MAIN, "control-4007", QAccessible::Button, "Start"},
+    {"Log", IDD_MAIN, "control-4016", QAccessible::CheckBox, "Log"},
+    {"Compass", IDD_MAIN, "control-4028", QAccessible::Graphic, "Compass: no direction"},
+    {"Radar", IDD_MAIN, "control-4018", QAccessible::Graphic, "Radar: no target direction"},
+    {"Icon", IDD_MAIN, "control-4010", QAccessible::Graphic, "Lodrin"},
+    {"TitleOk", IDD_EXPORT, "title-ok", QAccessible::Button, "OK"},
+    {"ColourCombo", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color", Said::LabelledBy},
+    {"TrackList", IDD_EXPORT, "control-4010", QAccessible::List, "Paths"},
+    {"FormatCombo", IDD_EXPORT, "control-4020", QAccessible::ComboBox, "Format", Said::Description},
+    {"SetLatitude", IDD_SET_COORDINATE, "control-4002", QAccessible::EditableText,
+     "Set a Latitude"},
+    {"SetLatitudeLabel", IDD_SET_COORDINATE, "control-4002", QAccessible::EditableText,
+     "Set a Latitude", Said::LabelledBy},
+    {"SetLongitude", IDD_SET_COORDINATE, "control-4005", QAccessible::EditableText,
+     "Set a Longitude"},
+    {"FileName", IDD_SAVE_LOCATION, "control-4023", QAccessible::EditableText, "Filename:"},
+    {"FolderList", IDD_SAVE_LOCATION, "control-4011", QAccessible::List, "Folders"},
+    {"FolderField", IDD_SAVE_LOCATION, "control-4032", QAccessible::EditableText, "Folder"},
+};
+
+}  // namespace
+
+class AccessibleNamesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    LODRIN_VERIFY_FONTS();
+    harness_ = std::make_unique<ViewHarness>();
+    ResetReceived();
+  }
+  void cleanup() { harness_.reset(); }
+
+  void everyControlHasAName_data() {
+    QTest::addColumn<int>("templateId");
+    QTest::newRow("main") << IDD_MAIN;
+    QTest::newRow("export") << IDD_EXPORT;
+    QTest::newRow("set-coordinate") << IDD_SET_COORDINATE;
+    QTest::newRow("save-location") << IDD_SAVE_LOCATION;
+  }
+  void everyControlHasAName() {
+    QFETCH(int, templateId);
+    harness_->Run(templateId, SampleProcedure, [](DialogPage* page) { CheckAllNamed(page); });
+  }
+
+  void controlsHaveTheirNames_data() {
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<int>("said");
+    for (const NameCase& c : kNames) {
+      QTest::newRow(c.name) << c.templateId << QString::fromLatin1(c.part) << int{c.role}
+                            << QString::fromUtf8(c.spoken) << static_cast<int>(c.said);
+    }
+  }
+  void controlsHaveTheirNames() {
+    QFETCH(int, templateId);
+    QFETCH(QString, part);
+    QFETCH(int, role);
+    QFETCH(QString, spoken);
+    QFETCH(int, said);
+    harness_->Run(templateId, SampleProcedure, [&](DialogPage* page) {
+      QWidget* widget = page->findChild<QWidget*>(part);
+      QVERIFY(widget);
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+      QVERIFY(a);
+      QCOMPARE(int{a->role()}, role);
+      QCOMPARE(SaidAs(a, static_cast<Said>(said)), spoken);
+      QVERIFY(!a->text(QAccessible::Name).isEmpty());
+      // No static text nearby is taken for a label that is not one ("NO FIX!" above the
+      // interval, say).
+      if (static_cast<Said>(said) == Said::Description)
+        QVERIFY(a->relations(QAccessible::Label).isEmpty());
+    });
+  }
+
+  // The visible texts stay the template's: only what is spoken is clearer.
+  void signButtonsKeepTheirTexts() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [](DialogPage* page) {
+      QCOMPARE(ControlOf<QPushButton>(page, IDC_TYPE_TARGET)->text(), QStringLiteral("..."));
+      QCOMPARE(ControlOf<QPushButton>(page, IDC_CLEAR_TARGET)->text(), QStringLiteral("x"));
+      QCOMPARE(PartOf(page, "title-ok")->text(), QStringLiteral("ok"));
+    });
+  }
+
+  // A label's new text names its field anew; a new picture says its direction.
+  void namesFollowTheModel() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [](DialogPage* page) {
+      const HWND dialog = page->dialog();
+      QVERIFY(SetDlgItemTextW(dialog, IDC_LATITUDE_LABEL, u"Breite [Grad]"));
+      QTRY_COMPARE(NameOf(ControlOf(page, IDC_LATITUDE)), QStringLiteral("Breite [Grad]"));
+      const HINSTANCE module = GetModuleHandleW(nullptr);
+      for (const auto& [bitmap, spoken] : {std::pair{IDB_COMPASS_EAST, "Compass: east"},
+                                           std::pair{IDB_COMPASS_NORTH_WEST, "Compass: north-west"},
+                                           std::pair{IDB_COMPASS_NONE, "Compass: no direction"}}) {
+        const HBITMAP image = LoadBitmapW(module, MAKEINTRESOURCEW(bitmap));
+        const LRESULT previous = SendDlgItemMessageW(dialog, IDC_COMPASS, STM_SETIMAGE,
+                                                     IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+        if (previous) DeleteObject(reinterpret_cast<HBITMAP>(previous));
+        QTRY_COMPARE(NameOf(ControlOf(page, IDC_COMPASS)), QString::fromLatin1(spoken));
+      }
+      const HBITMAP image = LoadBitmapW(module, MAKEINTRESOURCEW(IDB_RADAR_EAST));
+      const LRESULT previous = SendDlgItemMessageW(dialog, IDC_RADAR, STM_SETIMAGE, IMAGE_BITMAP,
+                                                   reinterpret_cast<LPARAM>(image));
+      if (previous) DeleteObject(reinterpret_cast<HBITMAP>(previous));
+      QTRY_COMPARE(NameOf(ControlOf(page, IDC_RADAR)), QStringLiteral("Radar: target right"));
+    });
+  }
+
+  // Found by role and name from the window down, as a screen reader finds them, and pressed
+  // through their action interface: the dialog hears the same commands as from a click.
+  void controlsWorkThroughTheirActions() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [this](DialogPage* page) {
+      QAccessibleInterface* window = QAccessible::queryAccessibleInterface(harness_->view.window());
+      QAccessibleInterface* start =
+          FindAccessible(window, QAccessible::Button, QStringLiteral("Start"));
+      QVERIFY(start);
+      QVERIFY(start->actionInterface());
+      start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_COMPARE(Received().commands.size(), std::size_t{1});
+      QCOMPARE(Received().commands.back(), (ReceivedCommand{IDC_START, BN_CLICKED}));
+
+      QAccessibleInterface* log =
+          FindAccessible(window, QAccessible::CheckBox, QStringLiteral("Log"));
+      QVERIFY(log);
+      QAccessibleActionInterface* actions = log->actionInterface();
+      QVERIFY(actions);
+      // Pressed (a click), then toggled back (the reader's own check-box action).
+      actions->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_COMPARE(ReadControl(page->dialog(), IDC_LOG)->check, 1);
+      QCOMPARE(Received().commands.back(), (ReceivedCommand{IDC_LOG, BN_CLICKED}));
+      QVERIFY(log->state().checked);
+      actions->doAction(QAccessibleActionInterface::toggleAction());
+      QTRY_COMPARE(ReadControl(page->dialog(), IDC_LOG)->check, 0);
+      QCOMPARE(Received().commands.size(), std::size_t{3});
+      QVERIFY(!log->state().checked);
+    });
+  }
+
+  // The box is an alert named by its caption, its text the description; its buttons and texts
+  // are named too.
+  void messageBoxIsAnAlert() {
+    harness_->Run(IDD_EXPORT, SampleProcedure, [this](DialogPage* page) {
+      OnMessageBox(harness_->view, [](QWidget* box) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::AlertMessage);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Warning"));
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Remove the tracks?"));
+        CheckAllNamed(box);
+        QAccessibleInterface* ok = FindAccessible(a, QAccessible::Button, QStringLiteral("OK"));
+        QVERIFY(ok);
+        bool pressed = false;
+        QObject::connect(box->findChild<QPushButton*>(QStringLiteral("message-box-ok")),
+                         &QPushButton::clicked, box, [&pressed] { pressed = true; });
+        ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(pressed);
+      });
+      QCOMPARE(MessageBoxW(page->dialog(), u"Remove the tracks?", u"Warning", MB_OKCANCEL), IDOK);
+    });
+  }
+
+ private:
+  std::unique_ptr<ViewHarness> harness_;
+};
+
+LODRIN_GUI_TEST_MAIN(AccessibleNamesTest)
+#include "accessible_names_test.moc"
