@@ -29,6 +29,7 @@ PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is
 PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 PACKAGES += desktop-file-utils appstream  # desktop-file-validate and appstreamcli over the desktop files
 PACKAGES += librsvg2-bin    # renders the scalable icon, to check it against the drawn PNGs
+PACKAGES += xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader check over AT-SPI
 BENCH_PACKAGES := time      # peak memory of the benchmarks (/usr/bin/time -v)
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
 FUZZ_PACKAGES += libxml2-dev    # the export fuzz target parses each document it exports
