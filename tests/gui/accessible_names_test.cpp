@@ -8,6 +8,7 @@
 
 #include "gui_test_main.h"
 #include "platform/dialog/resources.h"
+#include "platform/qt/accessible_names.h"
 #include "resources/resource_ids.h"
 #include "sample_dialogs.h"
 #include "view_harness.h"
@@ -115,6 +116,54 @@ const NameCase kNames[] = {
     {"FolderField", IDD_SAVE_LOCATION, "control-4032", QAccessible::EditableText, "Folder"},
 };
 
+WindowState Box(ControlKind kind, DialogBox box, const char16_t* text = u"",
+                DWORD style = WS_VISIBLE) {
+  WindowState s;
+  s.kind = kind;
+  s.box = box;
+  s.text = text;
+  s.style = style;
+  return s;
+}
+
+// The field is the first control; the label, if one is found, the second.
+struct LabelCase {
+  const char* name;
+  std::vector<WindowState> controls;
+  bool labelled;
+};
+
+const DialogBox kField{40, 40, 56, 12};
+
+std::vector<LabelCase> LabelCases() {
+  using K = ControlKind;
+  const WindowState field = Box(K::Edit, kField);
+  return {
+      {"JustAbove", {field, Box(K::Label, {40, 32, 56, 8}, u"Name")}, true},
+      {"AboveCentred", {field, Box(K::Label, {20, 28, 96, 8}, u"Name")}, true},
+      {"AboveTooFar", {field, Box(K::Label, {40, 26, 56, 8}, u"Name")}, false},
+      // A status text over a field to its right is not that field's label.
+      {"AboveNotAligned", {field, Box(K::Label, {10, 32, 80, 8}, u"NO FIX!")}, false},
+      {"Below", {field, Box(K::Label, {40, 54, 56, 8}, u"Name")}, false},
+      {"Before", {field, Box(K::Label, {4, 42, 32, 8}, u"Name:")}, true},
+      {"BeforeTooFar", {field, Box(K::Label, {4, 42, 16, 8}, u"Name:")}, false},
+      {"BeforeOtherRow", {field, Box(K::Label, {4, 56, 32, 8}, u"Name:")}, false},
+      {"BehindAButton",
+       {field, Box(K::Label, {4, 42, 20, 8}, u"Name:"), Box(K::PushButton, {26, 40, 12, 12})},
+       false},
+      {"EmptyText", {field, Box(K::Label, {40, 32, 56, 8})}, false},
+      {"Hidden", {field, Box(K::Label, {40, 32, 56, 8}, u"Name", 0)}, false},
+      {"NotAStaticText", {field, Box(K::CheckBox, {40, 32, 56, 8}, u"Log")}, false},
+      // A drop-down's box reaches over its list: its row is the closed part.
+      {"ComboRow",
+       {Box(K::ComboBox, {44, 16, 100, 56}), Box(K::Label, {4, 18, 28, 8}, u"Color")},
+       true},
+      {"NotBesideTheOpenList",
+       {Box(K::ComboBox, {44, 16, 100, 56}), Box(K::Label, {4, 50, 28, 8}, u"Color")},
+       false},
+  };
+}
+
 }  // namespace
 
 class AccessibleNamesTest : public QObject {
@@ -127,6 +176,19 @@ class AccessibleNamesTest : public QObject {
     ResetReceived();
   }
   void cleanup() { harness_.reset(); }
+
+  // The geometry of a field and the static text beside it.
+  void labelsAreFoundByTheirPlace_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < LabelCases().size(); ++i) {
+      QTest::newRow(LabelCases()[i].name) << static_cast<int>(i);
+    }
+  }
+  void labelsAreFoundByTheirPlace() {
+    QFETCH(int, index);
+    const LabelCase c = LabelCases()[static_cast<std::size_t>(index)];
+    QCOMPARE(LabelIndexFor(c.controls, 0), c.labelled ? 1 : -1);
+  }
 
   void everyControlHasAName_data() {
     QTest::addColumn<int>("templateId");
