@@ -35,6 +35,19 @@ QAccessibleInterface* AlertInterface(const QString&, QObject* object) {
   return nullptr;
 }
 
+// Named from the start, so that the factory above already knows it for what it is.
+QWidget* NewCard(QWidget* parent) {
+  static const bool alerts = [] {
+    QAccessible::installFactory(AlertInterface);
+    return true;
+  }();
+  (void)alerts;
+  auto* card = new QWidget;
+  card->setObjectName(QStringLiteral("message-box"));
+  card->setParent(parent);
+  return card;
+}
+
 QPushButton* NewButton(const QString& text, const QString& name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
@@ -48,7 +61,7 @@ QPushButton* NewButton(const QString& text, const QString& name, QWidget* parent
 MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text, bool withCancel,
                                      QWidget* window)
     : QWidget(window),
-      card_(new QWidget(this)),
+      card_(NewCard(this)),
       caption_(new QLabel(caption, card_)),
       scroll_(new QScrollArea(card_)),
       text_(new QLabel(text)),
@@ -56,14 +69,8 @@ MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text
       cancel_(withCancel
                   ? NewButton(QStringLiteral("Cancel"), QStringLiteral("message-box-cancel"), card_)
                   : nullptr) {
-  static const bool alerts = [] {
-    QAccessible::installFactory(AlertInterface);
-    return true;
-  }();
-  (void)alerts;
   setObjectName(QStringLiteral("message-box-shade"));
   setAttribute(Qt::WA_StyledBackground);
-  card_->setObjectName(QStringLiteral("message-box"));
   card_->setAttribute(Qt::WA_StyledBackground);
   card_->setAccessibleName(caption);
   card_->setAccessibleDescription(text);

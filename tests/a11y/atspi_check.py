@@ -22,9 +22,12 @@ def skip(why):
     sys.exit(SKIP)
 
 
+class Failure(Exception):
+    pass
+
+
 def fail(why):
-    print(f"FAIL: {why}")
-    sys.exit(1)
+    raise Failure(why)
 
 
 def wait_for(what, probe, deadline=DEADLINE):
@@ -73,6 +76,7 @@ def main():
     if not os.access(launcher, os.X_OK):
         skip("no at-spi-bus-launcher (at-spi2-core)")
     procs = []
+    app_tree = None
     scratch = tempfile.mkdtemp(prefix="lodrin-atspi-")
     try:
         os.environ["DISPLAY"] = start_xvfb(procs)
@@ -95,13 +99,15 @@ def main():
         shutil.copy(sys.argv[1], program)
         env = dict(os.environ, LODRIN_GPS="sim", QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch)
-        procs.append(subprocess.Popen([program], env=env, cwd=scratch))
+        output = open(os.path.join(scratch, "lodrin.log"), "w")
+        procs.append(subprocess.Popen([program], env=env, cwd=scratch, stdout=output,
+                                      stderr=subprocess.STDOUT))
 
         def app():
             desktop = Atspi.get_desktop(0)
             for i in range(desktop.get_child_count()):
                 child = desktop.get_child_at_index(i)
-                if child and child.get_name().lower() == "lodrin":
+                if child and (child.get_name() or "").lower() == "lodrin":
                     # Read afresh each time: states and names change under the cached tree.
                     child.clear_cache()
                     return child
@@ -112,7 +118,7 @@ def main():
             if root is None:
                 return None
             try:
-                said = root.get_name()
+                said = root.get_name() or ""
                 if root.get_role() == role and (name(said) if callable(name) else said == name):
                     return root
                 for i in range(root.get_child_count()):
@@ -126,6 +132,18 @@ def main():
         def has(node, state):
             return node.get_state_set().contains(state)
 
+        def dump(node=None, depth=0):
+            node = node if node is not None else app()
+            if node is None or depth > 12:
+                return
+            try:
+                print("  " * depth + f"{node.get_role_name()} {node.get_name()!r}")
+                for i in range(node.get_child_count()):
+                    dump(node.get_child_at_index(i), depth + 1)
+            except gi.repository.GLib.Error:
+                pass
+
+        app_tree = dump
         R = Atspi.Role
         start = wait_for('"Start" push button', lambda: find(app(), R.PUSH_BUTTON, "Start"))
         latitude = wait_for('"Latitude [Deg]" field', lambda: find(app(), R.TEXT, "Latitude [Deg]"))
@@ -145,6 +163,16 @@ def main():
         compass = wait_for("compass showing a direction", lambda: find(app(), R.IMAGE, turned))
         print(f'compass: "{compass.get_name()}"')
         print("PASS")
+    except Failure as e:
+        print(f"FAIL: {e}")
+        if app_tree:
+            print("the program's tree:")
+            app_tree()
+        log = os.path.join(scratch, "lodrin.log")
+        if os.path.exists(log):
+            print("the program's output:")
+            print(open(log).read()[-4000:])
+        sys.exit(1)
     finally:
         # The program first, the servers it talks to after it.
         for p in reversed(procs):
