@@ -49,12 +49,14 @@ inline void TickLog(QtDialogView& view, DialogPage* page) {
 }
 
 // Queues the fixes and waits until the worker has logged them, finding no fix from then on.
-// A poll under way may still find the queue empty, so the fixes go to the polls after it at
-// the latest; once one more poll has been answered, the last fix's cycle is over.
+// The count is read once the fixes are queued: the worker may poll any number of times
+// between a read before and the queueing. The polls answered after the count take the fixes
+// (a poll under way may take the first), and once one more poll has been answered the last
+// fix's cycle is over.
 inline void LogFixes(ScriptedReceiver& script, std::initializer_list<float> altitudes) {
-  const int polls = script.Polls();
   for (float altitude : altitudes) script.PushFix(45.5, 9.25, altitude);
-  QTRY_VERIFY(script.Polls() > polls + static_cast<int>(altitudes.size()) + 1);
+  const int polls = script.Polls();
+  QTRY_VERIFY(script.Polls() > polls + static_cast<int>(altitudes.size()));
 }
 
 inline void StartRun(DialogPage* page) {
