@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_log.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-const std::string kTwoTracks =
-    "05/03/2009 14.07.09 Start of Log\n"
-    "05/03/2009 14.07.12 45.123456 9.123456 123\n"
-    "05/03/2009 14.07.17 45.123501 9.123610 124\n"
-    "05/03/2009 16.30.00 Start of Log\n"
-    "05/03/2009 16.31.02 45.200000 9.200000 98\n";
 
 // Each track as "number date time fixes".
 std::vector<std::string> Listed(const std::string& bytes) {

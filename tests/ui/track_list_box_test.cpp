@@ -10,16 +10,10 @@
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/sample_log.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-const std::string kTwoTracks =
-    "05/03/2009 14.07.09 Start of Log\n"
-    "05/03/2009 14.07.12 45.123456 9.123456 123\n"
-    "05/03/2009 14.07.17 45.123501 9.123610 124\n"
-    "05/03/2009 16.30.00 Start of Log\n"
-    "05/03/2009 16.31.02 45.200000 9.200000 98\n";
 
 // Fills the list on opening, as the export dialog does.
 std::string fillLogPath;
