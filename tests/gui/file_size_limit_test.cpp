@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kRunTimeoutMs = 30000;
 
-QString TextOf(DialogPage* page, int id) {
-  QWidget* w = ControlOf(page, id);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-  return qobject_cast<QLabel*>(w)->text();
-}
-
 QStringList LogLines(const std::string& path) {
   return QString::fromStdString(ReadFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

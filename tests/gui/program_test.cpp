@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kRunTimeoutMs = 30000;
 
-QString TextOf(DialogPage* page, int id) {
-  QWidget* w = ControlOf(page, id);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-  return qobject_cast<QLabel*>(w)->text();
-}
-
 int PictureOf(DialogPage* page, int id) {
   return ControlOf(page, id)->property("resourceId").toInt();
 }

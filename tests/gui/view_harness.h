@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -74,6 +75,13 @@ class ViewHarness {
 template <class W = QWidget>
 W* ControlOf(DialogPage* page, int id) {
   return page->findChild<W*>(QStringLiteral("control-%1").arg(id));
+}
+
+// What a field or a static text shows.
+inline QString TextOf(DialogPage* page, int id) {
+  QWidget* w = ControlOf(page, id);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+  return qobject_cast<QLabel*>(w)->text();
 }
 
 template <class W = QPushButton>
