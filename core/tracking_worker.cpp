@@ -175,31 +175,29 @@ int TrackingWorker(WorkerParameters* params) {
 }
 
 void StartTracking(ProgramState& state, HWND dialog) {
-  std::thread& workerThread = state.workerThread;
-  WorkerParameters& WorkerParams = state.WorkerParams;
-  if (workerThread.joinable()) return;
-  WorkerParams.stopRequested = 0;
-  WorkerParams.dialog = dialog;
-  WorkerParams.state = &state;
+  if (state.workerThread.joinable()) return;
+  WorkerParameters& params = state.WorkerParams;
+  params.stopRequested = 0;
+  params.dialog = dialog;
+  params.state = &state;
   try {
-    workerThread = std::thread(TrackingWorker, &WorkerParams);
+    state.workerThread = std::thread(TrackingWorker, &params);
   } catch (const std::system_error&) {
     // No thread, no run; the connection stays open until the next Stop.
   }
 }
 
 void StopTracking(ProgramState& state) {
-  std::thread& workerThread = state.workerThread;
-  WorkerParameters& WorkerParams = state.WorkerParams;
-  if (!workerThread.joinable()) return;
+  if (!state.workerThread.joinable()) return;
+  WorkerParameters& params = state.WorkerParams;
   // Shown before the request, so that the worker's "GPS off" always comes after it, and
   // painted now: the UI thread waits in the join below and paints nothing meanwhile.
-  SetDlgItemTextW(WorkerParams.dialog, IDC_STATUS, u"Stopping...");
-  UpdateWindow(WorkerParams.dialog);
-  WorkerParams.stopRequested = 1;
-  WorkerParams.stopEvent.Set();
+  SetDlgItemTextW(params.dialog, IDC_STATUS, u"Stopping...");
+  UpdateWindow(params.dialog);
+  params.stopRequested = 1;
+  params.stopEvent.Set();
   // The worker never waits for this thread, so joining cannot deadlock; once it returns, the
   // worker is past its last use of the receiver, the log and the bitmaps.
-  workerThread.join();
-  WorkerParams.stopEvent.Reset();
+  state.workerThread.join();
+  params.stopEvent.Reset();
 }

@@ -103,13 +103,13 @@ ExportOutcome WriteAndReplace(LogGroupReader& log, const ExportRequest& request,
 }
 
 // Whether the log holds every track that must exist, by a pass of its own: for output that
-// cannot be taken back once written.
+// cannot be taken back once written. The pass ends once the last chosen track has begun.
 ExportOutcome CheckSelection(const char* logPath, const TrackSelection& tracks) {
   LogGroupReader log(logPath);
   if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
   SelectedTrackWalk walk{tracks};
   LogGroup group;
-  while (log.Next(group)) InSelectedTrack(walk, group);
+  while (!ChosenTracksSeen(walk) && log.Next(group)) InSelectedTrack(walk, group);
   if (log.Failed()) return {ExportStatus::ReadFailed, log.Error(), walk.tracksSeen};
   if (!ChosenTracksSeen(walk)) return {ExportStatus::NoSuchTrack, 0, walk.tracksSeen};
   return {ExportStatus::Done, 0, walk.tracksSeen};

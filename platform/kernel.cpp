@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "platform/wide_text.h"
 
@@ -61,10 +60,6 @@ SYSTEMTIME RealClock::LocalTime() {
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
   return FromTm(tm, static_cast<int>(ts.tv_nsec / 1000000));
-}
-
-void RealClock::Sleep(DWORD milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 bool RealClock::WaitForEvent(const Event& event, DWORD milliseconds) {
@@ -141,7 +136,6 @@ void VirtualClock::OnSleep(std::function<void(std::int64_t)> hook) { hook_ = std
 void SetClock(Clock* clock) { currentClock.store(clock ? clock : &realClock); }
 Clock& CurrentClock() { return *currentClock.load(); }
 
-void Sleep(DWORD milliseconds) { CurrentClock().Sleep(milliseconds); }
 bool WaitForEvent(const Event& event, DWORD milliseconds) {
   return CurrentClock().WaitForEvent(event, milliseconds);
 }

@@ -1,6 +1,7 @@
-// Kernel services: sleep, timed waits on an event, local time, a steady clock, the module's
-// path, zero-filled memory. Sleep, WaitForEvent, GetLocalTime and SteadyMilliseconds all go
-// through one replaceable clock, so that tests can run a five-minute wait on virtual time.
+// Kernel services: timed waits on an event, local time, a steady clock, the module's path,
+// thread names. WaitForEvent, GetLocalTime and SteadyMilliseconds all go through one
+// replaceable clock, so that tests can run a five-minute wait on virtual time. There is no
+// plain sleep: a thread that waits waits for an event, so that a stop ends the wait at once.
 #pragma once
 
 #include <atomic>
@@ -34,17 +35,15 @@ class Clock {
   // Milliseconds since an arbitrary start; never goes back.
   virtual std::int64_t SteadyMilliseconds() = 0;
   virtual SYSTEMTIME LocalTime() = 0;
-  virtual void Sleep(DWORD milliseconds) = 0;
   // Until the event is set (true) or the milliseconds have passed (false), in one wait.
   virtual bool WaitForEvent(const Event& event, DWORD milliseconds) = 0;
 };
 
-// The system's clocks and a real sleep.
+// The system's clocks and a real wait.
 class RealClock : public Clock {
  public:
   std::int64_t SteadyMilliseconds() override;
   SYSTEMTIME LocalTime() override;
-  void Sleep(DWORD milliseconds) override;
   bool WaitForEvent(const Event& event, DWORD milliseconds) override;
 };
 
@@ -58,7 +57,8 @@ class VirtualClock : public Clock {
   explicit VirtualClock(const SYSTEMTIME& start = {2009, 3, 4, 5, 14, 7, 9, 0});
   std::int64_t SteadyMilliseconds() override;
   SYSTEMTIME LocalTime() override;
-  void Sleep(DWORD milliseconds) override;
+  // Moves the time on by that much (and the oversleep), at once.
+  void Sleep(DWORD milliseconds);
   bool WaitForEvent(const Event& event, DWORD milliseconds) override;
   void Advance(std::int64_t milliseconds);
   void HoldWaits(bool hold);
@@ -67,8 +67,8 @@ class VirtualClock : public Clock {
   // Every later Sleep lasts that much longer than asked, as sleeps on a busy machine do.
   void Oversleep(DWORD milliseconds);
   // Called after every Sleep and every wait that advanced the time, with the new virtual
-  // time, on the sleeping thread; lets a test
-  // act at a chosen moment of a wait. Set it before the threads that sleep start.
+  // time, on the sleeping thread; lets a test act at a chosen moment of a wait. Set it before
+  // the threads that sleep start.
   void OnSleep(std::function<void(std::int64_t now)> hook);
 
  private:
@@ -88,7 +88,6 @@ class VirtualClock : public Clock {
 void SetClock(Clock* clock);
 Clock& CurrentClock();
 
-void Sleep(DWORD milliseconds);
 bool WaitForEvent(const Event& event, DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);
 std::int64_t SteadyMilliseconds();

@@ -9,6 +9,7 @@
 
 #include "platform/byte_bits.h"
 #include "platform/files.h"
+#include "tracklog/log_space.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ constexpr std::size_t kWindow = kByteBitsWindow;
 // Beyond the data: the sentinel blank, and room for a window that starts at the last byte.
 constexpr std::size_t kSlack = kWindow;
 static_assert(kSlack >= kReadableAfterWord, "no word ends beyond the data");
-
-constexpr std::array<bool, 256> kSpace = [] {
-  std::array<bool, 256> table{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
-  return table;
-}();
-
-inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -69,10 +62,10 @@ bool LogGroupReader::Refill(std::size_t keepFrom) {
 bool LogGroupReader::NextLine(LogGroup& group) {
   // White space before a group is skipped as the scanner would skip it; a line that the
   // buffer might end in is moved to the front and the rest read behind it.
-  while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
+  while (pos_ < end_ && IsLogSpace(buffer_[pos_])) ++pos_;
   if (end_ - pos_ < kWindow && !atEnd_) {
     Refill(pos_);
-    while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
+    while (pos_ < end_ && IsLogSpace(buffer_[pos_])) ++pos_;
   }
   const char* const p = buffer_.data() + pos_;
   const std::uint64_t low = LowByteBits(p);
@@ -107,7 +100,7 @@ void LogGroupReader::ScanWord(std::size_t& length, LogGroup::FilePlace& place) {
   for (;;) {
     const std::size_t from = pos_;
     // Bytes above the blank always belong to a word; only control bytes need the table.
-    while (static_cast<unsigned char>(buffer_[pos_]) > ' ' || !Space(buffer_[pos_])) ++pos_;
+    while (static_cast<unsigned char>(buffer_[pos_]) > ' ' || !IsLogSpace(buffer_[pos_])) ++pos_;
     const std::size_t run = pos_ - from;
     const std::size_t room = kMaxWordBytes - std::min<std::size_t>(kMaxWordBytes, total);
     const std::size_t kept = std::min(run, room);
@@ -128,7 +121,7 @@ bool LogGroupReader::NextScanned(LogGroup& group) {
   std::size_t start[5], length[5];
   for (int w = 0; w < 5; ++w) {
     for (;;) {
-      while (pos_ < end_ && Space(buffer_[pos_])) ++pos_;
+      while (pos_ < end_ && IsLogSpace(buffer_[pos_])) ++pos_;
       if (pos_ < end_) break;
       if (!Refill(pos_)) return false;  // fewer than five words: not a group
     }

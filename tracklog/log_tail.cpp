@@ -8,6 +8,7 @@
 
 #include "platform/byte_bits.h"
 #include "platform/files.h"
+#include "tracklog/log_space.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kBackBlock = 4096;
 constexpr int kGroupWords = 5;
 
-// The reader's white space: the C locale's isspace.
-constexpr std::array<bool, 256> kSpace = [] {
-  std::array<bool, 256> table{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
-  return table;
-}();
-
-inline bool Space(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 inline bool LineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Bit i set when p[i] is white space. Control bytes that are no white space are rare in a log,
@@ -31,7 +24,7 @@ std::uint64_t SpaceBits(const char* p) {
   std::uint64_t bits = LowByteBits(p);
   for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
     const int i = std::countr_zero(rest);
-    if (!Space(p[i])) bits &= ~(std::uint64_t{1} << i);
+    if (!IsLogSpace(p[i])) bits &= ~(std::uint64_t{1} << i);
   }
   return bits;
 }
@@ -57,7 +50,7 @@ std::int64_t CountWords(int fd, std::int64_t size) {
       spaceBefore = space >> 63;
     }
     // The blanks behind a short read end no word that the next read goes on with.
-    if (got % kByteBitsWindow != 0) spaceBefore = Space(block[got - 1]) ? 1 : 0;
+    if (got % kByteBitsWindow != 0) spaceBefore = IsLogSpace(block[got - 1]) ? 1 : 0;
     at += n;
   }
   return words;
@@ -104,7 +97,7 @@ std::int64_t StartOfLastWords(int fd, std::int64_t size, std::int64_t words) {
   bool inWord = false;
   std::int64_t start = size;
   while (words > 0 && back.Previous(c)) {
-    if (!Space(c)) {
+    if (!IsLogSpace(c)) {
       inWord = true;
       start = back.Offset();
     } else if (inWord) {
@@ -123,7 +116,7 @@ int NeedsLineFeed(int fd, std::int64_t end) {
   char c = 0;
   while (back.Previous(c)) {
     if (LineEnd(c)) return 0;
-    if (!Space(c)) return 1;
+    if (!IsLogSpace(c)) return 1;
   }
   return back.Failed() ? -1 : 0;
 }

@@ -94,13 +94,6 @@ bool OpenTrackLog(TrackLogFile& log, const char* path) {
 
 void CloseTrackLog(TrackLogFile& log) { log = TrackLogFile{}; }
 
-bool AppendToTrackLog(TrackLogFile& log, std::string_view line) {
-  if (!log || !LockCurrentFile(log)) return false;
-  const bool written = AppendLocked(log.fd.get(), line) >= 0;
-  UnlockKeepingErrno(log.fd.get());
-  return written;
-}
-
 bool AppendTrackStart(TrackLogFile& log, std::string_view startLine) {
   if (!log || !LockCurrentFile(log)) return false;
   const std::int64_t before = AppendLocked(log.fd.get(), startLine);

@@ -30,11 +30,11 @@ struct TrackLogFile {
 bool OpenTrackLog(TrackLogFile& log, const char* path);
 void CloseTrackLog(TrackLogFile& log);
 
-// Appends one line (with its line feed). A write that fails or ends short is cut back, so the
-// log never holds part of a line. True when the line is on disk.
-bool AppendToTrackLog(TrackLogFile& log, std::string_view line);
+// Each line goes out with its line feed; a write that fails or ends short is cut back, so the
+// log never holds part of a line.
 
-// Appends the run's start line: the run's fixes belong to its track from now on.
+// Appends the run's start line: the run's fixes belong to its track from now on. True when
+// the line is on disk.
 bool AppendTrackStart(TrackLogFile& log, std::string_view startLine);
 // Appends a fix line to the run's track. When the track is no longer at the log's end (a
 // removal took it while the run logs), freshStart goes first, so that the run goes on in a

@@ -1,26 +1,41 @@
 #include "tracklog/track_selection.h"
 
+namespace {
+
+// A chosen number is a range of one track, so that numbers and ranges walk alike.
+int First(int number) { return number; }
+int Last(int number) { return number; }
+int First(const TrackRange& range) { return range.first; }
+int Last(const TrackRange& range) { return range.last; }
+
+// Whether track t is chosen; the cursor moves on past what lies before t.
+template <typename Chosen>
+bool Holds(std::span<const Chosen> chosen, std::size_t& cursor, int t) {
+  if (chosen.empty()) return false;
+  while (Last(chosen[cursor]) < t && cursor + 1 < chosen.size()) ++cursor;
+  return First(chosen[cursor]) <= t && t <= Last(chosen[cursor]);
+}
+
+template <typename Chosen>
+bool AllSeen(std::span<const Chosen> chosen, int tracksSeen) {
+  return !chosen.empty() && Last(chosen.back()) < tracksSeen;
+}
+
+}  // namespace
+
 bool InSelectedTrack(SelectedTrackWalk& walk, const LogGroup& group) {
   if (group.isStart) {
     walk.tracksSeen = group.track + 1;
-    const std::span<const int> numbers = walk.selection.numbers;
-    const std::span<const TrackRange> ranges = walk.selection.ranges;
-    const int t = group.track;
-    if (walk.selection.all) {
-      walk.selected = true;
-    } else if (!ranges.empty()) {
-      while (ranges[walk.cursor].last < t && walk.cursor + 1 < ranges.size()) ++walk.cursor;
-      walk.selected = ranges[walk.cursor].first <= t && t <= ranges[walk.cursor].last;
-    } else if (!numbers.empty()) {
-      while (numbers[walk.cursor] < t && walk.cursor + 1 < numbers.size()) ++walk.cursor;
-      walk.selected = numbers[walk.cursor] == t;
-    }
+    const TrackSelection& s = walk.selection;
+    walk.selected = s.all || (s.ranges.empty() ? Holds(s.numbers, walk.cursor, group.track)
+                                               : Holds(s.ranges, walk.cursor, group.track));
   }
   return walk.selected;
 }
 
 bool ChosenTracksSeen(const SelectedTrackWalk& walk) {
-  if (walk.selection.all) return walk.tracksSeen > 0;
-  if (!walk.selection.ranges.empty()) return walk.selection.ranges.back().last < walk.tracksSeen;
-  return !walk.selection.numbers.empty() && walk.selection.numbers.back() < walk.tracksSeen;
+  const TrackSelection& s = walk.selection;
+  if (s.all) return walk.tracksSeen > 0;
+  return s.ranges.empty() ? AllSeen(s.numbers, walk.tracksSeen)
+                          : AllSeen(s.ranges, walk.tracksSeen);
 }

@@ -230,7 +230,7 @@ std::vector<SimReceiver::Sample> WalkOnce(int polls) {
                                 ? GPS_FIX_QUALITY_UNKNOWN
                                 : GPS_FIX_QUALITY_GPS);
     samples.push_back({p.dblLatitude, p.dblLongitude, p.flAltitudeWRTSeaLevel, p.flSpeed});
-    Sleep(1000);
+    clock.Sleep(1000);
   }
   GPSCloseDevice(gps);
   SetClock(nullptr);
@@ -279,7 +279,7 @@ TEST_F(GpsDriverTest, SimulatedStretchWithoutFixIsTimeNotPolls) {
     HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
     ASSERT_NE(gps, nullptr);
     int withoutFix = 0;
-    for (;; ++withoutFix, Sleep(c.intervalMs)) {
+    for (;; ++withoutFix, clock.Sleep(c.intervalMs)) {
       GPS_POSITION p = Fresh();
       ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
       if (p.FixQuality == GPS_FIX_QUALITY_GPS) break;

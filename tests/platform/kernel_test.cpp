@@ -19,10 +19,10 @@ TEST(VirtualClockTest, SleepAdvancesTimeAtOnceAndMovesTheLocalTime) {
   std::int64_t seen = -1;
   clock.OnSleep([&](std::int64_t now) { seen = now; });
   SetClock(&clock);
-  Sleep(10);
+  clock.Sleep(10);
   EXPECT_EQ(SteadyMilliseconds(), 10);
   EXPECT_EQ(seen, 10);
-  Sleep(490);
+  clock.Sleep(490);
   SYSTEMTIME t{};
   GetLocalTime(&t);
   SetClock(nullptr);

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // Unnamed where the file system has them, else named: each way it replaces the target whole,
 // is private until then, and leaves nothing when it is given up.
 class ReplacementFileTest : public testing::TestWithParam<bool> {

@@ -23,14 +23,6 @@ constexpr rlim_t kAddressSpace = 48u << 20;
 // Ends a program that would run without end; a fair run takes a small part of it.
 constexpr rlim_t kCpuSeconds = 20;
 
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // A log of tracks, each a start line and fixes whose altitude tells the log apart.
 std::string TracksLog(int tracks, int fixes, int altitude) {
   std::string log;

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The names in a folder.
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 class RemovalTest : public ::testing::Test {
  protected:
   std::string log() const { return dir.File("gps_data.txt"); }
