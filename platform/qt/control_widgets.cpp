@@ -51,9 +51,9 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
       edit->setAlignment(EditAlignment(c.style));
-      // textEdited comes from the user only, never from setText: the model's own changes
-      // are not echoed back to it.
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [dialog, id](const QString& text) {
+      // textChanged, not textEdited: a screen reader sets a field's text without typing it.
+      // The model's own changes are made with the signals blocked, so they are not echoed.
+      QObject::connect(edit, &QLineEdit::textChanged, edit, [dialog, id](const QString& text) {
         TypeText(dialog, id, text.toStdU16String());
       });
       return edit;

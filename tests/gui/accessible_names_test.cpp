@@ -297,6 +297,25 @@ class AccessibleNamesTest : public QObject {
     });
   }
 
+  // Text that a screen reader (or an on-screen keyboard through it) puts into a field reaches
+  // the dialog, by either of the two ways a reader sets it.
+  void fieldsTakeTextThroughTheirInterface() {
+    harness_->Run(IDD_SET_COORDINATE, SampleProcedure, [this](DialogPage* page) {
+      QAccessibleInterface* window = QAccessible::queryAccessibleInterface(harness_->view.window());
+      QAccessibleInterface* latitude =
+          FindAccessible(window, QAccessible::EditableText, QStringLiteral("Set a Latitude"));
+      QVERIFY(latitude);
+      QVERIFY(latitude->editableTextInterface());
+      latitude->editableTextInterface()->replaceText(0, 0, QStringLiteral("45.5"));
+      QTRY_COMPARE(ReadControl(page->dialog(), IDC_SET_LATITUDE)->text, u"45.5");
+      QAccessibleInterface* longitude =
+          FindAccessible(window, QAccessible::EditableText, QStringLiteral("Set a Longitude"));
+      QVERIFY(longitude);
+      longitude->setText(QAccessible::Value, QStringLiteral("9.25"));
+      QTRY_COMPARE(ReadControl(page->dialog(), IDC_SET_LONGITUDE)->text, u"9.25");
+    });
+  }
+
   // The box is an alert named by its caption, its text the description; its buttons and texts
   // are named too.
   void messageBoxIsAnAlert() {
