@@ -20,6 +20,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config
 PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
 PACKAGES += libgps-dev gpsd                              # the gpsd receiver
+PACKAGES += libsystemd-dev   # sd-bus: GeoClue and the inhibitors against sleep
 PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
 PACKAGES += libxml2-utils   # xmllint over exported documents
 PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks that every #include "..." of the program's source folders points down the layers:
 #   app, tools > ui > core > export > tracklog > base, resources > platform
-# and inside platform: qt > dialog, gps > the platform's own files. A layer may include its own
+# and inside platform: qt > dialog, gps > dbus > the platform's own files. A layer may include its own
 # headers and those of the layers below it, with four narrowings: outside resources/ and
 # app/ only resources/resource_ids.h may be named; tracklog, export and tools, which know no
-# dialogs, reach neither resources/ nor platform/dialog; only core, ui and app reach platform/gps; only
+# dialogs, reach neither resources/ nor platform/dialog; only core, ui and app reach
+# platform/gps and platform/dbus (which platform/gps uses too); only
 # app reaches platform/qt. Prints each include that breaks the order, with its file and
 # line, and fails when there is one.
 # Usage: check_includes.sh ROOT
@@ -26,17 +27,18 @@ find "${present[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
       return parts[1]
     }
     BEGIN {
-      allowed["app"]             = " app ui core export tracklog base resources platform/qt platform/dialog platform/gps platform "
+      allowed["app"]             = " app ui core export tracklog base resources platform/qt platform/dialog platform/gps platform/dbus platform "
       allowed["tools"]           = " tools core export tracklog base platform "
-      allowed["ui"]              = " ui core export tracklog base resources platform/dialog platform/gps platform "
-      allowed["core"]            = " core export tracklog base resources platform/dialog platform/gps platform "
+      allowed["ui"]              = " ui core export tracklog base resources platform/dialog platform/gps platform/dbus platform "
+      allowed["core"]            = " core export tracklog base resources platform/dialog platform/gps platform/dbus platform "
       allowed["export"]          = " export tracklog base platform "
       allowed["tracklog"]        = " tracklog base platform "
       allowed["base"]            = " base platform/dialog platform "
       allowed["resources"]       = " resources platform/dialog platform "
       allowed["platform/qt"]     = " platform/qt platform/dialog platform "
       allowed["platform/dialog"] = " platform/dialog platform "
-      allowed["platform/gps"]    = " platform/gps platform "
+      allowed["platform/gps"]    = " platform/gps platform/dbus platform "
+      allowed["platform/dbus"]   = " platform/dbus platform "
       allowed["platform"]        = " platform "
       bad = 0
     }

@@ -34,6 +34,9 @@ cases=(
   "export/track_export.cpp    platform/files.h                pass"
   "tracklog/log_writer.cpp    platform/kernel.h               pass"
   "tools/tracks.cpp           platform/dialog/dialog.h        refuse"
+  "platform/gps/geo.cpp       platform/dbus/bus_handles.h     pass"
+  "platform/dbus/bus.cpp      platform/gps/gps_api.h          refuse"
+  "tracklog/log_writer.cpp    platform/dbus/bus_handles.h     refuse"
 )
 
 failures=0
