@@ -3,10 +3,13 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "platform/dbus/bus_connection.h"
 
 namespace {
 
@@ -28,17 +31,19 @@ int OnReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
   return 0;
 }
 
-// The poll timeout up to the bus's next deadline (its absolute CLOCK_MONOTONIC time, the
-// pending call's timeout among them), rounded up so that the deadline has passed on waking.
-int MillisecondsUntil(std::uint64_t deadlineUs) {
-  if (deadlineUs == UINT64_MAX) return -1;
+std::uint64_t MonotonicMicroseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t nowUs = static_cast<std::uint64_t>(now.tv_sec) * 1000000U +
-                              static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000U +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
+}
+
+// The poll timeout up to a deadline on CLOCK_MONOTONIC (sd-bus's clock), rounded up so that
+// the deadline has passed on waking.
+int MillisecondsUntil(std::uint64_t deadlineUs) {
+  const std::uint64_t nowUs = MonotonicMicroseconds();
   if (deadlineUs <= nowUs) return 0;
-  const std::uint64_t ms = (deadlineUs - nowUs + 999U) / 1000U;
-  return ms > 60000U ? 60000 : static_cast<int>(ms);
+  return static_cast<int>((deadlineUs - nowUs + 999U) / 1000U);
 }
 
 }  // namespace
@@ -47,8 +52,11 @@ CallOutcome CallUntilStopped(sd_bus* bus, sd_bus_message* call, const Event& sto
                              BusMessageHandle* reply, std::string* why) {
   PendingCall pending;
   sd_bus_slot* rawSlot = nullptr;
-  // A usec of 0 takes the bus's own method-call timeout.
-  int result = sd_bus_call_async(bus, &rawSlot, call, OnReply, &pending, 0);
+  const std::uint64_t boundUs = static_cast<std::uint64_t>(kBusCallTimeout.count()) * 1000U;
+  // Our own deadline as well: on a connection still in its handshake (as every one is here,
+  // fresh from OpenBus) sd-bus was seen to let a call's own timeout pass unnoticed.
+  const std::uint64_t deadline = MonotonicMicroseconds() + boundUs;
+  int result = sd_bus_call_async(bus, &rawSlot, call, OnReply, &pending, boundUs);
   if (result < 0) {
     *why = std::string("cannot send the call: ") + std::strerror(-result);
     return CallOutcome::Failed;
@@ -62,12 +70,17 @@ CallOutcome CallUntilStopped(sd_bus* bus, sd_bus_message* call, const Event& sto
       return CallOutcome::Failed;
     }
     if (result > 0) continue;  // more may be queued; the reply may have come
-    std::uint64_t deadline = UINT64_MAX;
-    if (sd_bus_get_timeout(bus, &deadline) < 0) deadline = UINT64_MAX;
+    std::uint64_t busDeadline = UINT64_MAX;
+    if (sd_bus_get_timeout(bus, &busDeadline) < 0) busDeadline = UINT64_MAX;
+    const int timeout = MillisecondsUntil(std::min(deadline, busDeadline));
+    if (timeout == 0 && MonotonicMicroseconds() >= deadline) {
+      *why = "no answer within " + std::to_string(kBusCallTimeout.count()) + " ms";
+      return CallOutcome::Failed;
+    }
     const int events = sd_bus_get_events(bus);
     pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(events < 0 ? 0 : events), 0},
                      {stop.Descriptor(), POLLIN, 0}};
-    if (poll(fds, 2, MillisecondsUntil(deadline)) < 0 && errno != EINTR) {
+    if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
       *why = std::string("poll failed: ") + std::strerror(errno);
       return CallOutcome::Failed;
     }

@@ -10,7 +10,7 @@
 enum class CallOutcome { Replied, Failed, Stopped };
 
 // Sends `call` on `bus` and waits on the bus's descriptor and `stop` for the reply, at most
-// the bus's method-call timeout (kBusCallTimeout on a bus from OpenBus). Replied puts the
+// kBusCallTimeout. Replied puts the
 // reply in `reply`; Failed says why in `why` (an error reply, the timeout, a broken bus).
 CallOutcome CallUntilStopped(sd_bus* bus, sd_bus_message* call, const Event& stop,
                              BusMessageHandle* reply, std::string* why);
