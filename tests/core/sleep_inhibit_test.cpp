@@ -81,7 +81,7 @@ const WayOut kWaysOut[] = {WayOut::Stop, WayOut::Quit, WayOut::CloseRequest};
 
 }  // namespace
 
-TEST_F(SleepInhibitTest, LogindsIsHeldWhileTheRunLogsAndReleasedAtItsEnd) {
+TEST_F(SleepInhibitTest, LogindsIsHeldWhileTheRunLogsAndLetGoAtItsEnd) {
   LogindStandIn logind(system.address());
   for (WayOut way : kWaysOut) {
     SCOPED_TRACE(static_cast<int>(way));
@@ -97,7 +97,7 @@ TEST_F(SleepInhibitTest, LogindsIsHeldWhileTheRunLogsAndReleasedAtItsEnd) {
   EXPECT_EQ(logind.Calls().size(), std::size(kWaysOut));
 }
 
-TEST_F(SleepInhibitTest, ThePortalsIsPreferredAndClosedAtTheRunsEnd) {
+TEST_F(SleepInhibitTest, PortalsIsPreferredAndClosedAtTheRunsEnd) {
   PortalStandIn portal(session.address());
   LogindStandIn logind(system.address());
   for (WayOut way : kWaysOut) {
