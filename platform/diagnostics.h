@@ -1,6 +1,6 @@
-// Diagnostic lines of the platform for the user or a developer, not for a dialog: a service
-// the program would like but can do without. They go to standard error ("lodrin: ...") until
-// a view installs a sink of its own, such as its log category.
+// Diagnostic lines for the user or a developer that no dialog shows, such as a service the
+// program would like but can do without. They go to standard error ("lodrin: ...") until a
+// view installs a sink of its own (the Qt view's log category).
 #pragma once
 
 // Any thread; the sink must not block.
