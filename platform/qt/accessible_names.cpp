@@ -94,11 +94,6 @@ void NameControls(int templateId, const std::vector<WindowState>& controls,
         // A label beside the field says what it holds; the resources' name stands in where
         // there is none.
         SetName(widget, label >= 0 ? QString::fromStdU16String(controls[label].text) : given);
-        // Qt on Linux names a combo box by its value and its label by a relation to the
-        // buddy; with no label, the description says what the value is.
-        if (c.kind == ControlKind::ComboBox && label < 0 &&
-            widget->accessibleDescription() != given)
-          widget->setAccessibleDescription(given);
         break;
       }
       case ControlKind::Picture:

@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+#include "platform/qt/combo_box_accessible.h"
+
+ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
+  // Before anything asks for the box's accessible interface, which is then kept.
+  InstallComboBoxAccessible();
+}
+
 void ComboBoxWidget::paintEvent(QPaintEvent* event) {
   QComboBox::paintEvent(event);
   QStyleOptionComboBox option;

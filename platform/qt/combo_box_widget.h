@@ -6,7 +6,7 @@
 
 class ComboBoxWidget : public QComboBox {
  public:
-  using QComboBox::QComboBox;
+  explicit ComboBoxWidget(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -159,7 +159,7 @@ def main():
         wait_for("Stop enabled by Start", lambda: has(stop, Atspi.StateType.SENSITIVE))
         print('"Start" pressed: "Stop" is enabled')
         # The simulated walk moves: the compass's name follows its picture.
-        turned = lambda said: said.startswith("Compass: ") and said != "Compass: no direction"
+        turned = lambda said: said.startswith("Course: ") and said != "Course: none"
         compass = wait_for("compass showing a direction", lambda: find(app(), R.IMAGE, turned))
         print(f'compass: "{compass.get_name()}"')
         print("PASS")

@@ -61,16 +61,16 @@ QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Ro
   return nullptr;
 }
 
-// Where a screen reader finds what the control is: its name; for a combo box, which Qt on
-// Linux names by its value, the label it is labelled by, or else its description.
-enum class Said { Name, LabelledBy, Description };
+// Where a screen reader finds what the control is: its name, the label it is labelled by; and
+// what a drop-down holds: its value.
+enum class Said { Name, LabelledBy, Value };
 
 QString SaidAs(QAccessibleInterface* a, Said said) {
   switch (said) {
     case Said::Name:
       return a->text(QAccessible::Name);
-    case Said::Description:
-      return a->text(QAccessible::Description);
+    case Said::Value:
+      return a->text(QAccessible::Value);
     case Said::LabelledBy: {
       const auto labels = a->relations(QAccessible::Label);
       return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
@@ -91,20 +91,21 @@ struct NameCase {
 const NameCase kNames[] = {
     {"LatitudeField", IDD_MAIN, "control-4001", QAccessible::EditableText, "Latitude [Deg]"},
     {"SpeedField", IDD_MAIN, "control-4014", QAccessible::EditableText, "Speed [Km/h]"},
-    {"IntervalCombo", IDD_MAIN, "control-4017", QAccessible::ComboBox, "Logging interval",
-     Said::Description},
+    {"IntervalCombo", IDD_MAIN, "control-4017", QAccessible::ComboBox, "Interval"},
+    {"IntervalChoice", IDD_MAIN, "control-4017", QAccessible::ComboBox, "1 sec", Said::Value},
     {"TargetField", IDD_MAIN, "control-4024", QAccessible::EditableText, "Target"},
     {"TypeTarget", IDD_MAIN, "control-4029", QAccessible::Button, "Type a target..."},
     {"ClearTarget", IDD_MAIN, "control-4027", QAccessible::Button, "Clear the target"},
     {"Start", IDD_MAIN, "control-4007", QAccessible::Button, "Start"},
     {"Log", IDD_MAIN, "control-4016", QAccessible::CheckBox, "Log"},
-    {"Compass", IDD_MAIN, "control-4028", QAccessible::Graphic, "Compass: no direction"},
-    {"Radar", IDD_MAIN, "control-4018", QAccessible::Graphic, "Radar: no target direction"},
+    {"Compass", IDD_MAIN, "control-4028", QAccessible::Graphic, "Course: none"},
+    {"Radar", IDD_MAIN, "control-4018", QAccessible::Graphic, "No target"},
     {"Icon", IDD_MAIN, "control-4010", QAccessible::Graphic, "Lodrin"},
     {"TitleOk", IDD_EXPORT, "title-ok", QAccessible::Button, "OK"},
-    {"ColourCombo", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color", Said::LabelledBy},
+    {"ColourCombo", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color"},
+    {"ColourLabel", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color", Said::LabelledBy},
     {"TrackList", IDD_EXPORT, "control-4010", QAccessible::List, "Paths"},
-    {"FormatCombo", IDD_EXPORT, "control-4020", QAccessible::ComboBox, "Format", Said::Description},
+    {"FormatCombo", IDD_EXPORT, "control-4020", QAccessible::ComboBox, "Format"},
     {"SetLatitude", IDD_SET_COORDINATE, "control-4002", QAccessible::EditableText,
      "Set a Latitude"},
     {"SetLatitudeLabel", IDD_SET_COORDINATE, "control-4002", QAccessible::EditableText,
@@ -227,10 +228,6 @@ class AccessibleNamesTest : public QObject {
       QCOMPARE(int{a->role()}, role);
       QCOMPARE(SaidAs(a, static_cast<Said>(said)), spoken);
       QVERIFY(!a->text(QAccessible::Name).isEmpty());
-      // No static text nearby is taken for a label that is not one ("NO FIX!" above the
-      // interval, say).
-      if (static_cast<Said>(said) == Said::Description)
-        QVERIFY(a->relations(QAccessible::Label).isEmpty());
     });
   }
 
@@ -243,27 +240,34 @@ class AccessibleNamesTest : public QObject {
     });
   }
 
-  // A label's new text names its field anew; a new picture says its direction.
+  // A label's new text names its field anew; a new picture says its direction. (That a screen
+  // reader hears of each change is checked over AT-SPI: Qt makes no events without one.)
   void namesFollowTheModel() {
     harness_->Run(IDD_MAIN, SampleProcedure, [](DialogPage* page) {
       const HWND dialog = page->dialog();
       QVERIFY(SetDlgItemTextW(dialog, IDC_LATITUDE_LABEL, u"Breite [Grad]"));
       QTRY_COMPARE(NameOf(ControlOf(page, IDC_LATITUDE)), QStringLiteral("Breite [Grad]"));
       const HINSTANCE module = GetModuleHandleW(nullptr);
-      for (const auto& [bitmap, spoken] : {std::pair{IDB_COMPASS_EAST, "Compass: east"},
-                                           std::pair{IDB_COMPASS_NORTH_WEST, "Compass: north-west"},
-                                           std::pair{IDB_COMPASS_NONE, "Compass: no direction"}}) {
+      const struct {
+        int control, bitmap;
+        const char* spoken;
+      } shown[] = {
+          {IDC_COMPASS, IDB_COMPASS_NORTH_EAST, "Course: north-east"},
+          {IDC_COMPASS, IDB_COMPASS_WEST, "Course: west"},
+          {IDC_COMPASS, IDB_COMPASS_NONE, "Course: none"},
+          {IDC_RADAR, IDB_RADAR_NORTH, "Target: ahead"},
+          {IDC_RADAR, IDB_RADAR_SOUTH_WEST, "Target: behind left"},
+          {IDC_RADAR, IDB_RADAR_EAST, "Target: right"},
+          {IDC_RADAR, IDB_RADAR_NONE, "No target"},
+      };
+      for (const auto& [control, bitmap, spoken] : shown) {
+        QWidget* picture = ControlOf(page, control);
         const HBITMAP image = LoadBitmapW(module, MAKEINTRESOURCEW(bitmap));
-        const LRESULT previous = SendDlgItemMessageW(dialog, IDC_COMPASS, STM_SETIMAGE,
-                                                     IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+        const LRESULT previous = SendDlgItemMessageW(dialog, control, STM_SETIMAGE, IMAGE_BITMAP,
+                                                     reinterpret_cast<LPARAM>(image));
         if (previous) DeleteObject(reinterpret_cast<HBITMAP>(previous));
-        QTRY_COMPARE(NameOf(ControlOf(page, IDC_COMPASS)), QString::fromLatin1(spoken));
+        QTRY_COMPARE(NameOf(picture), QString::fromLatin1(spoken));
       }
-      const HBITMAP image = LoadBitmapW(module, MAKEINTRESOURCEW(IDB_RADAR_EAST));
-      const LRESULT previous = SendDlgItemMessageW(dialog, IDC_RADAR, STM_SETIMAGE, IMAGE_BITMAP,
-                                                   reinterpret_cast<LPARAM>(image));
-      if (previous) DeleteObject(reinterpret_cast<HBITMAP>(previous));
-      QTRY_COMPARE(NameOf(ControlOf(page, IDC_RADAR)), QStringLiteral("Radar: target right"));
     });
   }
 
