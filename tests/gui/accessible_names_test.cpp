@@ -3,7 +3,9 @@
 // follow the model, and controls that work through the accessible interface alone.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include "gui_test_main.h"
@@ -298,6 +300,71 @@ class AccessibleNamesTest : public QObject {
       QTRY_COMPARE(ReadControl(page->dialog(), IDC_LOG)->check, 0);
       QCOMPARE(Received().commands.size(), std::size_t{3});
       QVERIFY(!log->state().checked);
+    });
+  }
+
+  // The soft key with a menu is a menu button; while its menu is open the menu is its child,
+  // named by the key, its items by their texts, and an item's action chooses the command and
+  // closes the menu, as a tap on it would.
+  void softKeyMenuIsReachedThroughItsKey() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [this](DialogPage* page) {
+      QAccessibleInterface* window = QAccessible::queryAccessibleInterface(harness_->view.window());
+      QAccessibleInterface* key =
+          FindAccessible(window, QAccessible::ButtonMenu, QStringLiteral("Menu"));
+      QVERIFY(key);
+      QVERIFY(key->state().hasPopup);
+      QCOMPARE(key->childCount(), 0);
+      QAccessibleInterface* quit =
+          FindAccessible(window, QAccessible::Button, QStringLiteral("Quit"));
+      QVERIFY(quit);
+      QCOMPARE(quit->childCount(), 0);
+
+      key->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      auto* menu = PartOf<QMenu>(page, "softkey-right-menu");
+      QTRY_VERIFY(menu->isVisible());
+      QVERIFY(key->state().expanded);
+      QCOMPARE(key->childCount(), 1);
+      QAccessibleInterface* popup = key->child(0);
+      QCOMPARE(popup->role(), QAccessible::PopupMenu);
+      QCOMPARE(popup->text(QAccessible::Name), QStringLiteral("Menu"));
+      QCOMPARE(key->indexOfChild(popup), 0);
+      QStringList items;
+      for (int i = 0; i < popup->childCount(); ++i) {
+        QCOMPARE(popup->child(i)->role(), QAccessible::MenuItem);
+        items << popup->child(i)->text(QAccessible::Name);
+      }
+      QCOMPARE(items, (QStringList{QStringLiteral("Export..."), QStringLiteral("About...")}));
+
+      QAccessibleInterface* about =
+          FindAccessible(popup, QAccessible::MenuItem, QStringLiteral("About..."));
+      about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_VERIFY(!Received().commands.empty());
+      QCOMPARE(Received().commands.back(), (ReceivedCommand{IDM_ABOUT, 0}));
+      QVERIFY(!menu->isVisible());
+      QCOMPARE(key->childCount(), 0);
+
+      // The key with a command presses it.
+      quit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_COMPARE(Received().commands.back(), (ReceivedCommand{IDM_QUIT, 0}));
+    });
+  }
+
+  // A drop-down opens its list by its action; the list is named as the drop-down is.
+  void dropDownOpensByItsAction() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [](DialogPage* page) {
+      auto* combo = ControlOf<QComboBox>(page, IDC_INTERVAL);
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+      QVERIFY(a->actionInterface()->actionNames().contains(
+          QAccessibleActionInterface::showMenuAction()));
+      QVERIFY(!a->state().expanded);
+      a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      QTRY_VERIFY(combo->view()->isVisible());
+      QVERIFY(a->state().expanded);
+      QCOMPARE(a->childCount(), 1);
+      QCOMPARE(a->child(0)->object(), combo->view());
+      QCOMPARE(a->child(0)->text(QAccessible::Name), QStringLiteral("Interval"));
+      a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      QTRY_VERIFY(!combo->view()->isVisible());
     });
   }
 
