@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct HeldMessage {
 };
 
 // The handler is a plain function: what it holds lives here, for the guard's lifetime only.
+// The X11 plugin's event thread may speak while the application is still being made.
+std::mutex& HeldLock() {
+  static std::mutex lock;
+  return lock;
+}
 std::vector<HeldMessage>& Held() {
   static std::vector<HeldMessage> held;
   return held;
@@ -33,6 +39,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fprintf(stderr, "lodrin: %s\n", NoDisplayReason().c_str());
     std::_Exit(1);
   }
+  const std::lock_guard<std::mutex> hold(HeldLock());
   Held().push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
@@ -61,9 +68,13 @@ PlatformStartGuard::PlatformStartGuard() : previous_(qInstallMessageHandler(Hold
 
 PlatformStartGuard::~PlatformStartGuard() {
   qInstallMessageHandler(previous_);
-  for (const HeldMessage& m : Held()) {
+  std::vector<HeldMessage> held;
+  {
+    const std::lock_guard<std::mutex> hold(HeldLock());
+    held.swap(Held());
+  }
+  for (const HeldMessage& m : held) {
     const QMessageLogContext context(m.file, m.line, m.function, m.category);
     previous_(m.type, context, m.text);
   }
-  Held().clear();
 }
