@@ -109,17 +109,20 @@ class Reader:
                 return child
         return None
 
-    def nodes(self, root=None, depth=0):
-        """Every part below root (the program when None), depth first, with what it says."""
+    def nodes(self, root=None, depth=0, shown_only=False):
+        """Every part below root (the program when None), depth first; with shown_only, not
+        below a part that is not shown (a closed drop-down's rows, a page under another)."""
         root = root if root is not None else self.app()
         if root is None or depth > 30:
             return
         try:
+            if shown_only and not self.has(root, self.Atspi.StateType.SHOWING):
+                return
             yield root
             for i in range(root.get_child_count()):
                 child = root.get_child_at_index(i)
                 if child is not None:
-                    yield from self.nodes(child, depth + 1)
+                    yield from self.nodes(child, depth + 1, shown_only)
         except self.GLib.Error:
             return  # a part that went away while it was looked at
 
@@ -178,10 +181,8 @@ def check_all_named(reader, page):
     Atspi, R = reader.Atspi, reader.R
     roles = control_roles(R)
     looked_at = 0
-    for node in reader.nodes():
+    for node in reader.nodes(shown_only=True):
         try:
-            if not reader.has(node, Atspi.StateType.SHOWING):
-                continue
             role = node.get_role()
             if role in (R.INVALID, R.UNKNOWN):
                 fail(f"{page}: a part without a role ({node.get_role_name()!r})")
