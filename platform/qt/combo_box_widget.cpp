@@ -3,8 +3,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+
+ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
+  // The popup's own delegate sizes rows by the text alone; this one follows the style
+  // sheet's row height.
+  setItemDelegate(new QStyledItemDelegate(this));
+}
 
 void ComboBoxWidget::paintEvent(QPaintEvent* event) {
   QComboBox::paintEvent(event);

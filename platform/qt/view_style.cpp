@@ -48,7 +48,7 @@ QComboBox QAbstractItemView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf;
   selection-background-color: #2f6aa8; selection-color: #ffffff; outline: none;
 }
-QComboBox QAbstractItemView::item { min-height: @Hpx; }
+QComboBox QAbstractItemView::item { height: @Hpx; padding: 0px @Ppx; }
 QListView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
   outline: none;

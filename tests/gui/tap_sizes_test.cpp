@@ -31,13 +31,14 @@ const char* const kFloorFile = LODRIN_TEST_DATA "/gui/tap_floor_360x480.txt";
 // Set to a path, the test writes the sizes it finds at 360 x 480 there (a new page's floor).
 const char* const kRecordFloor = "LODRIN_RECORD_TAP_FLOOR";
 
-enum class Over { Nothing, Menu, MessageBox };
+enum class Over { Nothing, Menu, MessageBox, DropDown };
 
 struct PageCase {
   const char* name;
   int templateId;
   void (*prepare)(DialogPage* page);  // brings the page into the state measured; may be null
   Over over;                          // what lies open over the page
+  int dropDown = 0;                   // for Over::DropDown: the drop-down list opened
 };
 
 // The main page during a run, as the worker leaves it: Start greyed, Stop live, the log's
@@ -63,6 +64,7 @@ const PageCase kPages[] = {
     {"main", IDD_MAIN, nullptr, Over::Nothing},
     {"main-running", IDD_MAIN, Running, Over::Nothing},
     {"main-menu", IDD_MAIN, nullptr, Over::Menu},
+    {"main-interval-list", IDD_MAIN, nullptr, Over::DropDown, IDC_INTERVAL},
     {"set-coordinate", IDD_SET_COORDINATE, nullptr, Over::Nothing},
     {"export", IDD_EXPORT, nullptr, Over::Nothing},
     {"export-message-box", IDD_EXPORT, nullptr, Over::MessageBox},
@@ -118,6 +120,24 @@ void AddRows(ListBoxWidget* list, QList<Tappable>& found) {
     const QRect inWindow(list->viewport()->mapTo(list->window(), box.topLeft()), box.size());
     found.push_back({NameOf(list) + QStringLiteral(" row %1").arg(row), inWindow, 0, 0});
   }
+}
+
+// The rows of an open drop-down list wholly in sight, in its popup's coordinates.
+QList<Tappable> DropDownRows(QComboBox* combo) {
+  QList<Tappable> found;
+  QAbstractItemView* view = combo->view();
+  const QRect viewport = view->viewport()->rect();
+  for (int row = 0; row < combo->count(); ++row) {
+    // A row's own width is its text's: the row takes taps across the whole popup.
+    const QRect box = view->visualRect(view->model()->index(row, 0));
+    if (box.top() < viewport.top() || box.bottom() > viewport.bottom()) continue;
+    const QRect inPopup(view->viewport()->mapTo(view->window(), QPoint(0, box.top())),
+                        QSize(viewport.width(), box.height()));
+    found.push_back({NameOf(combo) + QStringLiteral(" row %1").arg(row), inPopup,
+                     view->fontMetrics().horizontalAdvance(combo->itemText(row)),
+                     viewport.width()});
+  }
+  return found;
 }
 
 // What takes taps in the window: widgets that are shown, the disabled ones too (they take
@@ -292,6 +312,19 @@ class TapSizesTest : public QObject {
           CheckSizes(c.name, found, size, recorded_);
           QVERIFY(menu->grab().save(ScreenshotPath(ShotName(c.name, size, ratio))));
           menu->close();
+          break;
+        }
+        case Over::DropDown: {
+          auto* combo = ControlOf<QComboBox>(page, c.dropDown);
+          QTest::mouseClick(combo, Qt::LeftButton);
+          QTRY_VERIFY(combo->view()->isVisible());
+          const QList<Tappable> found = DropDownRows(combo);
+          QVERIFY(!found.isEmpty());
+          CheckApartAndWhole(found, combo->view()->window()->size());
+          CheckSizes(c.name, found, size, recorded_);
+          QVERIFY(
+              combo->view()->window()->grab().save(ScreenshotPath(ShotName(c.name, size, ratio))));
+          combo->hidePopup();
           break;
         }
         case Over::MessageBox: {
