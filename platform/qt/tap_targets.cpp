@@ -31,21 +31,15 @@ int RoomUpOrDown(const std::vector<QRect>& rects, std::size_t i, bool up, int ar
 
 // The nearest control beside rects[i] on its right (or left), in its rows.
 std::optional<std::size_t> Beside(const std::vector<QRect>& rects, std::size_t i, bool right) {
-  std::optional<std::size_t> nearest;
   const QRect& r = rects[i];
+  // How far o lies to that side of r; negative for a control that does not.
+  const auto distance = [&r, right](const QRect& o) {
+    return right ? o.left() - r.right() : r.left() - o.right();
+  };
+  std::optional<std::size_t> nearest;
   for (std::size_t j = 0; j < rects.size(); ++j) {
-    const QRect& o = rects[j];
-    if (j == i || !SameRows(r, o)) continue;
-    const bool side = right ? o.left() > r.right() : o.right() < r.left();
-    if (!side) continue;
-    const int distance = right ? o.left() - r.right() : r.left() - o.right();
-    if (!nearest) {
-      nearest = j;
-      continue;
-    }
-    const QRect& n = rects[*nearest];
-    const int best = right ? n.left() - r.right() : r.left() - n.right();
-    if (distance < best) nearest = j;
+    if (j == i || !SameRows(r, rects[j]) || distance(rects[j]) <= 0) continue;
+    if (!nearest || distance(rects[j]) < distance(rects[*nearest])) nearest = j;
   }
   return nearest;
 }
