@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "platform/desktop_id.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/view.h"
 #include "platform/qt/qt_view.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Lodrin"));
   // The desktop entry's name: a Wayland shell finds the window's launcher and icon by it.
-  QGuiApplication::setDesktopFileName(QStringLiteral("lodrin"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   InstallProgramResources();
   QtDialogView view;
