@@ -1,5 +1,6 @@
 #include "platform/gps/geoclue_client.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dbus/bus_connection.h"
@@ -82,7 +83,12 @@ bool GeoclueClient::SetUp(std::string* why) {
   const char* path = nullptr;
   if (result >= 0) result = sd_bus_message_read(reply.get(), "o", &path);
   if (result < 0) {
-    *why = "GeoClue gave no client (" + Described(error, result) + "); restart geoclue";
+    // GeoClue holds GetClient back until a location agent of the caller's user has
+    // registered (the desktop's or phone shell's); without one the call runs out of time.
+    *why = result == -ETIMEDOUT
+               ? "GeoClue gave no client: no location agent answers for this user; turn on "
+                 "location services in the desktop's or phone's settings"
+               : "GeoClue gave no client (" + Described(error, result) + "); restart geoclue";
     return false;
   }
   path_ = path;
