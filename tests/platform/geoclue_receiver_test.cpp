@@ -182,31 +182,33 @@ TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {
 }
 
 // GPSOpenDevice fails, and one line on standard error says why and what to do.
-TEST(GeoclueOpenTest, MissingOrRefusingGeoclueFailsTheOpenWithOneLine) {
+TEST(GeoclueOpenTest, NoServiceRefusalOrNoAgentFailsTheOpenWithOneLine) {
+  using Answer = GeoclueStandIn::Answer;
   const struct {
     const char* what;
     bool standIn;
-    bool refuse;
+    Answer answer;
     const char* says;
   } cases[] = {
-      {"not on the bus", false, false, "GeoClue is not on the system bus: install it"},
-      {"refused", true, true, "allow Lodrin in the system's location or privacy settings"},
+      {"not on the bus", false, Answer::Allow, "GeoClue is not on the system bus: install it"},
+      {"refused", true, Answer::Refuse,
+       "allow Lodrin in the system's location or privacy settings"},
+      // Waits for the call's bound, two seconds.
+      {"no agent", true, Answer::NoAgent, "no location agent answers for this user"},
   };
   for (const auto& c : cases) {
     PrivateBus bus;
     ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
     ScopedEnv receiver("LODRIN_GPS", "geoclue");
     std::unique_ptr<GeoclueStandIn> standIn;
-    if (c.standIn)
-      standIn = std::make_unique<GeoclueStandIn>(
-          bus.address(), c.refuse ? GeoclueStandIn::Answer::Refuse : GeoclueStandIn::Answer::Allow);
+    if (c.standIn) standIn = std::make_unique<GeoclueStandIn>(bus.address(), c.answer);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr) << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
     EXPECT_EQ(said.rfind("lodrin: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    if (standIn) {
+    if (c.answer == Answer::Refuse) {
       EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.deletes == 1; }))
           << "a refused client is dropped";
     }

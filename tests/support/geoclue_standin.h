@@ -24,8 +24,10 @@
 
 class GeoclueStandIn {
  public:
-  // What Start answers: Refuse as GeoClue does when the user or its configuration says no.
-  enum class Answer { Allow, Refuse };
+  // How GeoClue answers: Refuse fails Start, as GeoClue does when the user or its
+  // configuration says no; NoAgent never answers GetClient, as GeoClue does while no location
+  // agent of the caller's user has registered.
+  enum class Answer { Allow, Refuse, NoAgent };
   // What the program did to the client.
   struct Seen {
     std::string desktopId;
@@ -144,6 +146,7 @@ class GeoclueStandIn {
       ++Self(self).seen_.clients;
     }
     Self(self).changed_.notify_all();
+    if (Self(self).answer_ == Answer::NoAgent) return 1;  // no reply, and none comes
     return sd_bus_reply_method_return(call, "o", kClientPath);
   }
   static int DeleteClient(sd_bus_message* call, void* self, sd_bus_error*) {
