@@ -26,14 +26,17 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 
 // Only the network NMEA source, on our socket; Lodrin a system component, allowed for all.
 // GeoClue answers GetClient only once an agent of the caller's user has registered: its demo
-// agent, which never needs to ask, since Lodrin is allowed.
+// agent, which never needs to ask, since Lodrin is allowed. With Wi-Fi off GeoClue still asks
+// a web service for the address's position: the service's address is a loopback port where
+// nothing listens, so that no such position comes, network or not.
 std::string Configuration(const std::string& socket) {
   return "[agent]\nwhitelist=geoclue-demo-agent\n"
          "[network-nmea]\nenable=true\nnmea-socket=" +
          socket +
          "\n"
          "[3g]\nenable=false\n[cdma]\nenable=false\n[modem-gps]\nenable=false\n"
-         "[wifi]\nenable=false\nsubmit-data=false\n[compass]\nenable=false\n"
+         "[wifi]\nenable=false\nurl=http://127.0.0.1:9/\nsubmit-data=false\n"
+         "[compass]\nenable=false\n"
          "[org.example.lodrin]\nallowed=true\nsystem=true\nusers=\n";
 }
 
