@@ -17,6 +17,7 @@ struct PendingCall {
   bool done = false;
   BusMessageHandle reply;
   std::string error;
+  BusError* errorReply = nullptr;
 };
 
 int OnReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
@@ -25,6 +26,7 @@ int OnReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
   if (const sd_bus_error* error = sd_bus_message_get_error(message)) {
     pending->error = std::string(error->name ? error->name : "error") + ": " +
                      (error->message ? error->message : "");
+    if (pending->errorReply != nullptr) sd_bus_error_copy(pending->errorReply->get(), error);
   } else {
     pending->reply.reset(sd_bus_message_ref(message));
   }
@@ -49,10 +51,12 @@ int MillisecondsUntil(std::uint64_t deadlineUs) {
 }  // namespace
 
 CallOutcome CallUntilStopped(sd_bus* bus, sd_bus_message* call, const Event& stop,
-                             BusMessageHandle* reply, std::string* why) {
+                             BusMessageHandle* reply, std::string* why,
+                             std::chrono::milliseconds timeout, BusError* error) {
   PendingCall pending;
+  pending.errorReply = error;
   sd_bus_slot* rawSlot = nullptr;
-  const std::uint64_t boundUs = static_cast<std::uint64_t>(kBusCallTimeout.count()) * 1000U;
+  const std::uint64_t boundUs = static_cast<std::uint64_t>(timeout.count()) * 1000U;
   // Our own deadline as well: on a connection still in its handshake (as every one is here,
   // fresh from OpenBus) sd-bus was seen to let a call's own timeout pass unnoticed.
   const std::uint64_t deadline = MonotonicMicroseconds() + boundUs;
@@ -72,15 +76,16 @@ CallOutcome CallUntilStopped(sd_bus* bus, sd_bus_message* call, const Event& sto
     if (result > 0) continue;  // more may be queued; the reply may have come
     std::uint64_t busDeadline = UINT64_MAX;
     if (sd_bus_get_timeout(bus, &busDeadline) < 0) busDeadline = UINT64_MAX;
-    const int timeout = MillisecondsUntil(std::min(deadline, busDeadline));
-    if (timeout == 0 && MonotonicMicroseconds() >= deadline) {
-      *why = "no answer within " + std::to_string(kBusCallTimeout.count()) + " ms";
+    const int wait = MillisecondsUntil(std::min(deadline, busDeadline));
+    if (wait == 0 && MonotonicMicroseconds() >= deadline) {
+      *why = "no answer within " + std::to_string(timeout.count()) + " ms";
+      if (error != nullptr) sd_bus_error_set(error->get(), SD_BUS_ERROR_NO_REPLY, why->c_str());
       return CallOutcome::Failed;
     }
     const int events = sd_bus_get_events(bus);
     pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(events < 0 ? 0 : events), 0},
                      {stop.Descriptor(), POLLIN, 0}};
-    if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
+    if (poll(fds, 2, wait) < 0 && errno != EINTR) {
       *why = std::string("poll failed: ") + std::strerror(errno);
       return CallOutcome::Failed;
     }

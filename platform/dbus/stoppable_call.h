@@ -2,15 +2,20 @@
 // desktop service on its way into a run must not hold up the Stop that comes meanwhile.
 #pragma once
 
+#include <chrono>
 #include <string>
 
+#include "platform/dbus/bus_connection.h"
 #include "platform/dbus/bus_handles.h"
 #include "platform/event.h"
 
 enum class CallOutcome { Replied, Failed, Stopped };
 
 // Sends `call` on `bus` and waits on the bus's descriptor and `stop` for the reply, at most
-// kBusCallTimeout. Replied puts the
-// reply in `reply`; Failed says why in `why` (an error reply, the timeout, a broken bus).
+// `timeout`. Replied puts the reply in `reply`; Failed says why in `why` (an error reply, the
+// timeout, a broken bus) and, when `error` is given, puts an error reply there, or NoReply
+// for the timeout, as sd_bus_call would.
 CallOutcome CallUntilStopped(sd_bus* bus, sd_bus_message* call, const Event& stop,
-                             BusMessageHandle* reply, std::string* why);
+                             BusMessageHandle* reply, std::string* why,
+                             std::chrono::milliseconds timeout = kBusCallTimeout,
+                             BusError* error = nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dbus/bus_connection.h"
+#include "platform/dbus/stoppable_call.h"
 #include "platform/desktop_id.h"
 
 namespace {
@@ -14,21 +15,35 @@ constexpr char kClient[] = "org.freedesktop.GeoClue2.Client";
 constexpr char kLocation[] = "org.freedesktop.GeoClue2.Location";
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 
-std::string Described(const BusError& error, int result) {
-  return error.IsSet() ? error.message() : std::strerror(-result);
+// A call on GeoClue, its wait ended early by `stop`. On Failed, `failure` holds GeoClue's
+// own words when it answered with an error, else what went wrong.
+CallOutcome Ask(sd_bus* bus, const BusMessageHandle& call, const Event& stop,
+                std::chrono::milliseconds timeout, BusMessageHandle* reply, BusError& error,
+                std::string* failure) {
+  std::string why;
+  const CallOutcome outcome = CallUntilStopped(bus, call.get(), stop, reply, &why, timeout, &error);
+  if (outcome == CallOutcome::Failed) {
+    *failure = error.IsSet() && error.message()[0] != '\0' ? error.message() : why;
+  }
+  return outcome;
 }
 
-// A call on the client with no arguments, bounded by `timeout`.
+BusMessageHandle NewCall(sd_bus* bus, const char* path, const char* interface, const char* method) {
+  sd_bus_message* raw = nullptr;
+  if (sd_bus_message_new_method_call(bus, &raw, kGeoclueService, path, interface, method) < 0) {
+    return nullptr;
+  }
+  return BusMessageHandle(raw);
+}
+
+// A call on the client with no arguments, bounded by `timeout`; its result, as sd_bus_call's.
 int CallClient(sd_bus* bus, const std::string& path, const char* method,
                std::chrono::milliseconds timeout, BusError& error) {
-  sd_bus_message* raw = nullptr;
-  int result =
-      sd_bus_message_new_method_call(bus, &raw, kGeoclueService, path.c_str(), kClient, method);
-  if (result < 0) return result;
-  const BusMessageHandle call(raw);
+  const BusMessageHandle call = NewCall(bus, path.c_str(), kClient, method);
+  if (!call) return -ENOMEM;
   sd_bus_message* reply = nullptr;
-  result = sd_bus_call(bus, call.get(), static_cast<uint64_t>(timeout.count()) * 1000U, error.get(),
-                       &reply);
+  const int result = sd_bus_call(bus, call.get(), static_cast<uint64_t>(timeout.count()) * 1000U,
+                                 error.get(), &reply);
   sd_bus_message_unref(reply);
   return result;
 }
@@ -56,55 +71,79 @@ int ReadEntry(sd_bus_message* reply, GeoclueLocation& location) {
 
 }  // namespace
 
-std::unique_ptr<GeoclueClient> GeoclueClient::Create(OnLocation onLocation, std::string* why) {
+std::unique_ptr<GeoclueClient> GeoclueClient::Create(OnLocation onLocation, const Event& stop,
+                                                     std::string* why) {
   std::unique_ptr<GeoclueClient> client(new GeoclueClient(std::move(onLocation)));
-  if (!client->SetUp(why)) return nullptr;
-  return client;
-}
-
-bool GeoclueClient::SetUp(std::string* why) {
   std::string reason;
-  bus_ = OpenBus(BusKind::System, &reason);
-  if (!bus_) {
+  client->bus_ = OpenBus(BusKind::System, &reason);
+  if (!client->bus_) {
     *why = "GeoClue cannot be reached, the " + reason + "; start the D-Bus system bus";
-    return false;
+    return nullptr;
   }
-  if (!BusNameAvailable(bus_.get(), kGeoclueService)) {
+  sd_bus* bus = client->bus_.get();
+  if (!BusNameAvailable(bus, kGeoclueService)) {
     *why =
         "GeoClue is not on the system bus: install it (Debian: geoclue-2.0) and start it, or "
         "choose another receiver with LODRIN_GPS";
-    return false;
+    return nullptr;
   }
-  BusError error;
-  sd_bus_message* raw = nullptr;
-  int result = sd_bus_call_method(bus_.get(), kGeoclueService, kManagerPath, kManager, "GetClient",
-                                  error.get(), &raw, "");
-  const BusMessageHandle reply(raw);
-  const char* path = nullptr;
-  if (result >= 0) result = sd_bus_message_read(reply.get(), "o", &path);
-  if (result < 0) {
-    // GeoClue holds GetClient back until a location agent of the caller's user has
-    // registered (the desktop's or phone shell's); without one the call runs out of time.
-    *why = result == -ETIMEDOUT
-               ? "GeoClue gave no client: no location agent answers for this user; turn on "
-                 "location services in the desktop's or phone's settings"
-               : "GeoClue gave no client (" + Described(error, result) + "); restart geoclue";
-    return false;
-  }
-  path_ = path;
-
-  // Watched before Start, so that the first location, which may come at once, is not lost.
+  // Watched once for every client to come: each client's own signals are told apart by path,
+  // and the owner's changes say when GeoClue leaves and comes back.
   sd_bus_slot* slot = nullptr;
-  result = sd_bus_match_signal(bus_.get(), &slot, kGeoclueService, path_.c_str(), kClient,
-                               "LocationUpdated", &GeoclueClient::LocationUpdated, this);
-  locationMatch_.reset(slot);
+  int result = sd_bus_match_signal(bus, &slot, kGeoclueService, nullptr, kClient, "LocationUpdated",
+                                   &GeoclueClient::LocationUpdated, client.get());
+  client->locationMatch_.reset(slot);
   slot = nullptr;
   if (result >= 0) {
     const std::string rule = std::string("type='signal',sender='org.freedesktop.DBus',") +
                              "member='NameOwnerChanged',arg0='" + kGeoclueService + "'";
-    result = sd_bus_add_match(bus_.get(), &slot, rule.c_str(), &GeoclueClient::OwnerChanged, this);
-    ownerMatch_.reset(slot);
+    result = sd_bus_add_match(bus, &slot, rule.c_str(), &GeoclueClient::OwnerChanged, client.get());
+    client->ownerMatch_.reset(slot);
   }
+  if (result < 0) {
+    *why =
+        std::string("GeoClue cannot be watched on the system bus (") + std::strerror(-result) + ")";
+    return nullptr;
+  }
+  if (!client->SetUp(stop, why)) return nullptr;
+  return client;
+}
+
+bool GeoclueClient::Renew(const Event& stop, std::string* why) { return SetUp(stop, why); }
+
+bool GeoclueClient::SetUp(const Event& stop, std::string* why) {
+  serviceGone_ = serviceBack_ = false;
+  path_.clear();
+  const auto fail = [&](std::string line) {
+    StopAndDelete();
+    // No client now; only GeoClue's next owner can give one.
+    serviceGone_ = true;
+    *why = stop.IsSet() ? std::string() : std::move(line);
+    return false;
+  };
+  sd_bus* bus = bus_.get();
+  BusError error;
+  std::string failure;
+  BusMessageHandle reply;
+  const BusMessageHandle getClient = NewCall(bus, kManagerPath, kManager, "GetClient");
+  CallOutcome outcome = getClient
+                            ? Ask(bus, getClient, stop, kBusCallTimeout, &reply, error, &failure)
+                            : CallOutcome::Failed;
+  const char* path = nullptr;
+  if (outcome == CallOutcome::Replied && sd_bus_message_read(reply.get(), "o", &path) < 0) {
+    outcome = CallOutcome::Failed;
+    failure = "its answer is not an object path";
+  }
+  if (outcome != CallOutcome::Replied) {
+    // GeoClue holds GetClient back until a location agent of the caller's user has
+    // registered (the desktop's or phone shell's); without one the call runs out of time.
+    return fail(sd_bus_error_has_name(error.get(), SD_BUS_ERROR_NO_REPLY)
+                    ? "GeoClue gave no client: no location agent answers for this user; turn on "
+                      "location services in the desktop's or phone's settings"
+                    : "GeoClue gave no client (" + failure + "); restart geoclue");
+  }
+  path_ = path;
+
   const struct {
     const char* name;
     const char* type;
@@ -112,30 +151,34 @@ bool GeoclueClient::SetUp(std::string* why) {
   } settings[] = {{"RequestedAccuracyLevel", "u", kExactAccuracyLevel},
                   {"DistanceThreshold", "u", 0},
                   {"TimeThreshold", "u", 0}};
-  if (result >= 0) {
-    result = sd_bus_set_property(bus_.get(), kGeoclueService, path_.c_str(), kClient, "DesktopId",
-                                 error.get(), "s", kDesktopId);
-  }
-  for (const auto& s : settings) {
-    if (result < 0) break;
-    result = sd_bus_set_property(bus_.get(), kGeoclueService, path_.c_str(), kClient, s.name,
-                                 error.get(), s.type, s.number);
-  }
-  if (result < 0) {
-    *why = "GeoClue refused the client's settings (" + Described(error, result) + ")";
-    StopAndDelete();
-    return false;
-  }
-  result = CallClient(bus_.get(), path_, "Start", kPermissionTimeout, error);
-  if (result < 0) {
-    if (sd_bus_error_has_name(error.get(), SD_BUS_ERROR_ACCESS_DENIED)) {
-      *why = "GeoClue refused the location (" + Described(error, result) +
-             "): allow Lodrin in the system's location or privacy settings, then press Start";
-    } else {
-      *why = "GeoClue did not start (" + Described(error, result) + "); restart geoclue";
+  const auto set = [&](const char* name, const char* type, const auto& value) {
+    BusMessageHandle call = NewCall(bus, path_.c_str(), kProperties, "Set");
+    if (!call || sd_bus_message_append(call.get(), "ssv", kClient, name, type, value) < 0) {
+      failure = "the call cannot be made";
+      return CallOutcome::Failed;
     }
-    StopAndDelete();
-    return false;
+    BusMessageHandle ignored;
+    return Ask(bus, call, stop, kBusCallTimeout, &ignored, error, &failure);
+  };
+  outcome = set("DesktopId", "s", kDesktopId);
+  for (const auto& s : settings) {
+    if (outcome != CallOutcome::Replied) break;
+    outcome = set(s.name, s.type, s.number);
+  }
+  if (outcome != CallOutcome::Replied) {
+    return fail("GeoClue refused the client's settings (" + failure + ")");
+  }
+  // The first location may come before Start's reply: the signal is watched already.
+  const BusMessageHandle start = NewCall(bus, path_.c_str(), kClient, "Start");
+  outcome = start ? Ask(bus, start, stop, kPermissionTimeout, &reply, error, &failure)
+                  : CallOutcome::Failed;
+  if (outcome != CallOutcome::Replied) {
+    if (sd_bus_error_has_name(error.get(), SD_BUS_ERROR_ACCESS_DENIED)) {
+      return fail("GeoClue refused the location (" + failure +
+                  "): allow Lodrin in the system's location or privacy settings, then press "
+                  "Start");
+    }
+    return fail("GeoClue did not start (" + failure + "); restart geoclue");
   }
   return true;
 }
@@ -173,10 +216,14 @@ std::optional<GeoclueLocation> GeoclueClient::ReadLocation(const std::string& pa
 }
 
 int GeoclueClient::LocationUpdated(sd_bus_message* message, void* self, sd_bus_error*) {
+  auto& client = *static_cast<GeoclueClient*>(self);
+  const char* path = sd_bus_message_get_path(message);
+  // Only the live client's: not one that GeoClue dropped, nor another program's.
+  if (client.path_.empty() || path == nullptr || client.path_ != path) return 0;
   const char* old = nullptr;
   const char* fresh = nullptr;
   if (sd_bus_message_read(message, "oo", &old, &fresh) >= 0 && fresh != nullptr) {
-    static_cast<GeoclueClient*>(self)->onLocation_(fresh);
+    client.onLocation_(fresh);
   }
   return 0;
 }
@@ -185,9 +232,14 @@ int GeoclueClient::OwnerChanged(sd_bus_message* message, void* self, sd_bus_erro
   const char* name = nullptr;
   const char* old = nullptr;
   const char* owner = nullptr;
-  if (sd_bus_message_read(message, "sss", &name, &old, &owner) >= 0 && owner != nullptr &&
-      owner[0] == '\0') {
-    static_cast<GeoclueClient*>(self)->serviceGone_ = true;
+  if (sd_bus_message_read(message, "sss", &name, &old, &owner) < 0 || old == nullptr ||
+      owner == nullptr) {
+    return 0;
   }
+  auto& client = *static_cast<GeoclueClient*>(self);
+  // A new owner, even one straight after the old, knows nothing of the old one's client.
+  if (old[0] != '\0') client.serviceGone_ = true;
+  if (owner[0] != '\0' && client.serviceGone_) client.serviceBack_ = true;
+  if (owner[0] == '\0') client.serviceBack_ = false;
   return 0;
 }

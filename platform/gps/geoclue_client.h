@@ -1,6 +1,8 @@
 // One client of GeoClue on the system bus: asked for, set up and started; its Location
-// objects read; stopped and dropped. Every call is bounded in time. Not thread-safe: after
-// Create, one thread (the one that reads the client's signals) makes every call.
+// objects read; stopped and dropped; asked for again when GeoClue comes back after leaving
+// the bus. Every call is bounded in time, and the set-up's calls end at once at a stop. Not
+// thread-safe: after Create, one thread (the one that reads the client's signals) makes
+// every call.
 #pragma once
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/dbus/bus_handles.h"
+#include "platform/event.h"
 #include "platform/gps/geoclue_location.h"
 
 inline constexpr char kGeoclueService[] = "org.freedesktop.GeoClue2";
@@ -26,8 +29,9 @@ class GeoclueClient {
 
   // A started client on a connection of its own to the system bus, under the desktop id,
   // with exact accuracy and no thresholds; nullptr when GeoClue is missing or refuses, with
-  // one line in `why` that says why and what to do.
-  static std::unique_ptr<GeoclueClient> Create(OnLocation onLocation, std::string* why);
+  // one line in `why` that says why and what to do, or when `stop` is set meanwhile.
+  static std::unique_ptr<GeoclueClient> Create(OnLocation onLocation, const Event& stop,
+                                               std::string* why);
   // Stops the client and has GeoClue drop it, unless that has been done.
   ~GeoclueClient();
   GeoclueClient(const GeoclueClient&) = delete;
@@ -38,19 +42,25 @@ class GeoclueClient {
   // The properties of a Location object; std::nullopt when they cannot be read.
   std::optional<GeoclueLocation> ReadLocation(const std::string& path);
   // GeoClue has left the bus since the client was made (stopped or crashed): the client is
-  // gone with it.
+  // gone with it. Also after a Renew that failed.
   bool ServiceGone() const { return serviceGone_; }
+  // GeoClue has an owner again since it left: a new client can be asked for.
+  bool ServiceBack() const { return serviceBack_; }
+  // A new client in place of the one gone with GeoClue, asked for and started as by Create;
+  // false with one line in `why` (empty when `stop` was set), and then gone until GeoClue
+  // comes back once more.
+  bool Renew(const Event& stop, std::string* why);
   void StopAndDelete();
 
  private:
   explicit GeoclueClient(OnLocation onLocation) : onLocation_(std::move(onLocation)) {}
-  bool SetUp(std::string* why);
+  bool SetUp(const Event& stop, std::string* why);
   static int LocationUpdated(sd_bus_message* message, void* self, sd_bus_error*);
   static int OwnerChanged(sd_bus_message* message, void* self, sd_bus_error*);
 
   OnLocation onLocation_;
   BusHandle bus_;
   std::string path_;
-  bool serviceGone_ = false;
+  bool serviceGone_ = false, serviceBack_ = false;
   BusSlotHandle locationMatch_, ownerMatch_;
 };

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "platform/kernel.h"
@@ -34,8 +35,8 @@ std::shared_ptr<GeoclueReceiver> GeoclueReceiver::Open(std::string* why,
                                                        std::chrono::milliseconds firstReportWait) {
   std::shared_ptr<GeoclueReceiver> receiver(new GeoclueReceiver(firstReportWait));
   GeoclueReceiver* self = receiver.get();
-  receiver->client_ =
-      GeoclueClient::Create([self](const std::string& path) { self->newLocation_ = path; }, why);
+  receiver->client_ = GeoclueClient::Create(
+      [self](const std::string& path) { self->newLocation_ = path; }, receiver->stop_, why);
   if (!receiver->client_) return nullptr;
   receiver->latest_.SetConnected(true);
   receiver->reader_ = std::thread([self] { self->Run(); });
@@ -64,7 +65,25 @@ void GeoclueReceiver::Run() {
   sd_bus* bus = client_->bus();
   for (;;) {
     const int processed = sd_bus_process(bus, nullptr);
-    if (processed < 0 || client_->ServiceGone()) break;  // the bus or GeoClue went away
+    if (processed < 0) {
+      // The system bus itself went (dbus restarted): nothing comes back on this connection.
+      std::fprintf(stderr,
+                   "lodrin: the system bus connection was lost; no GeoClue positions until "
+                   "Stop and Start\n");
+      break;
+    }
+    if (client_->ServiceGone()) {
+      if (latest_.Current().connected) {
+        latest_.SetConnected(false);  // and so the fix goes with GeoClue
+        newLocation_.reset();
+      }
+      // Its name's next owner is the only wake-up: until then the thread waits on the bus.
+      if (client_->ServiceBack()) {
+        RenewClient();
+        if (stop_.IsSet()) break;
+        continue;
+      }
+    }
     if (newLocation_) {
       // Only the newest of a burst matters: each replaces the one before.
       const std::string path = std::move(*newLocation_);
@@ -82,6 +101,17 @@ void GeoclueReceiver::Run() {
   }
   latest_.SetConnected(false);
   latest_.EndWaits();
+}
+
+// GeoClue came back: a new client, or one line on why not and a wait for its next owner.
+void GeoclueReceiver::RenewClient() {
+  std::string why;
+  if (client_->Renew(stop_, &why)) {
+    latest_.SetConnected(true);
+  } else if (!why.empty()) {
+    std::fprintf(stderr, "lodrin: GeoClue came back, but: %s\n", why.c_str());
+    latest_.CountFailure();
+  }
 }
 
 // Until the bus has something to process (true) or a stop is asked for (false). The only

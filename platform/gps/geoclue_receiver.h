@@ -2,7 +2,8 @@
 // accuracy. Its own thread waits on the bus and a stop event, reads each new Location and
 // keeps it as the latest report; polls copy that. GeoClue tells only of a change, so while
 // the client lives the latest location stands however old it is: standing still keeps the
-// fix. Safe to poll from two threads.
+// fix. When GeoClue leaves the bus the fix goes; when its name has an owner again the thread
+// asks for a new client, as Open did, and fixes come back. Safe to poll from two threads.
 #pragma once
 
 #include <atomic>
@@ -35,13 +36,15 @@ class GeoclueReceiver : public GpsReceiver {
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
   // Ends the first poll's wait, and has the reader stop and drop the client now.
   void Close() override;
-  // The reader's progress, to wait on: `connected` while the client lives.
+  // The reader's progress, to wait on: `connected` while a client lives, `connections` the
+  // clients started, `failures` the new clients GeoClue refused after coming back.
   const LatestReport& Reports() const { return latest_; }
 
  private:
   explicit GeoclueReceiver(std::chrono::milliseconds firstReportWait)
       : firstReportWait_(firstReportWait) {}
   void Run();
+  void RenewClient();
   bool WaitForBus();
 
   const std::chrono::milliseconds firstReportWait_;
