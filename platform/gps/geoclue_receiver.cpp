@@ -75,6 +75,7 @@ void GeoclueReceiver::Run() {
     if (client_->ServiceGone()) {
       if (latest_.Current().connected) {
         latest_.SetConnected(false);  // and so the fix goes with GeoClue
+        latest_.EndWaits();           // nor is a first location coming now
         newLocation_.reset();
       }
       // Its name's next owner is the only wake-up: until then the thread waits on the bus.

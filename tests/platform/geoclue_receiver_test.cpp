@@ -92,6 +92,13 @@ class GeoclueReceiverTest : public ::testing::Test {
         std::chrono::seconds(10)));
   }
 
+  // GeoClue leaves the bus; returns once the receiver has seen it go.
+  void LeaveAndWait(GeoclueReceiver& receiver) {
+    standIn.reset();
+    ASSERT_TRUE(receiver.Reports().WaitFor(
+        [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
+  }
+
   PrivateBus bus;
   ScopedEnv address{"DBUS_SYSTEM_BUS_ADDRESS", bus.address()};
   std::unique_ptr<GeoclueStandIn> standIn = std::make_unique<GeoclueStandIn>(bus.address());
@@ -156,6 +163,100 @@ TEST_F(GeoclueReceiverTest, StandingStillKeepsTheFixUntilGeoclueGoes) {
   const GPS_POSITION p = Poll(*receiver);
   EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN);
   EXPECT_EQ(p.dblLatitude, 45.4642);
+}
+
+// GeoClue restarted (by systemd, for an update): the fix goes with it and comes back with
+// its next owner, from a new client set up as the first was.
+TEST_F(GeoclueReceiverTest, GeoclueComesBackAndFixesResumeFromANewClient) {
+  standIn->Send(At(45.4642, 9.19, 5));
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS);
+  ::testing::internal::CaptureStderr();
+  LeaveAndWait(*receiver);
+  EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_UNKNOWN) << "GeoClue is gone";
+
+  const std::uint64_t before = receiver->Reports().Current().reports;
+  standIn = std::make_unique<GeoclueStandIn>(bus.address());
+  standIn->Send(At(45.47, 9.2, 5));
+  ASSERT_TRUE(receiver->Reports().WaitFor(
+      [&](const LatestReport::Progress& p) {
+        return p.connected && p.connections == 2 && p.reports > before;
+      },
+      std::chrono::seconds(10)));
+  const GPS_POSITION p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(p.dblLatitude, 45.47);
+  const Seen seen = standIn->Current();
+  EXPECT_EQ(seen.desktopId, kDesktopId);
+  EXPECT_EQ(seen.accuracyLevel, 8u);
+  EXPECT_EQ(seen.distanceThreshold, 0u);
+  EXPECT_EQ(seen.timeThreshold, 0u);
+  EXPECT_EQ(seen.clients, 1);
+  EXPECT_EQ(seen.starts, 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a restart that works says nothing";
+
+  receiver->Close();
+  EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.stops == 1 && s.deletes == 1; }))
+      << "Close drops the new client";
+}
+
+// A GeoClue that comes back refusing, or without an agent, gets one line and no more asking
+// until its next owner, which gives the fix back.
+TEST_F(GeoclueReceiverTest, GeoclueBackButRefusingSaysSoOnceAndWaitsForItsNextOwner) {
+  using Answer = GeoclueStandIn::Answer;
+  const struct {
+    Answer answer;
+    const char* says;
+  } cases[] = {
+      {Answer::Refuse, "allow Lodrin in the system's location or privacy settings"},
+      // Waits for the call's bound, two seconds.
+      {Answer::NoAgent, "no location agent answers for this user"},
+  };
+  for (const auto& c : cases) {
+    standIn.reset();  // the one before, which holds the name
+    standIn = std::make_unique<GeoclueStandIn>(bus.address());
+    auto receiver = Open();
+    ASSERT_NE(receiver, nullptr);
+    LeaveAndWait(*receiver);
+    ::testing::internal::CaptureStderr();
+    standIn = std::make_unique<GeoclueStandIn>(bus.address(), c.answer);
+    ASSERT_TRUE(receiver->Reports().WaitFor(
+        [](const LatestReport::Progress& p) { return p.failures == 1; }, std::chrono::seconds(10)))
+        << c.says;
+    EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_UNKNOWN) << c.says;
+    const Seen refusing = standIn->Current();
+
+    LeaveAndWait(*receiver);
+    standIn = std::make_unique<GeoclueStandIn>(bus.address());
+    standIn->Send(At(45.47, 9.2, 5));
+    ASSERT_TRUE(receiver->Reports().WaitFor(
+        [](const LatestReport::Progress& p) { return p.connected && p.reports > 0; },
+        std::chrono::seconds(10)))
+        << c.says;
+    EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS) << c.says;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("lodrin: GeoClue came back", 0), 0u) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(refusing.clients, 1) << "asked once: " << c.says;
+    EXPECT_EQ(receiver->Reports().Current().failures, 1) << c.says;
+  }
+}
+
+// While the shell asks the user about the new client, Close ends the wait at once and drops
+// the client, rather than after Start's long bound.
+TEST_F(GeoclueReceiverTest, CloseWhileANewClientStartsEndsItAtOnce) {
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  LeaveAndWait(*receiver);
+  standIn = std::make_unique<GeoclueStandIn>(bus.address(), GeoclueStandIn::Answer::Ask);
+  ASSERT_TRUE(standIn->WaitFor([](const Seen& s) { return s.starts == 1; }));
+  ::testing::internal::CaptureStderr();
+  receiver->Close();
+  EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.stops == 1 && s.deletes == 1; }));
+  receiver.reset();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a stop is no failure";
 }
 
 TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {

@@ -26,8 +26,9 @@ class GeoclueStandIn {
  public:
   // How GeoClue answers: Refuse fails Start, as GeoClue does when the user or its
   // configuration says no; NoAgent never answers GetClient, as GeoClue does while no location
-  // agent of the caller's user has registered.
-  enum class Answer { Allow, Refuse, NoAgent };
+  // agent of the caller's user has registered; Ask never answers Start, as GeoClue while the
+  // shell asks the user.
+  enum class Answer { Allow, Refuse, NoAgent, Ask };
   // What the program did to the client.
   struct Seen {
     std::string desktopId;
@@ -167,6 +168,7 @@ class GeoclueStandIn {
       return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED,
                               "'org.example.lodrin' disallowed, no agent for UID 1000");
     }
+    if (s.answer_ == Answer::Ask) return 1;  // no reply, and none comes
     s.seen_.active = true;
     if (!s.locations_.empty()) s.Emit(lock);
     return sd_bus_reply_method_return(call, "");
