@@ -259,6 +259,26 @@ TEST_F(GeoclueReceiverTest, CloseWhileANewClientStartsEndsItAtOnce) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a stop is no failure";
 }
 
+// The system bus itself going (D-Bus restarted) is not waited out: the reader says so once
+// and ends, and polls say no fix until the next Start.
+TEST_F(GeoclueReceiverTest, SystemBusGoingEndsTheReaderWithOneLine) {
+  standIn->Send(At(45.4642, 9.19, 5));
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS);
+  ::testing::internal::CaptureStderr();
+  bus.Stop();
+  ASSERT_TRUE(receiver->Reports().WaitFor(
+      [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
+  EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_UNKNOWN);
+  receiver->Close();
+  receiver.reset();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "lodrin: the system bus connection was lost; no GeoClue positions until Stop and "
+            "Start\n");
+}
+
 TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {
   auto receiver = Open();
   ASSERT_NE(receiver, nullptr);

@@ -56,7 +56,7 @@ class PrivateBus {
 
   const std::string& address() const { return address_; }
 
- private:
+  // Ends the daemon now, as a restart of the system's D-Bus does; every connection drops.
   void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -65,6 +65,7 @@ class PrivateBus {
     }
   }
 
+ private:
   TempDir dir_;
   pid_t pid_ = -1;
   std::string address_;
