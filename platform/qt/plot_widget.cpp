@@ -70,11 +70,13 @@ void DrawScaleBar(QPainter& painter, const PlotData& data, const Mapping& m, con
                    QString::fromStdU16String(data.scaleText));
 }
 
+// The start a green disc, the end a red square on top of it: where a walk comes back to
+// its start both show.
 void DrawMarks(QPainter& painter, const std::vector<PlotPoint>& points, const Mapping& m,
                double radius) {
   painter.setPen(QPen(Qt::white, 1.5));
   painter.setBrush(kStart);
-  painter.drawEllipse(m(points.front()), radius, radius);
+  painter.drawEllipse(m(points.front()), radius * 1.6, radius * 1.6);
   painter.setBrush(kEnd);
   const QPointF end = m(points.back());
   painter.drawRect(QRectF(end.x() - radius, end.y() - radius, 2 * radius, 2 * radius));
@@ -140,6 +142,6 @@ void PlotWidget::Paint(QPainter& painter) const {
       QPen(kLine, std::max(1.5, metrics.height() / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(path);
-  if (data_->markEnds) DrawMarks(painter, data_->points, m, std::max(3.0, metrics.height() / 4));
+  if (data_->markEnds) DrawMarks(painter, data_->points, m, std::max(4.0, metrics.height() / 3));
   DrawScaleBar(painter, *data_, m, box, margin);
 }
