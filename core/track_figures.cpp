@@ -68,10 +68,21 @@ void TrackFigureTally::Add(const FixReading& fix) {
   }
   if (fix.altitude) {
     const double a = *fix.altitude;
-    if (haveAltitude_ && a > altitude_) figures_.ascent += a - altitude_;
+    // Once a climb (or a descent) is past the step, it goes on with every higher (lower)
+    // altitude; a turn counts only once it is past the step again.
+    if (!haveAltitude_) {
+      level_ = a;
+    } else if (a >= level_ + kAscentStep || (climbing_ && a > level_)) {
+      figures_.ascent += a - level_;
+      level_ = a;
+      climbing_ = true;
+    } else if (a <= level_ - kAscentStep || (!climbing_ && a < level_ && descended_)) {
+      level_ = a;
+      climbing_ = false;
+      descended_ = true;
+    }
     figures_.lowest = std::min(figures_.lowest.value_or(a), a);
     figures_.highest = std::max(figures_.highest.value_or(a), a);
-    altitude_ = a;
     haveAltitude_ = true;
   }
 }

@@ -9,6 +9,9 @@
 
 #include "tracklog/log_groups.h"
 
+// GPS altitudes wander by a few metres from fix to fix.
+constexpr double kAscentStep = 5;
+
 struct TrackFigures {
   long long fixes = 0;
   // The haversine distances between consecutive positions, summed.
@@ -18,7 +21,9 @@ struct TrackFigures {
   std::optional<long long> seconds;
   // Of the altitude words that are numbers; unknown when none is.
   std::optional<double> lowest, highest;
-  // The rises between consecutive altitudes, summed.
+  // The climbs, summed: a rise counts once it is kAscentStep above the level it started from,
+  // so that a receiver's altitude wandering by a few metres while the walk is flat adds
+  // nothing.
   double ascent = 0;
 
   // Over the duration; unknown without one, or when it is zero.
@@ -56,5 +61,7 @@ class TrackFigureTally {
   bool havePosition_ = false;
   double latitude_ = 0, longitude_ = 0;
   bool haveAltitude_ = false;
-  double altitude_ = 0;
+  double level_ = 0;  // where the next climb is counted from
+  bool climbing_ = false;
+  bool descended_ = false;
 };

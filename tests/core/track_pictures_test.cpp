@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/altitude_profile.h"
 #include "core/track_figures.h"
@@ -126,6 +127,37 @@ TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
     if (c.number) {
       EXPECT_EQ(value, c.value) << c.word;
     }
+  }
+}
+
+// The climbs of a track count once they pass the step; wandering within it adds nothing.
+TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
+  const struct {
+    std::vector<double> altitudes;
+    double ascent;
+  } kCases[] = {
+      {{}, 0},
+      {{100}, 0},
+      {{100, 120}, 20},
+      {{100, 104, 100, 104, 100, 103}, 0},  // a flat walk's wandering
+      {{100, 104, 108}, 8},                 // a slow climb, counted once past the step
+      {{100, 110, 106, 112}, 12},           // a dip within the step: the climb goes on
+      {{100, 110, 104, 108}, 10},           // a descent past the step, then a wander
+      {{100, 110, 100, 110}, 20},           // down and up again: two climbs
+      {{100, 98, 96, 94, 92, 97}, 5},       // a climb from the lowest point
+  };
+  for (const auto& c : kCases) {
+    TrackFigureTally tally;
+    for (double a : c.altitudes) {
+      FixReading fix;
+      fix.date = "01/01/2024";
+      fix.time = "10.00.00";
+      fix.altitude = a;
+      tally.Add(fix);
+    }
+    const TrackFigures f = tally.Figures("01/01/2024", "10.00.00");
+    EXPECT_EQ(f.ascent, c.ascent) << testing::PrintToString(c.altitudes);
+    EXPECT_EQ(f.fixes, static_cast<long long>(c.altitudes.size()));
   }
 }
 

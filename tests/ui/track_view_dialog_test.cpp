@@ -53,8 +53,8 @@ const PageTexts kSquareWalk{u"Track 1, 04/06/2023 13.41.13",
                             u"0:08:07",
                             u"5.9 Km/h",
                             u"100 m",
-                            u"120 m",
-                            u"20 m"};
+                            u"121 m",
+                            u"21 m"};  // the dip to 118 at the top is within the step
 const PageTexts kAcrossMidnight{u"Track 2, 31/12/2023 23.58.00",
                                 u"3",
                                 u"0.222 Km",
@@ -154,7 +154,8 @@ TEST_F(TrackViewDialogTest, SquareWalkIsASquareAtOneScale) {
     EXPECT_FALSE(profile->sameScale);
     ASSERT_EQ(profile->points.size(), 17u);
     EXPECT_NEAR(profile->points.back().x, 0.8, 0.001);
-    EXPECT_EQ(profile->points[5].y, 120);
+    EXPECT_EQ(profile->points[4].y, 120);
+    EXPECT_EQ(profile->points[6].y, 121);
     PressTitleOk(d);
   });
 }
