@@ -1,8 +1,10 @@
 // The track page in the real program, driven by real clicks: Menu, "Export...", a track
 // tapped, "View": the page shows the track's figures and draws its shape and profile, at a
-// phone's start size and at 720 x 1440 (with a screenshot of each); "Next" steps to the other
+// phone's start size and at 720 x 1440 (with a screenshot of each; again at twice the scale,
+// as on a phone's screen); "Next" steps to the other
 // selected track; ok goes back to the export page with its selection kept. A test program of
 // its own: the program's start-up registers its window class once per process.
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QtTest>
@@ -42,7 +44,11 @@ void CheckPlots(DialogPage* page) {
   for (const auto& p : kPlots) {
     auto* plot = ControlOf<PlotWidget>(page, p.id);
     QVERIFY(plot);
-    QCOMPARE(plot->accessibleName(), QString::fromLatin1(p.name));
+    // A screen reader finds it as a picture by what it shows.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(plot);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::Graphic);
+    QCOMPARE(spoken->text(QAccessible::Name), QString::fromLatin1(p.name));
     QTRY_VERIFY(!plot->pixmap().isNull());
     QCOMPARE(plot->pixmap().devicePixelRatio(), ratio);
     QCOMPARE(plot->pixmap().size(), plot->size() * ratio);
@@ -96,8 +102,12 @@ class TrackViewTest : public QObject {
         QTRY_COMPARE(page->size(), size);
         CheckPlots(page);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QVERIFY(window->grab().save(ScreenshotPath(
-            QStringLiteral("track-view-%1x%2").arg(size.width()).arg(size.height()))));
+        const qreal ratio = window->devicePixelRatioF();
+        QVERIFY(window->grab().save(
+            ScreenshotPath(QStringLiteral("track-view-%1x%2%3")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio)))));
       }
       window->resize(360, 480);
       QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);  // "Next"
