@@ -77,7 +77,7 @@ void Step(HWND dialog, TrackViewRequest& request, bool forward) {
 
 INT_PTR TrackViewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* request = DialogState<TrackViewRequest>(dialog, message, lParam);
-  if (request == nullptr || request->tracks.empty()) return 0;
+  if (request == nullptr) return 0;
   switch (message) {
     case WM_INITDIALOG: {
       SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
@@ -85,7 +85,7 @@ INT_PTR TrackViewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SHInitDialog(&init);
       if (request->tracks.size() > 1) CreateMenuBar(request->instance, dialog, IDR_TRACK_VIEW_MENU);
       // A log gone or changed since the list was filled: the user was told; back to the list.
-      if (!ShowTrack(dialog, *request)) EndDialog(dialog, 0);
+      if (request->tracks.empty() || !ShowTrack(dialog, *request)) EndDialog(dialog, 0);
       return 1;
     }
     case WM_COMMAND:
