@@ -39,15 +39,19 @@ struct Mapping {
 };
 
 Mapping MapInto(const Extent& e, const QRectF& area, bool sameScale) {
-  // A single point, or a flat profile, still gets a finite scale.
-  const double spanX = std::max(e.maxX - e.minX, 1e-9);
-  const double spanY = std::max(e.maxY - e.minY, 1e-9);
+  const double spanX = e.maxX - e.minX;
+  const double spanY = e.maxY - e.minY;
   Mapping m;
-  m.scaleX = area.width() / spanX;
-  m.scaleY = area.height() / spanY;
-  if (sameScale) m.scaleX = m.scaleY = std::min(m.scaleX, m.scaleY);
-  if (e.maxY - e.minY <= 0) m.scaleY = sameScale ? m.scaleX : 1;
-  if (e.maxX - e.minX <= 0 && !sameScale) m.scaleX = 1;
+  m.scaleX = spanX > 0 ? area.width() / spanX : 0;
+  m.scaleY = spanY > 0 ? area.height() / spanY : 0;
+  // A direction without extent (a line due east, a flat profile, one point) takes the other
+  // direction's scale, or any.
+  if (sameScale) {
+    m.scaleX = m.scaleY =
+        m.scaleX > 0 && m.scaleY > 0 ? std::min(m.scaleX, m.scaleY) : std::max(m.scaleX, m.scaleY);
+  }
+  if (m.scaleX <= 0) m.scaleX = 1;
+  if (m.scaleY <= 0) m.scaleY = 1;
   // Centred in the area.
   m.originX = area.center().x() - (e.minX + e.maxX) / 2 * m.scaleX;
   m.originY = area.center().y() + (e.minY + e.maxY) / 2 * m.scaleY;
