@@ -1,8 +1,12 @@
-// The program: its resources installed, the Qt view attached to the dialog model, then the
-// program's own start-up.
+// The program: its arguments answered, its resources installed, the Qt view attached to the
+// dialog model, then the program's own start-up.
 #include <QApplication>
 #include <clocale>
+#include <memory>
+#include <optional>
 
+#include "app/command_line.h"
+#include "app/platform_start.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/view.h"
 #include "platform/qt/qt_view.h"
@@ -11,7 +15,13 @@
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // --help and --version need no display, so they are answered before Qt looks for one.
+  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+  std::unique_ptr<QApplication> app;
+  {
+    const PlatformStartGuard guard;
+    app = std::make_unique<QApplication>(argc, argv);
+  }
   // QApplication takes the user's locale; coordinates are printed and scanned, and the log
   // written, with a full stop whatever the locale ("45.5", never "45,5").
   std::setlocale(LC_NUMERIC, "C");

@@ -6,7 +6,7 @@ namespace {
 
 // Only controls with no label beside them and buttons whose text is a sign.
 const ControlName kControlNames[] = {
-    {IDD_MAIN, IDC_INTERVAL, u"Logging interval"},
+    {IDD_MAIN, IDC_INTERVAL, u"Interval"},
     {IDD_MAIN, IDC_TYPE_TARGET, u"Type a target..."},
     {IDD_MAIN, IDC_CLEAR_TARGET, u"Clear the target"},
     {IDD_MAIN, IDC_SET_THIS, u"Set the current position as the target"},
@@ -22,27 +22,28 @@ const ControlName kControlNames[] = {
 };
 
 // The compass's arrow is the direction of travel; the radar's dot the target's direction
-// relative to it, so north on the radar is straight ahead.
+// relative to it, so north on the radar is straight ahead; the empty radar has no target to
+// point at.
 const PictureName kPictureNames[] = {
     {IDI_PROGRAM, u"Lodrin"},
-    {IDB_COMPASS_NONE, u"Compass: no direction"},
-    {IDB_COMPASS_NORTH, u"Compass: north"},
-    {IDB_COMPASS_NORTH_EAST, u"Compass: north-east"},
-    {IDB_COMPASS_EAST, u"Compass: east"},
-    {IDB_COMPASS_SOUTH_EAST, u"Compass: south-east"},
-    {IDB_COMPASS_SOUTH, u"Compass: south"},
-    {IDB_COMPASS_SOUTH_WEST, u"Compass: south-west"},
-    {IDB_COMPASS_WEST, u"Compass: west"},
-    {IDB_COMPASS_NORTH_WEST, u"Compass: north-west"},
-    {IDB_RADAR_NONE, u"Radar: no target direction"},
-    {IDB_RADAR_NORTH, u"Radar: target ahead"},
-    {IDB_RADAR_NORTH_EAST, u"Radar: target ahead right"},
-    {IDB_RADAR_EAST, u"Radar: target right"},
-    {IDB_RADAR_SOUTH_EAST, u"Radar: target behind right"},
-    {IDB_RADAR_SOUTH, u"Radar: target behind"},
-    {IDB_RADAR_SOUTH_WEST, u"Radar: target behind left"},
-    {IDB_RADAR_WEST, u"Radar: target left"},
-    {IDB_RADAR_NORTH_WEST, u"Radar: target ahead left"},
+    {IDB_COMPASS_NONE, u"Course: none"},
+    {IDB_COMPASS_NORTH, u"Course: north"},
+    {IDB_COMPASS_NORTH_EAST, u"Course: north-east"},
+    {IDB_COMPASS_EAST, u"Course: east"},
+    {IDB_COMPASS_SOUTH_EAST, u"Course: south-east"},
+    {IDB_COMPASS_SOUTH, u"Course: south"},
+    {IDB_COMPASS_SOUTH_WEST, u"Course: south-west"},
+    {IDB_COMPASS_WEST, u"Course: west"},
+    {IDB_COMPASS_NORTH_WEST, u"Course: north-west"},
+    {IDB_RADAR_NONE, u"No target"},
+    {IDB_RADAR_NORTH, u"Target: ahead"},
+    {IDB_RADAR_NORTH_EAST, u"Target: ahead right"},
+    {IDB_RADAR_EAST, u"Target: right"},
+    {IDB_RADAR_SOUTH_EAST, u"Target: behind right"},
+    {IDB_RADAR_SOUTH, u"Target: behind"},
+    {IDB_RADAR_SOUTH_WEST, u"Target: behind left"},
+    {IDB_RADAR_WEST, u"Target: left"},
+    {IDB_RADAR_NORTH_WEST, u"Target: ahead left"},
 };
 
 }  // namespace

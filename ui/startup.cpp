@@ -37,7 +37,13 @@ int LodrinMain(HINSTANCE instance) {
   SHInitExtraControls();
 
   if (HWND running = FindWindowW(kClassName, nullptr)) {
-    SetForegroundWindow(running);
+    // The second copy shows nothing, so the terminal that started it is told what happened.
+    if (SetForegroundWindow(running)) {
+      std::fputs("Lodrin is already running; its window was raised\n", stderr);
+    } else {
+      std::fputs("Lodrin is already running, but did not answer the request to raise its window\n",
+                 stderr);
+    }
     return 0;
   }
   state.appInstance = instance;

@@ -1,5 +1,7 @@
 #include "platform/qt/accessible_names.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 
 #include <algorithm>
@@ -93,12 +95,10 @@ void NameControls(int templateId, const std::vector<WindowState>& controls,
         if (label >= 0) static_cast<QLabel*>(widgets[label])->setBuddy(widget);
         // A label beside the field says what it holds; the resources' name stands in where
         // there is none.
-        SetName(widget, label >= 0 ? QString::fromStdU16String(controls[label].text) : given);
-        // Qt on Linux names a combo box by its value and its label by a relation to the
-        // buddy; with no label, the description says what the value is.
-        if (c.kind == ControlKind::ComboBox && label < 0 &&
-            widget->accessibleDescription() != given)
-          widget->setAccessibleDescription(given);
+        const QString name = label >= 0 ? QString::fromStdU16String(controls[label].text) : given;
+        SetName(widget, name);
+        // A drop-down's open list is the same list to the listener.
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) SetName(combo->view(), name);
         break;
       }
       case ControlKind::Picture:

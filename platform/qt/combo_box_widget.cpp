@@ -3,8 +3,19 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+
+#include "platform/qt/combo_box_accessible.h"
+
+ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
+  // Before anything asks for the box's accessible interface, which is then kept.
+  InstallComboBoxAccessible();
+  // The popup's own delegate sizes rows by the text alone; this one follows the style
+  // sheet's row height.
+  setItemDelegate(new QStyledItemDelegate(this));
+}
 
 void ComboBoxWidget::paintEvent(QPaintEvent* event) {
   QComboBox::paintEvent(event);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/dialog/user_actions.h"
+#include "platform/qt/check_box_widget.h"
 #include "platform/qt/combo_box_widget.h"
 #include "platform/qt/list_box_widget.h"
 #include "platform/qt/picture_label.h"
@@ -43,7 +44,7 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
       return button;
     }
     case ControlKind::CheckBox: {
-      auto* box = new QCheckBox(parent);
+      auto* box = new CheckBoxWidget(parent);
       // toggled, not clicked: a screen reader's toggle action changes the box without a click.
       // The model's own changes are made with the signals blocked.
       QObject::connect(box, &QCheckBox::toggled, box, [dialog, id] { ClickButton(dialog, id); });

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dialog/shell.h"
 #include "platform/dialog/user_actions.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/page_layout.h"
 #include "platform/qt/soft_key_bar.h"
+#include "platform/qt/tap_targets.h"
 #include "platform/qt/title_bar.h"
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 // to this share of it; below that a text is cut rather than the page made unreadable.
 constexpr double kSmallestFontShare = 0.6;
 constexpr int kSmallestFontPixels = 8;
+// Buttons that grow into the room between them leave this many dialog units apart.
+constexpr double kTapGapUnits = 4;
 
 // What the layout reads of a control: a list's rows (there may be a hundred thousand) are
 // left out.
@@ -151,7 +155,7 @@ int DialogPage::FittedFontPixels(const std::vector<QRect>& rects, int nominal, i
   QFont font = QApplication::font();
   for (int pixels = nominal; pixels > smallest; --pixels) {
     font.setPixelSize(pixels);
-    const StyleMetrics metrics = MetricsFor(pixels, barFont);
+    const StyleMetrics metrics = MetricsFor(pixels, barFont, TapPixels(height()));
     bool fits = true;
     for (std::size_t i = 0; i < controls_.size() && fits; ++i) {
       fits = NeededWidth(controls_[i].state, font, metrics) <= rects[i].width();
@@ -167,6 +171,7 @@ void DialogPage::Relayout() {
   for (const Control& c : controls_) states.push_back(GeometryOf(c.state));
   const int bottom = ContentBottom(states);
   const int bars = 1 + (softKeys_->isVisibleTo(this) ? 1 : 0);
+  const int tap = TapPixels(height());
   // The bars follow the scale and the scale follows the room the bars leave: the width
   // decides first, then the height that is left.
   PageScale scale = FitPage(QSize(width(), QWIDGETSIZE_MAX), dialogWidth_, bottom);
@@ -174,22 +179,27 @@ void DialogPage::Relayout() {
   int barHeight = 0;
   for (int pass = 0; pass < 2; ++pass) {
     barFont = NominalFontPixels(scale);
-    barHeight = MetricsFor(barFont, barFont).bar;
+    barHeight = MetricsFor(barFont, barFont, tap).bar;
     const QSize area(width(), std::max(1, height() - bars * barHeight));
     scale = FitPage(area, dialogWidth_, bottom);
   }
+  const int contentHeight = std::max(1, height() - bars * barHeight);
+  // The font follows the scale across; the rows take the height a tall window has.
+  const PageScale stretched = StretchDown(scale, states, contentHeight, tap);
   std::vector<QRect> rects;
-  for (const WindowState& s : states) rects.push_back(ControlRect(s, scale));
+  for (const WindowState& s : states) rects.push_back(ControlRect(s, stretched));
+  const TapSizes taps{tap, TapWidthPixels(size()),
+                      static_cast<int>(std::lround(kTapGapUnits * scale.unitX))};
+  FitTapTargets(states, rects, taps, contentHeight);
   const int pixels = FittedFontPixels(rects, NominalFontPixels(scale), barFont);
-  const StyleMetrics metrics = MetricsFor(pixels, barFont);
+  const StyleMetrics metrics = MetricsFor(pixels, barFont, tap);
   if (metrics != metrics_) {
     metrics_ = metrics;
     setStyleSheet(PageStyleSheet(metrics_, QApplication::font().family()));
     emit metricsChanged();
   }
   FitListBoxes(states, rects, metrics_.row);
-  const int contentHeight = std::max(1, height() - bars * metrics_.bar);
-  GrowListBoxes(states, rects, metrics_.row, scale, contentHeight);
+  GrowListBoxes(states, rects, metrics_.row, stretched, contentHeight);
   const int barsMargin = metrics_.padding * 2;
   title_->SetSizes(metrics_.bar, barsMargin);
   softKeys_->SetSizes(metrics_.bar, barsMargin);

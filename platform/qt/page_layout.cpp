@@ -15,6 +15,13 @@ constexpr short kClosedComboHeight = 12;
 // Room left under the lowest control, in dialog units.
 constexpr int kBottomMargin = 4;
 
+// The height of the templates' buttons, fields and closed drop-downs.
+constexpr int kTapUnits = 12;
+// A window this many taps high: 720 px gives 48 px, 480 px (the start size) 32 px.
+constexpr int kTapsPerWindow = 15;
+// A page without lists fills a tall window, but its rows stay rows: at most this stretched.
+constexpr double kLargestStretch = 1.8;
+
 constexpr int kListFrame = 4;  // the focus frame, both sides
 constexpr int kListGap = 3;    // between a list and the control under it
 
@@ -56,6 +63,27 @@ PageScale FitPage(QSize area, int width, int bottom) {
   scale.unitY = scale.unitX * kUnitAspect;
   scale.left = static_cast<int>(std::lround((area.width() - width * scale.unitX) / 2));
   return scale;
+}
+
+int TapPixels(int windowHeight) { return std::max(0, windowHeight / kTapsPerWindow); }
+
+int TapWidthPixels(QSize window) {
+  return window.height() * 2 >= window.width() * 3 ? TapPixels(window.height()) : 0;
+}
+
+PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,
+                      int contentHeight, int tap) {
+  const int bottom = ContentBottom(controls);
+  if (bottom <= 0 || scale.unitY <= 0 || contentHeight <= 0) return scale;
+  const bool lists = std::any_of(controls.begin(), controls.end(), [](const WindowState& c) {
+    return c.kind == ControlKind::ListBox;
+  });
+  const double fill = contentHeight / (bottom * scale.unitY);
+  const double touch = tap / (kTapUnits * scale.unitY);
+  const double limit = lists ? touch : std::max(touch, kLargestStretch);
+  PageScale stretched = scale;
+  stretched.unitY = scale.unitY * std::max(1.0, std::min(fill, limit));
+  return stretched;
 }
 
 QRect ControlRect(const WindowState& control, const PageScale& scale) {

@@ -1,5 +1,6 @@
 // Where a template's controls go on a page: dialog units scaled to the page's width (or to
-// its height, when the width would make the dialog too tall), and the page font's size.
+// its height, when the width would make the dialog too tall), stretched down into the room
+// that a tall window has, and the page font's size.
 #pragma once
 
 #include <QRect>
@@ -20,6 +21,20 @@ int ContentBottom(std::span<const WindowState> controls);
 // The scale at which a dialog `width` dialog units wide, whose controls reach down to
 // `bottom`, fills the area's width and still fits its height.
 PageScale FitPage(QSize area, int width, int bottom);
+// The least height of a control one taps in a window `windowHeight` pixels high: a thumb's
+// (44 px and more) in a phone's portrait window, and growing with the window, so that a tall
+// page is not a stylus's page with empty room under it.
+int TapPixels(int windowHeight);
+// The least width of a control one taps: the tap height in a phone's portrait window (3:2
+// and taller), 0 in others. The start size (4:3) keeps the templates' widths, as the
+// handheld had them: there a target grows only into free room.
+int TapWidthPixels(QSize window);
+// The scale with its dialog units down stretched into a content area `contentHeight` high:
+// a page without lists fills it (up to 1.8 times its height, or what taps need); a page with
+// lists stretches only as far as its controls need for `tap` and leaves the rest to the
+// lists' rows. Never less than the scale given, never taller than the area.
+PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,
+                      int contentHeight, int tap);
 // The control's box in pixels. A combo box's template height includes its dropped list: the
 // closed box is as tall as a button.
 QRect ControlRect(const WindowState& control, const PageScale& scale);

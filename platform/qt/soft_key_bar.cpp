@@ -4,12 +4,15 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "platform/qt/soft_key_accessible.h"
+
 SoftKeyBar::SoftKeyBar(QWidget* parent)
-    : QWidget(parent),
-      left_(new QPushButton(this)),
-      right_(new QPushButton(this)),
-      leftMenu_(new QMenu(this)),
-      rightMenu_(new QMenu(this)) {
+    : QWidget(parent), left_(new QPushButton(this)), right_(new QPushButton(this)) {
+  // Before anything asks for the keys' accessible interfaces, which are then kept.
+  InstallSoftKeyAccessible();
+  // Each menu is its key's child, so that a screen reader finds it below the key.
+  leftMenu_ = new QMenu(left_);
+  rightMenu_ = new QMenu(right_);
   setAttribute(Qt::WA_StyledBackground);
   setObjectName(QStringLiteral("softkey-bar"));
   left_->setObjectName(QStringLiteral("softkey-left"));
@@ -23,6 +26,10 @@ SoftKeyBar::SoftKeyBar(QWidget* parent)
   for (QPushButton* key : {left_, right_}) {
     key->setFocusPolicy(Qt::NoFocus);
     key->hide();
+  }
+  for (QMenu* menu : {leftMenu_, rightMenu_}) {
+    // A screen reader triggers an item without the click that would close the menu.
+    connect(menu, &QMenu::triggered, menu, &QMenu::hide);
   }
   connect(left_, &QPushButton::clicked, this, [this] { Pressed(left_, leftMenu_, leftCommand_); });
   connect(right_, &QPushButton::clicked, this,
@@ -42,6 +49,9 @@ void SoftKeyBar::SetKey(QPushButton* key, QMenu* menu, const MenuEntry* entry) {
   key->setVisible(entry != nullptr);
   if (!entry) return;
   key->setText(QString::fromStdU16String(entry->text));
+  // The open menu is named by its key, as a reader would announce "Menu, popup menu".
+  menu->setTitle(key->text());
+  menu->setAccessibleName(key->text());
   // A key that opens a menu says so; its text is its name.
   key->setAccessibleDescription(entry->popup.empty() ? QString() : QStringLiteral("Opens a menu"));
   // The handheld's soft keys are keys of the device; F1 and F2 stand in for them. Set after

@@ -48,6 +48,7 @@ QComboBox QAbstractItemView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf;
   selection-background-color: #2f6aa8; selection-color: #ffffff; outline: none;
 }
+QComboBox QAbstractItemView::item { height: @Hpx; padding: 0px @Ppx; }
 QListView {
   background: #ffffff; color: #1f2a36; border: 1px solid #a7b3bf; border-radius: @Rpx;
   outline: none;
@@ -79,13 +80,13 @@ QLabel#message-box-caption {
 }
 QScrollArea#message-box-scroll, QWidget#message-box-body { background: #ffffff; border: none; }
 QMenu { background: #ffffff; color: #1f2a36; border: 1px solid #8fa8c1; padding: 2px 0px; }
-QMenu::item { padding: @Mpx @Wpx; }
+QMenu::item { padding: @Mpx @Wpx; min-height: @Tpx; }
 QMenu::item:selected { background: #2f6aa8; color: #ffffff; }
 )";
 
 }  // namespace
 
-StyleMetrics MetricsFor(int fontPixels, int barFontPixels) {
+StyleMetrics MetricsFor(int fontPixels, int barFontPixels, int tapPixels) {
   StyleMetrics m;
   m.font = fontPixels;
   m.padding = std::max(3, fontPixels * 3 / 10);
@@ -94,11 +95,15 @@ StyleMetrics MetricsFor(int fontPixels, int barFontPixels) {
   m.spacing = std::max(4, fontPixels * 4 / 10);
   m.arrow = std::max(14, fontPixels * 3 / 2);
   // Rows are touch targets: a fingertip's height at least, more as the layout grows.
-  m.row = std::max(kTouchPixels, fontPixels * 12 / 5);
+  m.row = std::max({kTouchPixels, fontPixels * 12 / 5, tapPixels});
   // Wide enough to drag with a finger, where a list's rows are many.
   m.scrollBar = std::max(14, fontPixels);
+  m.tap = tapPixels;
   m.barFont = barFontPixels;
-  m.bar = std::max(32, barFontPixels * 5 / 2);
+  // The bars' keys are the bar less its margins (twice the padding, which is the bar
+  // font's at most): they are tap targets too.
+  const int barPadding = std::max(3, barFontPixels * 3 / 10);
+  m.bar = std::max({32, barFontPixels * 5 / 2, tapPixels + 2 * barPadding});
   return m;
 }
 
@@ -115,7 +120,7 @@ QString PageStyleSheet(const StyleMetrics& m, const QString& family) {
       {"@R", m.radius},    {"@P", m.padding}, {"@Q", m.padding - 1}, {"@S", m.spacing},
       {"@I", m.indicator}, {"@A", m.arrow},   {"@M", m.font / 3},    {"@W", m.font},
       {"@F", m.font},      {"@B", m.barFont}, {"@H", m.row},         {"@D", m.padding * 2},
-      {"@U", m.scrollBar},
+      {"@U", m.scrollBar}, {"@T", m.tap},
   };
   for (const auto& s : sizes) sheet.replace(QLatin1String(s.key), QString::number(s.value));
   return sheet;

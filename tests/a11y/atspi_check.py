@@ -1,7 +1,11 @@
 #!/usr/bin/python3
-"""The program on a real X server, as a screen reader sees it over AT-SPI: the "Start" push
-button and the "Log" check box are found by role and name and worked by their actions, and
-the latitude field is named by its label.
+"""The program on a real X server, as a screen reader meets it over AT-SPI.
+
+The main, export and save pages are walked: every control shown has a role and a name, and the
+fields, drop-downs, lists and pictures have the names they should. "Start" is found by its name
+and pressed by a real click at the place it reports; the compass's name then follows the
+simulated walk, and the reader is told of each change. The soft-key menu's popup appears in the
+tree with its items named, and an item picked by its action opens the export page.
 
 Usage: atspi_check.py LODRIN_EXECUTABLE. Exits 77 (skipped) when Xvfb, a session bus, the
 accessibility bus or the Atspi bindings are missing or do not start.
@@ -28,18 +32,6 @@ class Failure(Exception):
 
 def fail(why):
     raise Failure(why)
-
-
-def wait_for(what, probe, deadline=DEADLINE):
-    """Asks probe until it answers; the tree lives in another process, so it is asked again."""
-    end = time.monotonic() + deadline
-    while True:
-        found = probe()
-        if found:
-            return found
-        if time.monotonic() > end:
-            fail(f"no {what} within {deadline:.0f} s")
-        time.sleep(0.1)
 
 
 def start_xvfb(procs):
@@ -69,6 +61,221 @@ def start_session_bus(procs):
     return address
 
 
+class Reader:
+    """What a screen reader does: finds the program's parts by role and name, reads them,
+    presses them, and hears the events the program sends."""
+
+    def __init__(self, Atspi, GLib):
+        self.Atspi = Atspi
+        self.GLib = GLib
+        self.R = Atspi.Role
+        self.names_heard = []  # (role, new name) of each accessible-name change
+        self.listener = Atspi.EventListener.new(self._heard)
+        self.listener.register("object:property-change:accessible-name")
+
+    def _heard(self, event):
+        try:
+            # The event's source carries the name it announces.
+            self.names_heard.append((event.source.get_role(), event.source.get_name() or ""))
+        except self.GLib.Error:
+            pass  # a part that went away before it was asked
+
+    def pump(self):
+        """Lets the events that came in be delivered."""
+        context = self.GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def wait_for(self, what, probe, deadline=DEADLINE):
+        """Asks probe until it answers; the tree lives in another process, so it is asked again
+        (a tenth of a second apart: the reader has no event for most of what it waits for)."""
+        end = time.monotonic() + deadline
+        while True:
+            self.pump()
+            found = probe()
+            if found:
+                return found
+            if time.monotonic() > end:
+                fail(f"no {what} within {deadline:.0f} s")
+            time.sleep(0.1)
+
+    def app(self):
+        desktop = self.Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            child = desktop.get_child_at_index(i)
+            if child and (child.get_name() or "").lower() == "lodrin":
+                # Read afresh each time: states and names change under the cached tree.
+                child.clear_cache()
+                return child
+        return None
+
+    def nodes(self, root=None, depth=0, shown_only=False):
+        """Every part below root (the program when None), depth first; with shown_only, not
+        below a part that is not shown (a closed drop-down's rows, a page under another)."""
+        root = root if root is not None else self.app()
+        if root is None or depth > 30:
+            return
+        try:
+            if shown_only and not self.has(root, self.Atspi.StateType.SHOWING):
+                return
+            yield root
+            for i in range(root.get_child_count()):
+                child = root.get_child_at_index(i)
+                if child is not None:
+                    yield from self.nodes(child, depth + 1, shown_only)
+        except self.GLib.Error:
+            return  # a part that went away while it was looked at
+
+    def find(self, role, name, root=None, showing=True):
+        """The first part with that role and name (or a name that name accepts), shown unless
+        showing is False."""
+        for node in self.nodes(root):
+            try:
+                said = node.get_name() or ""
+                if node.get_role() != role or not (name(said) if callable(name) else said == name):
+                    continue
+                if showing and not self.has(node, self.Atspi.StateType.SHOWING):
+                    continue
+                return node
+            except self.GLib.Error:
+                continue
+        return None
+
+    def has(self, node, state):
+        return node.get_state_set().contains(state)
+
+    def click(self, node):
+        """A real click of the first button at the middle of the place the part reports."""
+        box = node.get_extents(self.Atspi.CoordType.SCREEN)
+        if box.width <= 0 or box.height <= 0:
+            fail(f'"{node.get_name()}" reports no place: {box.width} x {box.height}')
+        x, y = box.x + box.width // 2, box.y + box.height // 2
+        self.Atspi.generate_mouse_event(x, y, "b1c")
+        return x, y
+
+    def dump(self):
+        def depth_of(node):
+            d, parent = 0, node.get_parent()
+            while parent is not None and parent.get_role() != self.R.DESKTOP_FRAME:
+                d, parent = d + 1, parent.get_parent()
+            return d
+
+        for node in self.nodes():
+            try:
+                shown = "" if self.has(node, self.Atspi.StateType.SHOWING) else " (hidden)"
+                print("  " * depth_of(node) + f"{node.get_role_name()} {node.get_name()!r}{shown}")
+            except self.GLib.Error:
+                pass
+
+
+# The roles of the parts a reader stops at; frames, panels and fillers only hold them.
+def control_roles(R):
+    return {R.PUSH_BUTTON, R.CHECK_BOX, R.TEXT, R.ENTRY, R.COMBO_BOX, R.IMAGE, R.ICON, R.LIST,
+            R.LIST_ITEM, R.LABEL, R.STATIC, R.MENU, R.POPUP_MENU, R.MENU_ITEM, R.ALERT,
+            R.SCROLL_BAR}
+
+
+def check_all_named(reader, page):
+    """Every shown control of the page has a role and a name; an empty static text, which
+    shows nothing, says nothing too. Returns how many were looked at."""
+    Atspi, R = reader.Atspi, reader.R
+    roles = control_roles(R)
+    looked_at = 0
+    for node in reader.nodes(shown_only=True):
+        try:
+            role = node.get_role()
+            if role in (R.INVALID, R.UNKNOWN):
+                fail(f"{page}: a part without a role ({node.get_role_name()!r})")
+            if role not in roles or role == R.SCROLL_BAR:
+                continue
+            name = node.get_name() or ""
+            if role in (R.LABEL, R.STATIC) and not name:
+                if Atspi.Text.get_character_count(node) == 0:
+                    continue
+            if not name.strip():
+                fail(f"{page}: a {node.get_role_name()} without a name")
+            looked_at += 1
+        except reader.GLib.Error:
+            continue
+    print(f"{page}: {looked_at} controls, each with a role and a name")
+
+
+def check_names(reader, page, expected):
+    """The parts of the page that a reader finds by role and name."""
+    for role, name in expected:
+        reader.wait_for(f'{page}: {role.value_nick} "{name}"', lambda: reader.find(role, name))
+    print(f"{page}: " + ", ".join(f'"{name}"' for _, name in expected))
+
+
+def walk(reader):
+    Atspi, R = reader.Atspi, reader.R
+    start = reader.wait_for('"Start" push button', lambda: reader.find(R.PUSH_BUTTON, "Start"))
+    check_names(reader, "main page", [
+        (R.TEXT, "Latitude [Deg]"), (R.TEXT, "Longitude [Deg]"), (R.TEXT, "Altitude [m]"),
+        (R.TEXT, "Speed [Km/h]"), (R.TEXT, "Target"), (R.COMBO_BOX, "Interval"),
+        (R.CHECK_BOX, "Log"), (R.PUSH_BUTTON, "Set the current position as the target"),
+        (R.PUSH_BUTTON, "Type a target..."),
+        (R.PUSH_BUTTON, "Clear the target"), (R.IMAGE, "Course: none"), (R.IMAGE, "No target"),
+        (R.PUSH_BUTTON, "Quit"), (R.PUSH_BUTTON, "Menu")])
+    check_all_named(reader, "main page")
+
+    # Log is ticked before the run, by the reader's own action: a run keeps it as it was.
+    log = reader.find(R.CHECK_BOX, "Log")
+    log.do_action(0)
+    reader.wait_for("Log ticked", lambda: reader.has(log, Atspi.StateType.CHECKED))
+    print('"Log" ticked by its action')
+
+    # Start by a real click where it says it is, as a finger finds it from what is read out.
+    x, y = reader.click(start)
+    stop = reader.find(R.PUSH_BUTTON, "Stop")
+    reader.wait_for("Stop enabled by a click on Start",
+                    lambda: reader.has(stop, Atspi.StateType.SENSITIVE))
+    print(f'"Start" clicked at {x}, {y}: "Stop" is enabled')
+
+    # The simulated walk moves: the compass's name follows its picture, and the reader hears it.
+    turned = lambda said: said.startswith("Course: ") and said != "Course: none"
+    compass = reader.wait_for("compass showing a course", lambda: reader.find(R.IMAGE, turned))
+    heard = reader.wait_for("the compass's new name announced", lambda: [
+        name for role, name in reader.names_heard if role == R.IMAGE and turned(name)])
+    print(f'compass: "{compass.get_name()}", heard "{heard[0]}"')
+    stop.do_action(0)
+    reader.wait_for("the compass back to no course after Stop",
+                    lambda: reader.find(R.IMAGE, "Course: none"))
+
+    # The soft-key menu, opened by a real click on its key: its popup is reached walking down
+    # the tree while it is open, and its items are named by their texts.
+    reader.click(reader.find(R.PUSH_BUTTON, "Menu"))
+    popup = reader.wait_for("the soft-key menu's popup", lambda: reader.find(R.POPUP_MENU, "Menu"))
+    items = []
+    for name in ("Export...", "About..."):
+        items.append(reader.wait_for(f'menu item "{name}"',
+                                     lambda: reader.find(R.MENU_ITEM, name, root=popup)))
+    print(f'soft-key menu: {popup.get_role_name()} "{popup.get_name()}" with ' +
+          ", ".join(f'"{item.get_name()}"' for item in items))
+    check_all_named(reader, "main page with its menu open")
+    items[0].do_action(0)
+
+    reader.wait_for("the export page", lambda: reader.find(R.LIST, "Paths"))
+    reader.wait_for("the menu closed by its item",
+                    lambda: not reader.find(R.POPUP_MENU, "Menu", showing=False))
+    check_names(reader, "export page", [
+        (R.COMBO_BOX, "Color"), (R.LIST, "Paths"), (R.COMBO_BOX, "Format"),
+        (R.PUSH_BUTTON, "Export as ..."), (R.PUSH_BUTTON, "Remove"), (R.PUSH_BUTTON, "Exit"),
+        (R.PUSH_BUTTON, "Select All"), (R.PUSH_BUTTON, "Unselect All")])
+    check_all_named(reader, "export page")
+
+    reader.find(R.PUSH_BUTTON, "Export as ...").do_action(0)
+    reader.wait_for("the save page", lambda: reader.find(R.LIST, "Folders"))
+    check_names(reader, "save page", [
+        (R.TEXT, "Filename:"), (R.LIST, "Folders"), (R.TEXT, "Folder"),
+        (R.PUSH_BUTTON, "OK"), (R.PUSH_BUTTON, "Cancel")])
+    check_all_named(reader, "save page")
+    reader.find(R.PUSH_BUTTON, "Cancel").do_action(0)
+    reader.wait_for("the export page again", lambda: reader.find(R.PUSH_BUTTON, "Exit"))
+    reader.find(R.PUSH_BUTTON, "Exit").do_action(0)
+    reader.wait_for("the main page again", lambda: reader.find(R.PUSH_BUTTON, "Start"))
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: atspi_check.py LODRIN_EXECUTABLE")
@@ -76,7 +283,7 @@ def main():
     if not os.access(launcher, os.X_OK):
         skip("no at-spi-bus-launcher (at-spi2-core)")
     procs = []
-    app_tree = None
+    reader = None
     scratch = tempfile.mkdtemp(prefix="lodrin-atspi-")
     try:
         os.environ["DISPLAY"] = start_xvfb(procs)
@@ -88,11 +295,12 @@ def main():
         try:
             import gi
             gi.require_version("Atspi", "2.0")
-            from gi.repository import Atspi
+            from gi.repository import Atspi, GLib
         except (ImportError, ValueError) as e:
             skip(f"no Atspi bindings ({e}): install gir1.2-atspi-2.0")
         if Atspi.init() not in (0, 1):
             skip("Atspi does not start")
+        reader = Reader(Atspi, GLib)
 
         # A copy of its own, so that the track log it keeps beside itself is the scratch one.
         program = os.path.join(scratch, "lodrin")
@@ -102,72 +310,13 @@ def main():
         output = open(os.path.join(scratch, "lodrin.log"), "w")
         procs.append(subprocess.Popen([program], env=env, cwd=scratch, stdout=output,
                                       stderr=subprocess.STDOUT))
-
-        def app():
-            desktop = Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                child = desktop.get_child_at_index(i)
-                if child and (child.get_name() or "").lower() == "lodrin":
-                    # Read afresh each time: states and names change under the cached tree.
-                    child.clear_cache()
-                    return child
-            return None
-
-        def find(root, role, name):
-            """The first below root with that role and name (or a name that name accepts)."""
-            if root is None:
-                return None
-            try:
-                said = root.get_name() or ""
-                if root.get_role() == role and (name(said) if callable(name) else said == name):
-                    return root
-                for i in range(root.get_child_count()):
-                    found = find(root.get_child_at_index(i), role, name)
-                    if found:
-                        return found
-            except gi.repository.GLib.Error:
-                return None  # a part that went away while it was looked at
-            return None
-
-        def has(node, state):
-            return node.get_state_set().contains(state)
-
-        def dump(node=None, depth=0):
-            node = node if node is not None else app()
-            if node is None or depth > 12:
-                return
-            try:
-                print("  " * depth + f"{node.get_role_name()} {node.get_name()!r}")
-                for i in range(node.get_child_count()):
-                    dump(node.get_child_at_index(i), depth + 1)
-            except gi.repository.GLib.Error:
-                pass
-
-        app_tree = dump
-        R = Atspi.Role
-        start = wait_for('"Start" push button', lambda: find(app(), R.PUSH_BUTTON, "Start"))
-        latitude = wait_for('"Latitude [Deg]" field', lambda: find(app(), R.TEXT, "Latitude [Deg]"))
-        print(f'found "{start.get_name()}" ({start.get_role_name()}), '
-              f'"{latitude.get_name()}" ({latitude.get_role_name()})')
-        # Log is ticked before the run: a run keeps it as it was.
-        log = wait_for('"Log" check box', lambda: find(app(), R.CHECK_BOX, "Log"))
-        log.do_action(0)
-        wait_for("Log ticked", lambda: has(log, Atspi.StateType.CHECKED))
-        print('"Log" ticked')
-        start.do_action(0)
-        stop = wait_for('"Stop" push button', lambda: find(app(), R.PUSH_BUTTON, "Stop"))
-        wait_for("Stop enabled by Start", lambda: has(stop, Atspi.StateType.SENSITIVE))
-        print('"Start" pressed: "Stop" is enabled')
-        # The simulated walk moves: the compass's name follows its picture.
-        turned = lambda said: said.startswith("Compass: ") and said != "Compass: no direction"
-        compass = wait_for("compass showing a direction", lambda: find(app(), R.IMAGE, turned))
-        print(f'compass: "{compass.get_name()}"')
+        walk(reader)
         print("PASS")
     except Failure as e:
         print(f"FAIL: {e}")
-        if app_tree:
+        if reader and reader.app():
             print("the program's tree:")
-            app_tree()
+            reader.dump()
         log = os.path.join(scratch, "lodrin.log")
         if os.path.exists(log):
             print("the program's output:")

@@ -3,7 +3,9 @@
 // follow the model, and controls that work through the accessible interface alone.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include "gui_test_main.h"
@@ -61,16 +63,16 @@ QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Ro
   return nullptr;
 }
 
-// Where a screen reader finds what the control is: its name; for a combo box, which Qt on
-// Linux names by its value, the label it is labelled by, or else its description.
-enum class Said { Name, LabelledBy, Description };
+// Where a screen reader finds what the control is: its name, the label it is labelled by; and
+// what a drop-down holds: its value.
+enum class Said { Name, LabelledBy, Value };
 
 QString SaidAs(QAccessibleInterface* a, Said said) {
   switch (said) {
     case Said::Name:
       return a->text(QAccessible::Name);
-    case Said::Description:
-      return a->text(QAccessible::Description);
+    case Said::Value:
+      return a->text(QAccessible::Value);
     case Said::LabelledBy: {
       const auto labels = a->relations(QAccessible::Label);
       return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
@@ -91,20 +93,21 @@ struct NameCase {
 const NameCase kNames[] = {
     {"LatitudeField", IDD_MAIN, "control-4001", QAccessible::EditableText, "Latitude [Deg]"},
     {"SpeedField", IDD_MAIN, "control-4014", QAccessible::EditableText, "Speed [Km/h]"},
-    {"IntervalCombo", IDD_MAIN, "control-4017", QAccessible::ComboBox, "Logging interval",
-     Said::Description},
+    {"IntervalCombo", IDD_MAIN, "control-4017", QAccessible::ComboBox, "Interval"},
+    {"IntervalChoice", IDD_MAIN, "control-4017", QAccessible::ComboBox, "1 sec", Said::Value},
     {"TargetField", IDD_MAIN, "control-4024", QAccessible::EditableText, "Target"},
     {"TypeTarget", IDD_MAIN, "control-4029", QAccessible::Button, "Type a target..."},
     {"ClearTarget", IDD_MAIN, "control-4027", QAccessible::Button, "Clear the target"},
     {"Start", IDD_MAIN, "control-4007", QAccessible::Button, "Start"},
     {"Log", IDD_MAIN, "control-4016", QAccessible::CheckBox, "Log"},
-    {"Compass", IDD_MAIN, "control-4028", QAccessible::Graphic, "Compass: no direction"},
-    {"Radar", IDD_MAIN, "control-4018", QAccessible::Graphic, "Radar: no target direction"},
+    {"Compass", IDD_MAIN, "control-4028", QAccessible::Graphic, "Course: none"},
+    {"Radar", IDD_MAIN, "control-4018", QAccessible::Graphic, "No target"},
     {"Icon", IDD_MAIN, "control-4010", QAccessible::Graphic, "Lodrin"},
     {"TitleOk", IDD_EXPORT, "title-ok", QAccessible::Button, "OK"},
-    {"ColourCombo", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color", Said::LabelledBy},
+    {"ColourCombo", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color"},
+    {"ColourLabel", IDD_EXPORT, "control-4004", QAccessible::ComboBox, "Color", Said::LabelledBy},
     {"TrackList", IDD_EXPORT, "control-4010", QAccessible::List, "Paths"},
-    {"FormatCombo", IDD_EXPORT, "control-4020", QAccessible::ComboBox, "Format", Said::Description},
+    {"FormatCombo", IDD_EXPORT, "control-4020", QAccessible::ComboBox, "Format"},
     {"SetLatitude", IDD_SET_COORDINATE, "control-4002", QAccessible::EditableText,
      "Set a Latitude"},
     {"SetLatitudeLabel", IDD_SET_COORDINATE, "control-4002", QAccessible::EditableText,
@@ -227,10 +230,6 @@ class AccessibleNamesTest : public QObject {
       QCOMPARE(int{a->role()}, role);
       QCOMPARE(SaidAs(a, static_cast<Said>(said)), spoken);
       QVERIFY(!a->text(QAccessible::Name).isEmpty());
-      // No static text nearby is taken for a label that is not one ("NO FIX!" above the
-      // interval, say).
-      if (static_cast<Said>(said) == Said::Description)
-        QVERIFY(a->relations(QAccessible::Label).isEmpty());
     });
   }
 
@@ -243,27 +242,34 @@ class AccessibleNamesTest : public QObject {
     });
   }
 
-  // A label's new text names its field anew; a new picture says its direction.
+  // A label's new text names its field anew; a new picture says its direction. (That a screen
+  // reader hears of each change is checked over AT-SPI: Qt makes no events without one.)
   void namesFollowTheModel() {
     harness_->Run(IDD_MAIN, SampleProcedure, [](DialogPage* page) {
       const HWND dialog = page->dialog();
       QVERIFY(SetDlgItemTextW(dialog, IDC_LATITUDE_LABEL, u"Breite [Grad]"));
       QTRY_COMPARE(NameOf(ControlOf(page, IDC_LATITUDE)), QStringLiteral("Breite [Grad]"));
       const HINSTANCE module = GetModuleHandleW(nullptr);
-      for (const auto& [bitmap, spoken] : {std::pair{IDB_COMPASS_EAST, "Compass: east"},
-                                           std::pair{IDB_COMPASS_NORTH_WEST, "Compass: north-west"},
-                                           std::pair{IDB_COMPASS_NONE, "Compass: no direction"}}) {
+      const struct {
+        int control, bitmap;
+        const char* spoken;
+      } shown[] = {
+          {IDC_COMPASS, IDB_COMPASS_NORTH_EAST, "Course: north-east"},
+          {IDC_COMPASS, IDB_COMPASS_WEST, "Course: west"},
+          {IDC_COMPASS, IDB_COMPASS_NONE, "Course: none"},
+          {IDC_RADAR, IDB_RADAR_NORTH, "Target: ahead"},
+          {IDC_RADAR, IDB_RADAR_SOUTH_WEST, "Target: behind left"},
+          {IDC_RADAR, IDB_RADAR_EAST, "Target: right"},
+          {IDC_RADAR, IDB_RADAR_NONE, "No target"},
+      };
+      for (const auto& [control, bitmap, spoken] : shown) {
+        QWidget* picture = ControlOf(page, control);
         const HBITMAP image = LoadBitmapW(module, MAKEINTRESOURCEW(bitmap));
-        const LRESULT previous = SendDlgItemMessageW(dialog, IDC_COMPASS, STM_SETIMAGE,
-                                                     IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+        const LRESULT previous = SendDlgItemMessageW(dialog, control, STM_SETIMAGE, IMAGE_BITMAP,
+                                                     reinterpret_cast<LPARAM>(image));
         if (previous) DeleteObject(reinterpret_cast<HBITMAP>(previous));
-        QTRY_COMPARE(NameOf(ControlOf(page, IDC_COMPASS)), QString::fromLatin1(spoken));
+        QTRY_COMPARE(NameOf(picture), QString::fromLatin1(spoken));
       }
-      const HBITMAP image = LoadBitmapW(module, MAKEINTRESOURCEW(IDB_RADAR_EAST));
-      const LRESULT previous = SendDlgItemMessageW(dialog, IDC_RADAR, STM_SETIMAGE, IMAGE_BITMAP,
-                                                   reinterpret_cast<LPARAM>(image));
-      if (previous) DeleteObject(reinterpret_cast<HBITMAP>(previous));
-      QTRY_COMPARE(NameOf(ControlOf(page, IDC_RADAR)), QStringLiteral("Radar: target right"));
     });
   }
 
@@ -294,6 +300,71 @@ class AccessibleNamesTest : public QObject {
       QTRY_COMPARE(ReadControl(page->dialog(), IDC_LOG)->check, 0);
       QCOMPARE(Received().commands.size(), std::size_t{3});
       QVERIFY(!log->state().checked);
+    });
+  }
+
+  // The soft key with a menu is a menu button; while its menu is open the menu is its child,
+  // named by the key, its items by their texts, and an item's action chooses the command and
+  // closes the menu, as a tap on it would.
+  void softKeyMenuIsReachedThroughItsKey() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [this](DialogPage* page) {
+      QAccessibleInterface* window = QAccessible::queryAccessibleInterface(harness_->view.window());
+      QAccessibleInterface* key =
+          FindAccessible(window, QAccessible::ButtonMenu, QStringLiteral("Menu"));
+      QVERIFY(key);
+      QVERIFY(key->state().hasPopup);
+      QCOMPARE(key->childCount(), 0);
+      QAccessibleInterface* quit =
+          FindAccessible(window, QAccessible::Button, QStringLiteral("Quit"));
+      QVERIFY(quit);
+      QCOMPARE(quit->childCount(), 0);
+
+      key->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      auto* menu = PartOf<QMenu>(page, "softkey-right-menu");
+      QTRY_VERIFY(menu->isVisible());
+      QVERIFY(key->state().expanded);
+      QCOMPARE(key->childCount(), 1);
+      QAccessibleInterface* popup = key->child(0);
+      QCOMPARE(popup->role(), QAccessible::PopupMenu);
+      QCOMPARE(popup->text(QAccessible::Name), QStringLiteral("Menu"));
+      QCOMPARE(key->indexOfChild(popup), 0);
+      QStringList items;
+      for (int i = 0; i < popup->childCount(); ++i) {
+        QCOMPARE(popup->child(i)->role(), QAccessible::MenuItem);
+        items << popup->child(i)->text(QAccessible::Name);
+      }
+      QCOMPARE(items, (QStringList{QStringLiteral("Export..."), QStringLiteral("About...")}));
+
+      QAccessibleInterface* about =
+          FindAccessible(popup, QAccessible::MenuItem, QStringLiteral("About..."));
+      about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_VERIFY(!Received().commands.empty());
+      QCOMPARE(Received().commands.back(), (ReceivedCommand{IDM_ABOUT, 0}));
+      QVERIFY(!menu->isVisible());
+      QCOMPARE(key->childCount(), 0);
+
+      // The key with a command presses it.
+      quit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QTRY_COMPARE(Received().commands.back(), (ReceivedCommand{IDM_QUIT, 0}));
+    });
+  }
+
+  // A drop-down opens its list by its action; the list is named as the drop-down is.
+  void dropDownOpensByItsAction() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [](DialogPage* page) {
+      auto* combo = ControlOf<QComboBox>(page, IDC_INTERVAL);
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+      QVERIFY(a->actionInterface()->actionNames().contains(
+          QAccessibleActionInterface::showMenuAction()));
+      QVERIFY(!a->state().expanded);
+      a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      QTRY_VERIFY(combo->view()->isVisible());
+      QVERIFY(a->state().expanded);
+      QCOMPARE(a->childCount(), 1);
+      QCOMPARE(a->child(0)->object(), combo->view());
+      QCOMPARE(a->child(0)->text(QAccessible::Name), QStringLiteral("Interval"));
+      a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+      QTRY_VERIFY(!combo->view()->isVisible());
     });
   }
 

@@ -136,10 +136,8 @@ class ProgramTest : public QObject {
     // A process left running by a failed check is killed by its QProcess on the way out.
     QProcess first;
     QProcess second;
-    for (QProcess* copy : {&first, &second}) {
-      copy->setProcessEnvironment(environment);
-      copy->setProcessChannelMode(QProcess::MergedChannels);
-    }
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    for (QProcess* copy : {&first, &second}) copy->setProcessEnvironment(environment);
     QByteArray firstOutput;
     first.start(QStringLiteral(LODRIN_EXECUTABLE), {});
     const QByteArray mainOpened = "page dialog-" + QByteArray::number(IDD_MAIN) + " opened";
@@ -149,7 +147,11 @@ class ProgramTest : public QObject {
     QVERIFY(second.waitForFinished(kRunTimeoutMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY2(!second.readAll().contains("page dialog"), "the second copy showed a dialog");
+    const QByteArray secondOutput = second.readAllStandardError();
+    QVERIFY2(!secondOutput.contains("page dialog"), "the second copy showed a dialog");
+    // It tells the terminal that started it where the window went.
+    QVERIFY2(secondOutput.contains("Lodrin is already running; its window was raised\n"),
+             secondOutput.constData());
     QVERIFY(WaitForOutput(first, firstOutput, "raise requested by another copy"));
 
     // A termination request closes the first as Quit would.

@@ -397,14 +397,14 @@ class ViewTest : public QObject {
     QCOMPARE(result, INT_PTR{IDCANCEL});
   }
 
-  // At a phone's start size and at a 720 x 1440 window, and at QT_SCALE_FACTOR=2 when the
-  // test runs with it: every page fills the window, its texts legible, nothing overlapping or
-  // cut, its pictures drawn for the screen's pixels.
+  // At a phone's start size, its portrait window (360 x 720) and a 720 x 1440 window, and at
+  // QT_SCALE_FACTOR=2 when the test runs with it: every page fills the window, its texts legible,
+  // nothing overlapping or cut, its pictures drawn for the screen's pixels.
   void templatesRenderAtPhoneSize_data() {
     QTest::addColumn<int>("templateId");
     QTest::addColumn<QSize>("size");
     for (int id : {IDD_MAIN, IDD_EXPORT, IDD_SET_COORDINATE, IDD_SAVE_LOCATION}) {
-      for (QSize size : {QSize(360, 480), QSize(720, 1440)}) {
+      for (QSize size : {QSize(360, 480), QSize(360, 720), QSize(720, 1440)}) {
         QTest::addRow("%d-%dx%d", id, size.width(), size.height()) << id << size;
       }
     }
@@ -447,11 +447,14 @@ class ViewTest : public QObject {
 
   // A list box grows into the room that a tall window leaves under the page's controls: the
   // save-location page's folder list shows more than its template's two touch-sized rows.
+  // Its rows grow with the window's height, as every tap target does: a 720 x 1440 window
+  // shows as many as a phone's 360 x 720.
   void listBoxesGrowIntoTheRoomBelow_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("rows");  // at least
     QTest::newRow("360x480") << QSize(360, 480) << 5;
-    QTest::newRow("720x1440") << QSize(720, 1440) << 10;
+    QTest::newRow("360x720") << QSize(360, 720) << 8;
+    QTest::newRow("720x1440") << QSize(720, 1440) << 8;
     QTest::newRow("360x360") << QSize(360, 360) << 2;  // no room to grow into
   }
   void listBoxesGrowIntoTheRoomBelow() {

@@ -62,7 +62,10 @@ TEST(StartupTest, PathsSingleInstanceAndExitCode) {
     EXPECT_EQ(state->exportPath[0], 0);
     EXPECT_EQ(ReadWindow(dialog)->className, u"LodrinClass");
     // A second copy finds this one, raises it and ends with 0.
+    testing::internal::CaptureStderr();
     secondCopy = LodrinMain(GetModuleHandleW(nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Lodrin is already running; its window was raised\n");
     EXPECT_EQ(RaiseRequestCount(), 1);
     PressMenuCommand(dialog, IDM_QUIT);
   });

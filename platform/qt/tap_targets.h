@@ -1,0 +1,23 @@
+// Controls one taps, grown to a thumb's size where the page has room for it: each as tall
+// as the tap height (into the free room above and below it), push buttons wider into the
+// free room between them, and a target still narrower than a tap widened at the cost of a
+// field beside it, which scrolls its text. Order and places relative to each other stay;
+// nothing comes to overlap.
+#pragma once
+
+#include <QRect>
+#include <span>
+#include <vector>
+
+#include "platform/dialog/view.h"
+
+// Buttons, check boxes, drop-downs and fields; a list's rows are sized by the list.
+bool TakesTaps(ControlKind kind);
+struct TapSizes {
+  int height = 0;  // the least height of a target
+  int width = 0;   // the least width, which a field beside it gives up
+  int gap = 0;     // the least room between two controls side by side
+};
+// rects are the controls' boxes in a content area `areaHeight` high.
+void FitTapTargets(std::span<const WindowState> controls, std::vector<QRect>& rects,
+                   const TapSizes& sizes, int areaHeight);

@@ -1,0 +1,376 @@
+// Every control one taps, on every page, in a phone's portrait windows: at 360 x 720 none is
+// under a thumb's 44 x 44 px; at the start size 360 x 480 none is smaller than it was before
+// the pages grew for thumbs (the floor file beside this test); no two lie on each other and
+// their texts are whole. The walk finds the controls by what they are (buttons, boxes,
+// fields, list rows, the bars' keys, a message box's buttons, the open menu's items), so a
+// new page needs only a row in the table below.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QtTest>
+#include <map>
+
+#include "gui_test_main.h"
+#include "platform/qt/list_box_widget.h"
+#include "resources/resource_ids.h"
+#include "sample_dialogs.h"
+#include "view_harness.h"
+
+namespace {
+
+constexpr int kThumbPixels = 44;
+constexpr QSize kPhone(360, 720);
+constexpr QSize kStart(360, 480);
+
+// The floor: "page control WxH" per line, the sizes at 360 x 480 before the pages grew.
+const char* const kFloorFile = LODRIN_TEST_DATA "/gui/tap_floor_360x480.txt";
+// Set to a path, the test writes the sizes it finds at 360 x 480 there (a new page's floor).
+const char* const kRecordFloor = "LODRIN_RECORD_TAP_FLOOR";
+
+enum class Over { Nothing, Menu, MessageBox, DropDown };
+
+struct PageCase {
+  const char* name;
+  int templateId;
+  void (*prepare)(DialogPage* page);  // brings the page into the state measured; may be null
+  Over over;                          // what lies open over the page
+  int dropDown = 0;                   // for Over::DropDown: the drop-down list opened
+};
+
+// The main page during a run, as the worker leaves it: Start greyed, Stop live, the log's
+// box and the interval greyed, read-outs and the target filled.
+void Running(DialogPage* page) {
+  const HWND dialog = page->dialog();
+  EnableWindow(GetDlgItem(dialog, IDC_START), 0);
+  EnableWindow(GetDlgItem(dialog, IDC_STOP), 1);
+  EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
+  EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
+  SetDlgItemTextW(dialog, IDC_STATUS, u"GPS on...+");
+  SetDlgItemTextW(dialog, IDC_LATITUDE, u"45.464200");
+  SetDlgItemTextW(dialog, IDC_LONGITUDE, u"9.188100");
+  SetDlgItemTextW(dialog, IDC_ALTITUDE, u"122.0");
+  SetDlgItemTextW(dialog, IDC_SPEED, u"4.2");
+  SetDlgItemTextW(dialog, IDC_TARGET, u"45.480000, 9.200000");
+  SetDlgItemTextW(dialog, IDC_DISTANCE, u"1.93 Km");
+  QTRY_VERIFY(ControlOf(page, IDC_STOP)->isEnabled());
+  QTRY_VERIFY(!ControlOf(page, IDC_INTERVAL)->isEnabled());
+}
+
+const PageCase kPages[] = {
+    {"main", IDD_MAIN, nullptr, Over::Nothing},
+    {"main-running", IDD_MAIN, Running, Over::Nothing},
+    {"main-menu", IDD_MAIN, nullptr, Over::Menu},
+    {"main-interval-list", IDD_MAIN, nullptr, Over::DropDown, IDC_INTERVAL},
+    {"set-coordinate", IDD_SET_COORDINATE, nullptr, Over::Nothing},
+    {"export", IDD_EXPORT, nullptr, Over::Nothing},
+    {"export-message-box", IDD_EXPORT, nullptr, Over::MessageBox},
+    {"save-location", IDD_SAVE_LOCATION, nullptr, Over::Nothing},
+};
+
+struct Tappable {
+  QString name;
+  QRect box;   // in the coordinates of its window (the menu's own, for its items)
+  int needed;  // the width its text needs
+  int room;    // the width its text has
+};
+
+QString NameOf(QWidget* w) {
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                   : w->objectName();
+}
+
+QRect InWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+
+Tappable ButtonTappable(QAbstractButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+  const QRect contents = button->style()->subElementRect(
+      box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+  return {NameOf(button), InWindow(button), button->fontMetrics().horizontalAdvance(button->text()),
+          contents.width()};
+}
+
+Tappable ComboTappable(QComboBox* combo) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = false;
+  const int room =
+      combo->style()
+          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+          .width();
+  int widest = 0;
+  for (int i = 0; i < combo->count(); ++i) {
+    widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+  }
+  return {NameOf(combo), InWindow(combo), widest, room};
+}
+
+// The rows wholly in sight.
+void AddRows(ListBoxWidget* list, QList<Tappable>& found) {
+  const QRect viewport = list->viewport()->rect();
+  for (int row = 0; row < list->count(); ++row) {
+    const QRect box = list->visualRect(list->model()->index(row, 0));
+    if (!viewport.contains(box)) continue;
+    const QRect inWindow(list->viewport()->mapTo(list->window(), box.topLeft()), box.size());
+    found.push_back({NameOf(list) + QStringLiteral(" row %1").arg(row), inWindow, 0, 0});
+  }
+}
+
+// The rows of an open drop-down list wholly in sight, in its popup's coordinates.
+QList<Tappable> DropDownRows(QComboBox* combo) {
+  QList<Tappable> found;
+  QAbstractItemView* view = combo->view();
+  const QRect viewport = view->viewport()->rect();
+  for (int row = 0; row < combo->count(); ++row) {
+    // A row's own width is its text's: the row takes taps across the whole popup.
+    const QRect box = view->visualRect(view->model()->index(row, 0));
+    if (box.top() < viewport.top() || box.bottom() > viewport.bottom()) continue;
+    const QRect inPopup(view->viewport()->mapTo(view->window(), QPoint(0, box.top())),
+                        QSize(viewport.width(), box.height()));
+    found.push_back({NameOf(combo) + QStringLiteral(" row %1").arg(row), inPopup,
+                     view->fontMetrics().horizontalAdvance(combo->itemText(row)),
+                     viewport.width()});
+  }
+  return found;
+}
+
+// What takes taps in the window: widgets that are shown, the disabled ones too (they take
+// taps in another state of the page).
+QList<Tappable> TappablesOf(QWidget* root) {
+  QList<Tappable> found;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      found << ButtonTappable(button);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      found << ComboTappable(combo);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      found.push_back({NameOf(edit), InWindow(edit), 0, 0});  // a field scrolls its text
+    } else if (auto* list = qobject_cast<ListBoxWidget*>(w)) {
+      AddRows(list, found);
+    }
+  }
+  return found;
+}
+
+QList<Tappable> MenuItems(QMenu* menu) {
+  QList<Tappable> found;
+  for (QAction* action : menu->actions()) {
+    if (!action->isVisible() || action->isSeparator()) continue;
+    found.push_back({action->objectName(), menu->actionGeometry(action),
+                     menu->fontMetrics().horizontalAdvance(action->text()),
+                     menu->actionGeometry(action).width()});
+  }
+  return found;
+}
+
+// A list's rows are one entry of the floor: the rows of a taller list are as big.
+QString FloorKey(const QString& page, const QString& name) {
+  const qsizetype row = name.indexOf(QStringLiteral(" row "));
+  return page + QLatin1Char(' ') + (row < 0 ? name : name.left(row) + QStringLiteral("-rows"));
+}
+
+std::map<QString, QSize> ReadFloor() {
+  std::map<QString, QSize> floor;
+  QFile file(QString::fromLatin1(kFloorFile));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return floor;
+  while (!file.atEnd()) {
+    const QStringList parts = QString::fromUtf8(file.readLine()).simplified().split(' ');
+    if (parts.size() != 3 || parts[0].startsWith('#')) continue;
+    const QStringList size = parts[2].split('x');
+    floor[parts[0] + QLatin1Char(' ') + parts[1]] = QSize(size[0].toInt(), size[1].toInt());
+  }
+  return floor;
+}
+
+QString Describe(const Tappable& t) {
+  return QStringLiteral("%1 at %2,%3 %4x%5")
+      .arg(t.name)
+      .arg(t.box.x())
+      .arg(t.box.y())
+      .arg(t.box.width())
+      .arg(t.box.height());
+}
+
+// None on another, each inside its window, each text whole.
+void CheckApartAndWhole(const QList<Tappable>& found, QSize window) {
+  for (qsizetype i = 0; i < found.size(); ++i) {
+    const Tappable& t = found[i];
+    QVERIFY2(QRect(QPoint(0, 0), window).contains(t.box), qPrintable(Describe(t)));
+    QVERIFY2(
+        t.needed <= t.room,
+        qPrintable(
+            QStringLiteral("%1: text %2 px in %3 px").arg(Describe(t)).arg(t.needed).arg(t.room)));
+    for (qsizetype j = i + 1; j < found.size(); ++j) {
+      QVERIFY2(!t.box.intersects(found[j].box),
+               qPrintable(Describe(t) + QStringLiteral(" on ") + Describe(found[j])));
+    }
+  }
+}
+
+void CheckSizes(const char* page, const QList<Tappable>& found, QSize size,
+                std::map<QString, QSize>& recorded) {
+  static const std::map<QString, QSize> floor = ReadFloor();
+  for (const Tappable& t : found) {
+    if (size == kPhone) {
+      QVERIFY2(t.box.width() >= kThumbPixels && t.box.height() >= kThumbPixels,
+               qPrintable(Describe(t)));
+      continue;
+    }
+    const QString key = FloorKey(QString::fromLatin1(page), t.name);
+    QSize& smallest = recorded[key];
+    smallest = smallest.isEmpty() ? t.box.size() : smallest.boundedTo(t.box.size());
+    if (qEnvironmentVariableIsSet(kRecordFloor)) continue;
+    const auto it = floor.find(key);
+    QVERIFY2(it != floor.end(), qPrintable(QStringLiteral("%1 has no floor in %2 (record it "
+                                                          "with %3=FILE)")
+                                               .arg(key, QString::fromLatin1(kFloorFile),
+                                                    QString::fromLatin1(kRecordFloor))));
+    QVERIFY2(t.box.width() >= it->second.width() && t.box.height() >= it->second.height(),
+             qPrintable(QStringLiteral("%1, smaller than its %2x%3")
+                            .arg(Describe(t))
+                            .arg(it->second.width())
+                            .arg(it->second.height())));
+  }
+}
+
+// Named as the other screenshots are: @2x for a run at QT_SCALE_FACTOR=2.
+QString ShotName(const char* page, QSize size, qreal ratio) {
+  return QStringLiteral("taps-%1-%2x%3%4")
+      .arg(QString::fromLatin1(page))
+      .arg(size.width())
+      .arg(size.height())
+      .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio));
+}
+
+}  // namespace
+
+class TapSizesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ResetReceived();
+    harness_ = std::make_unique<ViewHarness>();
+  }
+  void cleanup() { harness_.reset(); }
+  void cleanupTestCase() {
+    const QString path = qEnvironmentVariable(kRecordFloor);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write("# Tap targets at 360 x 480 before they grew for thumbs: page control WxH\n");
+    for (const auto& [key, size] : recorded_) {
+      file.write(
+          QStringLiteral("%1 %2x%3\n").arg(key).arg(size.width()).arg(size.height()).toUtf8());
+    }
+  }
+
+  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
+
+  void everyTapTargetIsBigEnough_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QSize>("size");
+    for (int i = 0; i < static_cast<int>(std::size(kPages)); ++i) {
+      for (QSize size : {kPhone, kStart}) {
+        QTest::addRow("%s-%dx%d", kPages[i].name, size.width(), size.height()) << i << size;
+      }
+    }
+  }
+  void everyTapTargetIsBigEnough() {
+    QFETCH(int, row);
+    QFETCH(QSize, size);
+    const PageCase& c = kPages[row];
+    harness_->Run(c.templateId, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      const qreal ratio = window->devicePixelRatio();
+      window->resize(size);
+      QTRY_COMPARE(page->size(), size);
+      if (c.prepare) c.prepare(page);
+      switch (c.over) {
+        case Over::Nothing: {
+          const QList<Tappable> found = TappablesOf(page);
+          QVERIFY(!found.isEmpty());
+          CheckApartAndWhole(found, size);
+          CheckSizes(c.name, found, size, recorded_);
+          QVERIFY(window->grab().save(ScreenshotPath(ShotName(c.name, size, ratio))));
+          break;
+        }
+        case Over::Menu: {
+          QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);
+          auto* menu = PartOf<QMenu>(page, "softkey-right-menu");
+          QTRY_VERIFY(menu->isVisible());
+          const QList<Tappable> found = MenuItems(menu);
+          QVERIFY(!found.isEmpty());
+          CheckApartAndWhole(found, menu->size());
+          CheckSizes(c.name, found, size, recorded_);
+          QVERIFY(menu->grab().save(ScreenshotPath(ShotName(c.name, size, ratio))));
+          menu->close();
+          break;
+        }
+        case Over::DropDown: {
+          auto* combo = ControlOf<QComboBox>(page, c.dropDown);
+          QTest::mouseClick(combo, Qt::LeftButton);
+          QTRY_VERIFY(combo->view()->isVisible());
+          const QList<Tappable> found = DropDownRows(combo);
+          QVERIFY(!found.isEmpty());
+          CheckApartAndWhole(found, combo->view()->window()->size());
+          CheckSizes(c.name, found, size, recorded_);
+          QVERIFY(
+              combo->view()->window()->grab().save(ScreenshotPath(ShotName(c.name, size, ratio))));
+          combo->hidePopup();
+          break;
+        }
+        case Over::MessageBox: {
+          OnMessageBox(harness_->view, [&](QWidget* box) {
+            const QList<Tappable> found = TappablesOf(box);
+            QCOMPARE(found.size(), 2);
+            CheckApartAndWhole(found, size);
+            CheckSizes(c.name, found, size, recorded_);
+            QVERIFY(window->grab().save(ScreenshotPath(ShotName(c.name, size, ratio))));
+          });
+          MessageBoxW(page->dialog(), u"The file specified exists. Do you want to overwrite it?",
+                      u"Warning", MB_OKCANCEL);
+          break;
+        }
+      }
+    });
+  }
+
+  // Anywhere on the check box's row: the corners of its box, far from the little square
+  // and its text, toggle it as the square does.
+  void aCheckBoxTakesATapAnywhereOnItsRow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("360x720") << kPhone;
+    QTest::newRow("360x480") << kStart;
+  }
+  void aCheckBoxTakesATapAnywhereOnItsRow() {
+    QFETCH(QSize, size);
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
+      harness_->view.window()->resize(size);
+      QTRY_COMPARE(page->size(), size);
+      auto* box = ControlOf<QCheckBox>(page, IDC_LOG);
+      const QRect r = box->rect();
+      int check = 0;
+      for (QPoint at : {r.topRight(), r.bottomRight(), r.topLeft(), r.bottomLeft(), r.center()}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        check = 1 - check;
+        QTRY_COMPARE(ReadControl(page->dialog(), IDC_LOG)->check, check);
+        QCOMPARE(box->isChecked(), check == 1);
+      }
+    });
+  }
+
+ private:
+  std::unique_ptr<ViewHarness> harness_;
+  std::map<QString, QSize> recorded_;
+};
+
+LODRIN_GUI_TEST_MAIN(TapSizesTest)
+#include "tap_sizes_test.moc"
