@@ -21,6 +21,7 @@ PACKAGES += libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
 PACKAGES += qt6-base-dev   # the Qt view and the program that draws the pictures
 PACKAGES += libgps-dev gpsd                              # the gpsd receiver
 PACKAGES += libsystemd-dev   # sd-bus: GeoClue and the inhibitors against sleep
+PACKAGES += geoclue-2.0      # the real GeoClue daemon and its demo agent, for the end-to-end test
 PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
 PACKAGES += libxml2-utils   # xmllint over exported documents
 PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)

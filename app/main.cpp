@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/platform_start.h"
+#include "platform/desktop_id.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/view.h"
 #include "platform/qt/qt_view.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Lodrin"));
   // The desktop entry's name: a Wayland shell finds the window's launcher and icon by it.
-  QGuiApplication::setDesktopFileName(QStringLiteral("lodrin"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   InstallProgramResources();
   QtDialogView view;

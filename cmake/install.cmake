@@ -8,7 +8,7 @@ if(LODRIN_WITH_QT)
 endif()
 install(TARGETS lodrin-tracks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES data/lodrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/org.example.lodrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/org.example.lodrin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY resources/icon/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES data/lodrin-tracks.bash-completion

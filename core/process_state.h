@@ -19,12 +19,13 @@ struct ProgramState;
 
 // Handed to the tracking worker: the stop request, the event its wait ends on (set with the
 // request, reset once the worker has ended), then the main dialog, then the state it works
-// on.
+// on, and whether the run logs (set before the worker starts): a logging run holds off sleep.
 struct WorkerParameters {
   std::atomic<int> stopRequested{0};
   Event stopEvent;
   HWND dialog = nullptr;
   ProgramState* state = nullptr;
+  bool logging = false;
 };
 
 struct ProgramState {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 #include "base/saturating_cast.h"
@@ -10,6 +11,8 @@
 #include "core/bearing.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
+#include "platform/dbus/sleep_inhibitor.h"
+#include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
 #include "platform/kernel.h"
 #include "tracklog/log_lines.h"
@@ -149,6 +152,21 @@ void WaitInterval(const WorkerParameters& params, int intervalMs) {
   }
 }
 
+// A logging run keeps the system awake: a phone that suspends with its screen off would stop
+// the track. Taken on the worker's thread, so that a slow or missing service holds up neither
+// Start nor the dialog, and a Stop meanwhile cuts the calls short. Without one the run goes on.
+SleepInhibitor HoldOffSleep(const WorkerParameters& params) {
+  if (!params.logging) return {};
+  std::string why;
+  SleepInhibitor inhibitor = SleepInhibitor::Take("Logging a GPS track", params.stopEvent, &why);
+  if (!inhibitor && !params.stopEvent.IsSet()) {
+    ReportDiagnostic(
+        ("no inhibitor against sleep, the system may suspend while this run logs (" + why + ")")
+            .c_str());
+  }
+  return inhibitor;
+}
+
 }  // namespace
 
 int TrackingWorker(WorkerParameters* params) {
@@ -160,6 +178,8 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
   state.havePrevious = 0;
   FormatLocalTimestamp(run.runStamp);
+  // Released when the worker returns, before StopTracking does: at Stop and on every way out.
+  const SleepInhibitor inhibitor = HoldOffSleep(*params);
 
   while (!params->stopRequested.load()) {
     RunCycle(state, dialog, run);
@@ -180,6 +200,7 @@ void StartTracking(ProgramState& state, HWND dialog) {
   params.stopRequested = 0;
   params.dialog = dialog;
   params.state = &state;
+  params.logging = static_cast<bool>(state.logFile);
   try {
     state.workerThread = std::thread(TrackingWorker, &params);
   } catch (const std::system_error&) {

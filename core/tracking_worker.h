@@ -1,5 +1,6 @@
 // A tracking run: one worker thread from Start to Stop that polls the receiver at the chosen
-// interval, fills the read-out, turns the compass and radar and appends fixes to the log.
+// interval, fills the read-out, turns the compass and radar and appends fixes to the log;
+// while it logs, it holds an inhibitor against suspend.
 #pragma once
 
 #include "core/process_state.h"

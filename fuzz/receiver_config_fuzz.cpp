@@ -18,6 +18,8 @@ std::string ValueOf(const ReceiverConfig& config) {
       return "nmea:" + config.path;
     case ReceiverConfig::Kind::Sim:
       return config.simStart.empty() ? "sim" : "sim:" + config.simStart;
+    case ReceiverConfig::Kind::Geoclue:
+      return "geoclue";
     case ReceiverConfig::Kind::Gpsd:
       break;
   }

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gps/default_receiver.h"
+#include "platform/gps/geoclue_receiver.h"
 #include "platform/gps/gpsd_receiver.h"
 #include "platform/gps/nmea_receiver.h"
 #include "platform/gps/receiver.h"
@@ -30,23 +32,52 @@ void SetReceiverOverride(ReceiverFactory factory) {
   receiverOverride = std::move(factory);
 }
 
+namespace {
+
+std::shared_ptr<GpsReceiver> OpenGpsd(const std::string& host, const std::string& port) {
+  std::shared_ptr<GpsReceiver> receiver = GpsdReceiver::Open(host, port);
+  if (!receiver)
+    std::fprintf(stderr, "lodrin: no gpsd answers at %s port %s\n", host.c_str(), port.c_str());
+  return receiver;
+}
+
+std::shared_ptr<GpsReceiver> OpenGeoclue() {
+  std::string why;
+  std::shared_ptr<GpsReceiver> receiver = GeoclueReceiver::Open(&why);
+  if (!receiver) std::fprintf(stderr, "lodrin: %s\n", why.c_str());
+  return receiver;
+}
+
+}  // namespace
+
+std::shared_ptr<GpsReceiver> OpenDefaultReceiver() {
+  const ReceiverConfig gpsd;
+  const std::optional<ReceiverConfig::Kind> choice = ChooseDefaultReceiver(gpsd.port);
+  if (choice == ReceiverConfig::Kind::Gpsd) return OpenGpsd(gpsd.host, gpsd.port);
+  if (choice == ReceiverConfig::Kind::Geoclue) return OpenGeoclue();
+  std::fprintf(stderr,
+               "lodrin: no receiver: no gpsd answers at localhost port %s and GeoClue is not on "
+               "the system bus; start gpsd or geoclue, or choose one with LODRIN_GPS\n",
+               gpsd.port.c_str());
+  return nullptr;
+}
+
 std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& value) {
   const std::optional<ReceiverConfig> config = ParseReceiverConfig(value);
   if (!config) {
     std::fprintf(stderr,
                  "lodrin: LODRIN_GPS=%s names no receiver (gpsd, gpsd:HOST, gpsd:HOST:PORT, "
-                 "nmea:PATH, sim, sim:LAT,LON)\n",
+                 "nmea:PATH, sim, sim:LAT,LON, geoclue)\n",
                  value.c_str());
     return nullptr;
   }
   std::shared_ptr<GpsReceiver> receiver;
   switch (config->kind) {
     case ReceiverConfig::Kind::Gpsd:
-      receiver = GpsdReceiver::Open(config->host, config->port);
-      if (!receiver) {
-        std::fprintf(stderr, "lodrin: no gpsd answers at %s port %s\n", config->host.c_str(),
-                     config->port.c_str());
-      }
+      receiver = OpenGpsd(config->host, config->port);
+      break;
+    case ReceiverConfig::Kind::Geoclue:
+      receiver = OpenGeoclue();
       break;
     case ReceiverConfig::Kind::Nmea:
       receiver = OpenNmeaReceiver(config->path);
@@ -73,7 +104,7 @@ HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
     receiver = factory();
   } else {
     const char* config = std::getenv("LODRIN_GPS");
-    receiver = OpenConfiguredReceiver(config ? config : "gpsd");
+    receiver = config ? OpenConfiguredReceiver(config) : OpenDefaultReceiver();
   }
   if (!receiver) return nullptr;
   std::lock_guard lock(driverLock);

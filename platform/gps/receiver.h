@@ -25,3 +25,6 @@ void SetReceiverOverride(ReceiverFactory factory);
 // The receiver that a LODRIN_GPS value names, opened; nullptr when it cannot be reached or
 // the value names no receiver (a line on standard error says which).
 std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& config);
+// The receiver with LODRIN_GPS unset: gpsd on localhost when it answers, else GeoClue when the
+// system bus has it; nullptr when neither is there (a line on standard error says so).
+std::shared_ptr<GpsReceiver> OpenDefaultReceiver();

@@ -35,6 +35,10 @@ bool ParseHostAndPort(const std::string& text, std::string& host, std::string& p
 std::optional<ReceiverConfig> ParseReceiverConfig(const std::string& value) {
   ReceiverConfig config;
   if (value == "gpsd") return config;
+  if (value == "geoclue") {
+    config.kind = ReceiverConfig::Kind::Geoclue;
+    return config;
+  }
   if (value.rfind("gpsd:", 0) == 0) {
     if (!ParseHostAndPort(value.substr(5), config.host, config.port)) return std::nullopt;
     return config;

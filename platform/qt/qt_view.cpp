@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/qt/dialog_page.h"
@@ -40,6 +41,10 @@ namespace {
 constexpr QSize kStartSize(360, 480);
 constexpr QSize kSmallestSize(200, 260);
 
+// The platform's diagnostic lines, from any thread: warnings of the view's category, so that
+// they show unless filtered out.
+void ToViewLog(const char* line) { qCWarning(lcView, "%s", line); }
+
 QString BoxText(const std::u16string& text) {
   return QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -57,6 +62,7 @@ QtDialogView::QtDialogView()
   // One look on every desktop, whatever its theme.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   window_->setObjectName(QStringLiteral("lodrin-window"));
+  SetDiagnosticSink(ToViewLog);
   window_->setMinimumSize(kSmallestSize);
   window_->resize(kStartSize);
   auto* layout = new QVBoxLayout(window_.get());
@@ -64,7 +70,7 @@ QtDialogView::QtDialogView()
   layout->addWidget(stack_);
 }
 
-QtDialogView::~QtDialogView() = default;
+QtDialogView::~QtDialogView() { SetDiagnosticSink(nullptr); }
 
 QWidget* QtDialogView::window() const { return window_.get(); }
 

@@ -23,7 +23,7 @@ sizes=(16 22 24 32 48 64 128 256)
 expected=(
   /usr/bin/lodrin
   /usr/bin/lodrin-tracks
-  /usr/share/applications/lodrin.desktop
+  /usr/share/applications/org.example.lodrin.desktop
   /usr/share/bash-completion/completions/lodrin-tracks
   /usr/share/doc/lodrin/changelog.gz
   /usr/share/doc/lodrin/copyright
@@ -40,10 +40,20 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [[ $installed == "$wanted" ]] || fail "installed files differ: $(diff <(echo "$wanted") <(echo "$installed"))"
 
 # Hints are advice, not faults: "Geography" would like "Education" or "Science" beside it.
-report=$(desktop-file-validate "$usr/share/applications/lodrin.desktop" 2>&1) ||
+# One id: the desktop entry is named after the AppStream id, which launches it, and the
+# program (its Wayland window, its GeoClue client) goes by the same.
+id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$usr/share/metainfo/org.example.lodrin.metainfo.xml")
+entry=$usr/share/applications/$id.desktop
+[[ -f $entry ]] || fail "no desktop entry named after the AppStream id $id"
+grep -qx "  <launchable type=\"desktop-id\">$id.desktop</launchable>" \
+  "$usr/share/metainfo/org.example.lodrin.metainfo.xml" || fail "the metainfo launches no $id.desktop"
+grep -qx "inline constexpr char kDesktopId\[\] = \"$id\";" "$tests/../platform/desktop_id.h" ||
+  fail "the program's desktop id is not $id"
+
+report=$(desktop-file-validate "$entry" 2>&1) ||
   fail "desktop-file-validate: $report"
 if grep -E 'error|warning' <<<"$report"; then fail "desktop-file-validate: $report"; fi
-grep -qx 'X-Purism-FormFactor=Workstation;Mobile;' "$usr/share/applications/lodrin.desktop" ||
+grep -qx 'X-Purism-FormFactor=Workstation;Mobile;' "$entry" ||
   fail "the desktop entry does not offer the phone's form factor"
 
 report=$(appstreamcli validate --no-net --pedantic \

@@ -127,6 +127,9 @@ TEST(ReceiverConfigTest, Table) {
       {"nmea:", false},
       {"sim", true, Kind::Sim, ""},
       {"sim:47.37,8.54", true, Kind::Sim, "47.37,8.54"},
+      {"geoclue", true, Kind::Geoclue, ""},
+      {"geoclue:", false},
+      {"GeoClue", false},
       {"", false},
       {"GPSD", false},
   };

@@ -1,0 +1,55 @@
+// The GeoClue receiver: a client of GeoClue on the system bus under the desktop id, at exact
+// accuracy. Its own thread waits on the bus and a stop event, reads each new Location and
+// keeps it as the latest report; polls copy that. GeoClue tells only of a change, so while
+// the client lives the latest location stands however old it is: standing still keeps the
+// fix. Safe to poll from two threads.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/event.h"
+#include "platform/gps/geoclue_client.h"
+#include "platform/gps/latest_report.h"
+#include "platform/gps/receiver.h"
+
+class GeoclueReceiver : public GpsReceiver {
+ public:
+  // GeoClue sends the location it has right after Start; the first poll waits that long for
+  // it, so that a run with a long interval does not lose its start.
+  static constexpr std::chrono::milliseconds kFirstReportWait{1500};
+
+  // A started client; nullptr when GeoClue is missing or refuses, with one line in `why`
+  // that says why and what to do.
+  static std::shared_ptr<GeoclueReceiver> Open(
+      std::string* why, std::chrono::milliseconds firstReportWait = kFirstReportWait);
+  // Ends the reader thread, which stops and drops the client.
+  ~GeoclueReceiver() override;
+  GeoclueReceiver(const GeoclueReceiver&) = delete;
+  GeoclueReceiver& operator=(const GeoclueReceiver&) = delete;
+
+  DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  // Ends the first poll's wait, and has the reader stop and drop the client now.
+  void Close() override;
+  // The reader's progress, to wait on: `connected` while the client lives.
+  const LatestReport& Reports() const { return latest_; }
+
+ private:
+  explicit GeoclueReceiver(std::chrono::milliseconds firstReportWait)
+      : firstReportWait_(firstReportWait) {}
+  void Run();
+  bool WaitForBus();
+
+  const std::chrono::milliseconds firstReportWait_;
+  std::atomic<bool> polled_{false};
+  LatestReport latest_;
+  Event stop_;
+  // Made on the opener's thread before the reader starts; the reader's alone after that.
+  std::unique_ptr<GeoclueClient> client_;
+  std::optional<std::string> newLocation_;  // the reader's: the path of an unread Location
+  std::thread reader_;
+};

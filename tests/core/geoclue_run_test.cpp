@@ -1,0 +1,89 @@
+// A logging run of the real main dialog and worker with positions from GeoClue (a stand-in
+// on a private system bus): the log holds exactly the fixes sent, and none of the poor ones.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "platform/gps/geoclue_receiver.h"
+#include "support/geoclue_standin.h"
+#include "support/main_dialog_fixture.h"
+#include "support/private_bus.h"
+#include "support/scoped_env.h"
+
+namespace {
+
+// Hands the worker's polls to the GeoClue receiver, calling a hook first.
+class HookedReceiver : public GpsReceiver {
+ public:
+  HookedReceiver(std::shared_ptr<GeoclueReceiver> inner, std::function<void(int)> hook)
+      : inner_(std::move(inner)), hook_(std::move(hook)) {}
+  DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override {
+    hook_(polls_++);
+    return inner_->GetPosition(position, maximumAge);
+  }
+  void Close() override { inner_->Close(); }
+
+ private:
+  std::shared_ptr<GeoclueReceiver> inner_;
+  std::function<void(int)> hook_;
+  int polls_ = 0;  // the worker's thread alone polls
+};
+
+GeoclueLocation At(double latitude, double longitude, double accuracy, double altitude,
+                   double speed) {
+  GeoclueLocation l;
+  l.latitude = latitude, l.longitude = longitude, l.accuracy = accuracy;
+  l.altitude = altitude, l.speed = speed;
+  return l;
+}
+
+class GeoclueRunTest : public MainDialogFixture {
+ protected:
+  PrivateBus bus;
+  ScopedEnv address{"DBUS_SYSTEM_BUS_ADDRESS", bus.address()};
+  GeoclueStandIn standIn{bus.address()};
+};
+
+TEST_F(GeoclueRunTest, LogHoldsTheFixesSentAndNotThePoorOnes) {
+  const std::vector<GeoclueLocation> sent = {
+      At(45.4642, 9.19, 6, 122.4, 1.5),      // a fix
+      At(45.4700, 9.2000, 1500, 0, -1),      // Wi-Fi: no fix
+      At(45.4643, 9.1902, 9, -DBL_MAX, -1),  // a fix without altitude or speed
+      At(45.4644, 9.1904, 100, 123.9, 1.2),  // just accurate enough
+      At(45.4645, 9.1906, 100.5, 124, 1.2),  // just not
+  };
+  std::shared_ptr<GeoclueReceiver> geoclue;
+  Signal reached;
+  SetReceiverOverride([&]() -> std::shared_ptr<GpsReceiver> {
+    std::string why;
+    geoclue = GeoclueReceiver::Open(&why);
+    if (!geoclue) return nullptr;
+    return std::make_shared<HookedReceiver>(geoclue, [&](int poll) {
+      if (poll < static_cast<int>(sent.size())) {
+        const std::uint64_t before = geoclue->Reports().Current().reports;
+        standIn.Send(sent[static_cast<std::size_t>(poll)]);
+        geoclue->Reports().WaitFor(
+            [&](const LatestReport::Progress& p) { return p.reports > before; },
+            std::chrono::seconds(10));
+      }
+      if (poll != static_cast<int>(sent.size()) - 1) return;
+      reached.Set();
+      WaitForStopRequest();
+    });
+  });
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    ASSERT_TRUE(ClickButton(d, IDC_START));
+    ASSERT_TRUE(reached.Wait());
+    ASSERT_TRUE(ClickButton(d, IDC_STOP));
+  });
+  EXPECT_EQ(Log(),
+            "05/03/2009 14.07.09 Start of Log\n"
+            "05/03/2009 14.07.09 45.464200 9.190000 122\n"
+            "05/03/2009 14.07.11 45.464300 9.190200 0\n"
+            "05/03/2009 14.07.12 45.464400 9.190400 123\n");
+  EXPECT_TRUE(standIn.WaitFor([](const GeoclueStandIn::Seen& s) { return s.deletes == 1; }))
+      << "Stop dropped the client";
+}
+
+}  // namespace

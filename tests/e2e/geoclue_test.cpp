@@ -1,0 +1,74 @@
+// The driver against the real GeoClue daemon, fed an NMEA recording through its network NMEA
+// source, on a private system bus: the polls see the recording's fixes, and not its poor one.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/position_source.h"
+#include "e2e/fix_sequence.h"
+#include "e2e/geoclue_daemon.h"
+#include "platform/gps/geoclue_receiver.h"
+#include "support/private_bus.h"
+#include "support/scoped_env.h"
+#include "support/test_program_state.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+// The fixture's epochs, a GGA and its RMC each, ended with CR LF as a receiver sends them.
+std::vector<std::string> Epochs(const std::string& name) {
+  std::ifstream in(FixturePath(name));
+  std::vector<std::string> epochs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("$GPGGA", 0) == 0) epochs.emplace_back();
+    if (!epochs.empty()) epochs.back() += line + "\r\n";
+  }
+  return epochs;
+}
+
+class GeoclueDaemonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlatformHooks();
+    const std::string whyNot = GeoclueDaemon::WhyNot();
+    if (!whyNot.empty()) GTEST_SKIP() << "not run: " << whyNot;
+  }
+  void TearDown() override {
+    state.Release();
+    ResetPlatformHooks();
+  }
+  std::shared_ptr<GeoclueReceiver> receiver;
+  TestProgramState state;
+};
+
+TEST_F(GeoclueDaemonTest, PollsSeeTheRecordingsFixes) {
+  PrivateBus bus;
+  ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+  GeoclueDaemon daemon(bus.address());
+  ASSERT_TRUE(daemon.ok()) << daemon.Log();
+  SetReceiverOverride([this] {
+    std::string why;
+    receiver = GeoclueReceiver::Open(&why);
+    EXPECT_NE(receiver, nullptr) << why;
+    return receiver;
+  });
+  ASSERT_TRUE(OpenGps(state)) << daemon.Log();
+  ASSERT_TRUE(daemon.AcceptNmeaReader(seconds(20))) << daemon.Log();
+
+  std::vector<SeenFix> seen;
+  for (const std::string& epoch : Epochs("geoclue.nmea")) {
+    const std::uint64_t before = receiver->Reports().Current().reports;
+    ASSERT_TRUE(daemon.Write(epoch)) << daemon.Log();
+    EXPECT_TRUE(receiver->Reports().WaitFor(
+        [&](const LatestReport::Progress& p) { return p.reports > before; }, seconds(10)))
+        << epoch << daemon.Log();
+    PollInto(state, seen);
+  }
+  ExpectSameFixes(seen, ReadExpectedFixes("geoclue"));
+  if (HasFailure()) std::cerr << daemon.Log();
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The GeoClue receiver against a stand-in for GeoClue on a private system bus.
+#include "platform/gps/geoclue_receiver.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cfloat>
+#include <cmath>
+#include <thread>
+
+#include "platform/desktop_id.h"
+#include "platform/gps/default_receiver.h"
+#include "platform/gps/geoclue_location.h"
+#include "platform/kernel.h"
+#include "platform/unique_fd.h"
+#include "support/geoclue_standin.h"
+#include "support/loopback_port.h"
+#include "support/private_bus.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Seen = GeoclueStandIn::Seen;
+
+GeoclueLocation At(double latitude, double longitude, double accuracy, double altitude = 120,
+                   double speed = 1) {
+  GeoclueLocation l;
+  l.latitude = latitude, l.longitude = longitude, l.accuracy = accuracy;
+  l.altitude = altitude, l.speed = speed;
+  l.heading = 45, l.seconds = 1715940000, l.microseconds = 250000;
+  return l;
+}
+
+GPS_POSITION Poll(GpsReceiver& receiver, DWORD maximumAge = 4000) {
+  GPS_POSITION p{};
+  p.dwVersion = GPS_VERSION_1, p.dwSize = GPS_POSITION_SIZE;
+  EXPECT_EQ(receiver.GetPosition(p, maximumAge), ERROR_SUCCESS);
+  return p;
+}
+
+TEST(GeoclueLocationTest, FixOnlyForAnAccuratePosition) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    GeoclueLocation location;
+    bool fix;
+    float altitude = 0, speedKnots = 0;
+  } cases[] = {
+      {"receiver accuracy", At(45.5, 9.2, 5, 122.5, 10), true, 122.5f, 19.438445f},
+      {"exactly 100 m", At(45.5, 9.2, 100), true, 120, 1.9438445f},
+      {"just over 100 m", At(45.5, 9.2, 100.001), false},
+      {"Wi-Fi", At(45.5, 9.2, 150), false},
+      {"IP address", At(45.5, 9.2, 300000), false},
+      {"accuracy unknown", At(45.5, 9.2, nan), false},
+      {"altitude unknown", At(45.5, 9.2, 5, -DBL_MAX, 2), true, 0, 3.8876889f},
+      {"altitude below sea level", At(31.5, 35.5, 5, -430, 0), true, -430, 0},
+      {"speed unknown", At(45.5, 9.2, 5, 50, -1), true, 50, 0},
+      {"speed not a number", At(45.5, 9.2, 5, 50, nan), true, 50, 0},
+      {"latitude beyond the pole", At(90.5, 9.2, 5), false},
+      {"longitude beyond the date line", At(45.5, -180.5, 5), false},
+      {"at the pole and the date line", At(-90, 180, 5), true, 120, 1.9438445f},
+      {"latitude not a number", At(nan, 9.2, 5), false},
+  };
+  for (const auto& c : cases) {
+    const FixReport fix = FixFromLocation(c.location);
+    EXPECT_EQ(fix.quality, c.fix ? GPS_FIX_QUALITY_GPS : GPS_FIX_QUALITY_UNKNOWN) << c.what;
+    if (!c.fix) continue;
+    EXPECT_EQ(fix.latitude, c.location.latitude) << c.what;
+    EXPECT_EQ(fix.longitude, c.location.longitude) << c.what;
+    EXPECT_FLOAT_EQ(fix.altitude, c.altitude) << c.what;
+    EXPECT_FLOAT_EQ(fix.speedKnots, c.speedKnots) << c.what;
+  }
+}
+
+class GeoclueReceiverTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetClock(nullptr); }
+
+  std::shared_ptr<GeoclueReceiver> Open() {
+    std::string why;
+    auto receiver = GeoclueReceiver::Open(&why);
+    EXPECT_NE(receiver, nullptr) << why;
+    return receiver;
+  }
+  // Sends a location and waits until the receiver has read it.
+  void SendAndWait(GeoclueReceiver& receiver, const GeoclueLocation& location) {
+    const std::uint64_t before = receiver.Reports().Current().reports;
+    standIn->Send(location);
+    ASSERT_TRUE(receiver.Reports().WaitFor(
+        [&](const LatestReport::Progress& p) { return p.reports > before; },
+        std::chrono::seconds(10)));
+  }
+
+  PrivateBus bus;
+  ScopedEnv address{"DBUS_SYSTEM_BUS_ADDRESS", bus.address()};
+  std::unique_ptr<GeoclueStandIn> standIn = std::make_unique<GeoclueStandIn>(bus.address());
+};
+
+TEST_F(GeoclueReceiverTest, ClientHasTheDesktopIdAndExactAccuracyAndIsDroppedAtClose) {
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  const Seen seen = standIn->Current();
+  EXPECT_EQ(seen.desktopId, kDesktopId);
+  EXPECT_EQ(seen.accuracyLevel, 8u);
+  EXPECT_EQ(seen.distanceThreshold, 0u);
+  EXPECT_EQ(seen.timeThreshold, 0u);
+  EXPECT_EQ(seen.clients, 1);
+  EXPECT_EQ(seen.starts, 1);
+  EXPECT_TRUE(seen.active);
+  receiver->Close();
+  EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.stops == 1 && s.deletes == 1; }));
+  receiver.reset();
+  EXPECT_EQ(standIn->Current().stops, 1) << "stopped once";
+}
+
+TEST_F(GeoclueReceiverTest, PollsSeeTheLocationsAsSentAndPoorOnesAsNoFix) {
+  // GeoClue's location at Start comes with the first poll.
+  standIn->Send(At(45.4642, 9.19, 8, 122.4, 1.8));
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  GPS_POSITION p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(p.dblLatitude, 45.4642);
+  EXPECT_EQ(p.dblLongitude, 9.19);
+  EXPECT_FLOAT_EQ(p.flAltitudeWRTSeaLevel, 122.4f);
+  EXPECT_FLOAT_EQ(p.flSpeed, 3.4989201f);
+
+  SendAndWait(*receiver, At(45.47, 9.2, 2000));
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN) << "a Wi-Fi position is no fix";
+  EXPECT_EQ(p.dblLatitude, 45.4642) << "no fix keeps the last fixed position";
+
+  SendAndWait(*receiver, At(45.4650, 9.1910, 30, -DBL_MAX, -1));
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(p.dblLatitude, 45.4650);
+  EXPECT_EQ(p.flAltitudeWRTSeaLevel, 0) << "unknown altitude";
+  EXPECT_EQ(p.flSpeed, 0) << "unknown speed";
+}
+
+// GeoClue sends nothing while the device stands still: ten minutes later, and at every poll
+// in between, the fix still stands. Once GeoClue leaves the bus, it is gone.
+TEST_F(GeoclueReceiverTest, StandingStillKeepsTheFixUntilGeoclueGoes) {
+  VirtualClock clock;
+  SetClock(&clock);
+  standIn->Send(At(45.4642, 9.19, 5));
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  for (int second = 0; second <= 600; ++second, clock.Advance(1000)) {
+    ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS) << "after " << second << " s";
+  }
+  standIn.reset();
+  ASSERT_TRUE(receiver->Reports().WaitFor(
+      [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
+  const GPS_POSITION p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN);
+  EXPECT_EQ(p.dblLatitude, 45.4642);
+}
+
+TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done) {
+      const GPS_POSITION p = Poll(*receiver);
+      if (p.FixQuality == GPS_FIX_QUALITY_GPS) {
+        EXPECT_GE(p.dblLatitude, 45);
+      }
+      receiver->Reports().WaitFor([&](const LatestReport::Progress&) { return done.load(); },
+                                  std::chrono::milliseconds(1));
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    SendAndWait(*receiver, At(45 + i * 0.001, 9, i % 3 == 0 ? 500 : 5));
+    Poll(*receiver);
+  }
+  done = true;
+  other.join();
+  EXPECT_EQ(Poll(*receiver).dblLatitude, 45.019);
+}
+
+// GPSOpenDevice fails, and one line on standard error says why and what to do.
+TEST(GeoclueOpenTest, NoServiceRefusalOrNoAgentFailsTheOpenWithOneLine) {
+  using Answer = GeoclueStandIn::Answer;
+  const struct {
+    const char* what;
+    bool standIn;
+    Answer answer;
+    const char* says;
+  } cases[] = {
+      {"not on the bus", false, Answer::Allow, "GeoClue is not on the system bus: install it"},
+      {"refused", true, Answer::Refuse,
+       "allow Lodrin in the system's location or privacy settings"},
+      // Waits for the call's bound, two seconds.
+      {"no agent", true, Answer::NoAgent, "no location agent answers for this user"},
+  };
+  for (const auto& c : cases) {
+    PrivateBus bus;
+    ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    ScopedEnv receiver("LODRIN_GPS", "geoclue");
+    std::unique_ptr<GeoclueStandIn> standIn;
+    if (c.standIn) standIn = std::make_unique<GeoclueStandIn>(bus.address(), c.answer);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr) << c.what;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+    EXPECT_EQ(said.rfind("lodrin: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (c.answer == Answer::Refuse) {
+      EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.deletes == 1; }))
+          << "a refused client is dropped";
+    }
+  }
+}
+
+TEST(DefaultReceiverTest, GpsdWhenItAnswersElseGeoclueWhenTheBusHasIt) {
+  using Kind = ReceiverConfig::Kind;
+  const struct {
+    bool gpsdListens;
+    bool geoclue;
+    std::optional<Kind> chosen;
+  } cases[] = {
+      {true, true, Kind::Gpsd},
+      {true, false, Kind::Gpsd},
+      {false, true, Kind::Geoclue},
+      {false, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    // A port that accepts, or one that is bound but refuses connections.
+    UniqueFd gpsd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int port = BindLoopback(gpsd.get(), c.gpsdListens ? 1 : 0);
+    ASSERT_NE(port, 0);
+    PrivateBus bus;
+    ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    std::unique_ptr<GeoclueStandIn> standIn;
+    if (c.geoclue) standIn = std::make_unique<GeoclueStandIn>(bus.address());
+    EXPECT_EQ(ChooseDefaultReceiver(std::to_string(port)), c.chosen)
+        << "gpsd " << c.gpsdListens << ", GeoClue " << c.geoclue;
+  }
+}
+
+TEST(DefaultReceiverTest, NoSystemBusAndNoGpsdIsNoReceiver) {
+  UniqueFd gpsd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const int port = BindLoopback(gpsd.get(), 0);
+  TempDir dir;
+  ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + dir.File("none"));
+  EXPECT_EQ(ChooseDefaultReceiver(std::to_string(port)), std::nullopt);
+}
+
+}  // namespace
