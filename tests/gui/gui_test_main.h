@@ -1,5 +1,5 @@
-// The main() of a Qt Test program of the view: offscreen unless told otherwise, a private
-// runtime folder (so that no single-instance socket meets another test's or the user's), and
+// The main() of a Qt Test program of the view: offscreen unless told otherwise, no desktop
+// buses, a private runtime folder (so that no single-instance socket meets another test's or the user's), and
 // the C locale for numbers and the program's resources, as the program has them.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "resources/program_resources.h"
+#include "support/no_desktop_buses.h"
 #include "support/runtime_dir.h"
 
 // Without a font every text is drawn as empty boxes, and nothing else complains.
@@ -19,6 +20,7 @@
 #define LODRIN_GUI_TEST_MAIN(TestClass)        \
   int main(int argc, char** argv) {            \
     setenv("QT_QPA_PLATFORM", "offscreen", 0); \
+    PointDesktopBusesNowhere();                \
     ScopedRuntimeDir runtime;                  \
     QApplication app(argc, argv);              \
     std::setlocale(LC_NUMERIC, "C");           \

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "resources/program_resources.h"
+#include "support/no_desktop_buses.h"
 
 int main(int argc, char** argv) {
+  PointDesktopBusesNowhere();
   InstallProgramResources();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
