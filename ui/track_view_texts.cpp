@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr double kLeastProfileSpanMetres = 50;
+
 std::string Metres(const std::optional<double>& metres) {
   return metres ? NarrowFormat("%.0f m", *metres) : "-";
 }
@@ -74,6 +76,8 @@ PlotData ShapePlot(const TrackOverview& track) {
 
 PlotData ProfilePlot(const TrackOverview& track) {
   PlotData plot;
+  // Receivers' altitudes wander by metres; a walk on the flat should look flat.
+  plot.leastSpanY = kLeastProfileSpanMetres;
   plot.points.reserve(track.profile.size());
   for (const ProfilePoint& p : track.profile) plot.points.push_back({p.kilometres, p.metres});
   return plot;

@@ -19,6 +19,9 @@ struct PlotData {
   // One scale for both directions, the data centred (a map: a square stays square); otherwise
   // each direction fills the box on its own (a profile).
   bool sameScale = false;
+  // The least extent in y that fills the box, so that a small wobble is not drawn as a cliff
+  // (a profile of a flat walk stays flat); 0 for none.
+  double leastSpanY = 0;
   // The first and the last point are marked (a start and an end).
   bool markEnds = false;
   // A bar of that length in x units, labelled scaleText; 0 for none.

@@ -38,9 +38,9 @@ struct Mapping {
   }
 };
 
-Mapping MapInto(const Extent& e, const QRectF& area, bool sameScale) {
+Mapping MapInto(const Extent& e, const QRectF& area, bool sameScale, double leastSpanY) {
   const double spanX = e.maxX - e.minX;
-  const double spanY = e.maxY - e.minY;
+  const double spanY = std::max(e.maxY - e.minY, leastSpanY);
   Mapping m;
   m.scaleX = spanX > 0 ? area.width() / spanX : 0;
   m.scaleY = spanY > 0 ? area.height() / spanY : 0;
@@ -139,7 +139,7 @@ void PlotWidget::Paint(QPainter& painter) const {
   // Room under the line for the scale bar and its text.
   if (data_->scaleLength > 0) area.setBottom(area.bottom() - metrics.height());
   if (area.width() <= 1 || area.height() <= 1) return;
-  const Mapping m = MapInto(ExtentOf(data_->points), area, data_->sameScale);
+  const Mapping m = MapInto(ExtentOf(data_->points), area, data_->sameScale, data_->leastSpanY);
   QPainterPath path(m(data_->points.front()));
   for (std::size_t i = 1; i < data_->points.size(); ++i) path.lineTo(m(data_->points[i]));
   painter.setPen(
