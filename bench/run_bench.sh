@@ -72,6 +72,23 @@ if [[ -x $build/bench/dialog-open-qt-bench ]]; then
     awk '{ print $5 }' | sort -n | sed -n 3p)
 fi
 
+# The track page on one track of a million fixes: the fifth of the five openings' times in
+# order (the median), and the process's peak memory headless.
+oneTrack=$data/one-track-1000000.txt
+[[ -s $oneTrack ]] || "$build/bench/make-bench-log" 1000000 1 "$oneTrack"
+trackHeadless="-"
+trackQt="-"
+trackMemory="-"
+if [[ -x $build/bench/track-view-bench ]]; then
+  trackHeadless=$(QT_QPA_PLATFORM=offscreen "$build/bench/track-view-bench" "$oneTrack" headless \
+    2>/dev/null | awk '{ print $3 }' | sort -n | sed -n 3p)
+  trackQt=$(QT_QPA_PLATFORM=offscreen "$build/bench/track-view-bench" "$oneTrack" qt 2>/dev/null |
+    awk '{ print $3 }' | sort -n | sed -n 3p)
+  QT_QPA_PLATFORM=offscreen /usr/bin/time -f "%M" -o "$data/one" \
+    "$build/bench/track-view-bench" "$oneTrack" headless >/dev/null 2>&1
+  trackMemory=$(mib "$(cat "$data/one")")
+fi
+
 table=$(
   echo "| Path (5M fixes, 200 tracks) | Median | vs limit | vs GPSBabel (1M fixes) | Peak memory 1M / 5M |"
   echo "|---|---|---|---|---|"
@@ -94,6 +111,10 @@ table=$(
   echo
   echo "Opening the export dialog on a log of 100,000 tracks: ${headless} s headless, ${qtview} s in" \
        "the Qt view (offscreen, drawn once)."
+  echo
+  echo "Opening the track page on one track of 1,000,000 fixes (figures from every fix, pictures" \
+       "from a few thousand points): ${trackHeadless} s headless, ${trackQt} s in the Qt view" \
+       "(offscreen, drawn once); peak memory ${trackMemory} MiB headless, Qt included."
 )
 echo "$table"
 

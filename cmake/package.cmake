@@ -8,10 +8,10 @@ set(CPACK_PACKAGE_CONTACT "The Lodrin developers <lodrin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "GPS logger for Linux desktops and phones")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Lodrin polls the GPS receiver (gpsd, GeoClue, an NMEA device or file, or a\n"
-  "simulated walk) at a chosen interval and shows position, altitude and speed, a compass\n"
-  "and the distance and direction to a target. Every fix can go to a plain-text\n"
-  "track log, whose tracks are exported as KML 2.2 or GPX 1.0 from the program\n"
-  "or with lodrin-tracks.")
+  "simulated walk) at a chosen interval and shows position, altitude and speed,\n"
+  "a compass and the distance and direction to a target. Every fix can go to a\n"
+  "plain-text track log, whose tracks are exported as KML 2.2 or GPX 1.0 from\n"
+  "the program or with lodrin-tracks.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

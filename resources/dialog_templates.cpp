@@ -72,6 +72,28 @@ const DialogControl kExportControls[] = {
      0},
 };
 
+// Track page: the track's start, its figures in two columns of names and values, its shape
+// and its altitude profile.
+const DialogControl kTrackViewControls[] = {
+    {IDC_TRACK_HEADING, K::Label, u"", {4, 4, 152, 8}, kShown | SS_LEFT, 0},
+    {IDC_FIXES_LABEL, K::Label, u"Fixes", {4, 16, 36, 8}, kShown | SS_LEFT, 0},
+    {IDC_FIXES, K::Label, u"", {40, 16, 36, 8}, kShown | SS_RIGHT, 0},
+    {IDC_TRACK_DISTANCE_LABEL, K::Label, u"Distance", {4, 25, 36, 8}, kShown | SS_LEFT, 0},
+    {IDC_TRACK_DISTANCE, K::Label, u"", {40, 25, 36, 8}, kShown | SS_RIGHT, 0},
+    {IDC_DURATION_LABEL, K::Label, u"Duration", {4, 34, 36, 8}, kShown | SS_LEFT, 0},
+    {IDC_DURATION, K::Label, u"", {40, 34, 36, 8}, kShown | SS_RIGHT, 0},
+    {IDC_AVERAGE_SPEED_LABEL, K::Label, u"Speed", {4, 43, 36, 8}, kShown | SS_LEFT, 0},
+    {IDC_AVERAGE_SPEED, K::Label, u"", {40, 43, 36, 8}, kShown | SS_RIGHT, 0},
+    {IDC_LOWEST_LABEL, K::Label, u"Lowest", {84, 16, 32, 8}, kShown | SS_LEFT, 0},
+    {IDC_LOWEST, K::Label, u"", {116, 16, 40, 8}, kShown | SS_RIGHT, 0},
+    {IDC_HIGHEST_LABEL, K::Label, u"Highest", {84, 25, 32, 8}, kShown | SS_LEFT, 0},
+    {IDC_HIGHEST, K::Label, u"", {116, 25, 40, 8}, kShown | SS_RIGHT, 0},
+    {IDC_ASCENT_LABEL, K::Label, u"Ascent", {84, 34, 32, 8}, kShown | SS_LEFT, 0},
+    {IDC_ASCENT, K::Label, u"", {116, 34, 40, 8}, kShown | SS_RIGHT, 0},
+    {IDC_TRACK_SHAPE, K::Plot, u"", {4, 54, 152, 96}, kShown, 0},
+    {IDC_ALTITUDE_PROFILE, K::Plot, u"", {4, 153, 152, 38}, kShown, 0},
+};
+
 // Set-coordinate dialog: a target typed as latitude and longitude.
 const DialogControl kSetCoordinateControls[] = {
     {IDC_SET_LATITUDE, K::Edit, u"", {36, 32, 84, 12}, kEdit, 0},
@@ -129,6 +151,14 @@ const DLGTEMPLATE kTemplates[] = {
      8,
      {6, 18, 160, 195},
      kSaveLocationControls},
+    {IDD_TRACK_VIEW,
+     u"Track",
+     u"",
+     kPopupDialog,
+     u"Tahoma",
+     8,
+     {6, 18, 160, 195},
+     kTrackViewControls},
 };
 
 }  // namespace

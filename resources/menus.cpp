@@ -16,9 +16,20 @@ const MenuItem kSaveLocationBar[] = {
     {u"Select", IDM_SELECT, {}},
 };
 
+const MenuItem kExportBar[] = {
+    {u"View", IDM_VIEW, {}},
+};
+// Stepping through the selected tracks, when there are several.
+const MenuItem kTrackViewBar[] = {
+    {u"Previous", IDM_PREVIOUS, {}},
+    {u"Next", IDM_NEXT, {}},
+};
+
 const MenuResource kMenus[] = {
     {IDR_MAIN_MENU, kMainBar},
     {IDR_SAVE_LOCATION_MENU, kSaveLocationBar},
+    {IDR_EXPORT_MENU, kExportBar},
+    {IDR_TRACK_VIEW_MENU, kTrackViewBar},
 };
 
 }  // namespace

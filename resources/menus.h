@@ -1,4 +1,5 @@
-// The program's menu resources: the soft-key bars of the main and save-location dialogs.
+// The program's menu resources: the soft-key bars of the main, export, track and
+// save-location dialogs.
 #pragma once
 
 #include <span>

@@ -9,6 +9,7 @@ constexpr int IDD_MAIN = 1001;
 constexpr int IDD_EXPORT = 1002;
 constexpr int IDD_SET_COORDINATE = 1003;
 constexpr int IDD_SAVE_LOCATION = 8021;
+constexpr int IDD_TRACK_VIEW = 1004;
 
 // Main dialog.
 constexpr int IDC_LATITUDE = 4001;
@@ -62,13 +63,38 @@ constexpr int IDC_FILE_NAME = 4023;
 constexpr int IDC_FILE_NAME_LABEL = 4031;
 constexpr int IDC_FOLDER = 4032;
 
+// Track page: a track's figures, its shape and its altitude profile. Each figure is a name
+// and a value.
+constexpr int IDC_TRACK_HEADING = 4040;
+constexpr int IDC_FIXES_LABEL = 4041;
+constexpr int IDC_FIXES = 4042;
+constexpr int IDC_TRACK_DISTANCE_LABEL = 4043;
+constexpr int IDC_TRACK_DISTANCE = 4044;
+constexpr int IDC_DURATION_LABEL = 4045;
+constexpr int IDC_DURATION = 4046;
+constexpr int IDC_AVERAGE_SPEED_LABEL = 4047;
+constexpr int IDC_AVERAGE_SPEED = 4048;
+constexpr int IDC_LOWEST_LABEL = 4049;
+constexpr int IDC_LOWEST = 4050;
+constexpr int IDC_HIGHEST_LABEL = 4051;
+constexpr int IDC_HIGHEST = 4052;
+constexpr int IDC_ASCENT_LABEL = 4053;
+constexpr int IDC_ASCENT = 4054;
+constexpr int IDC_TRACK_SHAPE = 4055;
+constexpr int IDC_ALTITUDE_PROFILE = 4056;
+
 // Menus (soft-key bars) and their commands.
 constexpr int IDR_MAIN_MENU = 2001;
 constexpr int IDR_SAVE_LOCATION_MENU = 8022;
+constexpr int IDR_EXPORT_MENU = 2002;
+constexpr int IDR_TRACK_VIEW_MENU = 2003;
 constexpr int IDM_QUIT = 6001;
 constexpr int IDM_ABOUT = 6002;
 constexpr int IDM_SELECT = 6003;
 constexpr int IDM_EXPORT = 6004;
+constexpr int IDM_VIEW = 6005;
+constexpr int IDM_PREVIOUS = 6006;
+constexpr int IDM_NEXT = 6007;
 
 // The program's icon.
 constexpr int IDI_PROGRAM = 8001;

@@ -17,6 +17,8 @@ const ControlName kControlNames[] = {
     {IDD_EXPORT, IDC_FORMAT, u"Format"},
     {IDD_SAVE_LOCATION, IDC_FOLDERS, u"Folders"},
     {IDD_SAVE_LOCATION, IDC_FOLDER, u"Folder"},
+    {IDD_TRACK_VIEW, IDC_TRACK_SHAPE, u"Track shape"},
+    {IDD_TRACK_VIEW, IDC_ALTITUDE_PROFILE, u"Altitude profile"},
 };
 
 // The compass's arrow is the direction of travel; the radar's dot the target's direction

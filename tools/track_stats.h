@@ -1,23 +1,18 @@
 // The figures of `lodrin-tracks list --stats`: a track's length (the haversine distances
-// between consecutive fixes) and its duration (from the start stamp to the last fix's stamp).
+// between consecutive fixes) and its duration (from the start stamp to the last fix's stamp),
+// counted as the track page counts them (core/track_figures.h).
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <string>
 
+#include "core/track_figures.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/track_list.h"
 
 struct TrackStats {
   TrackSummary track;
-  double kilometres = 0;
-  // Unknown when the track has no fix or a stamp is not a valid date and time.
-  std::optional<long long> seconds;
+  TrackFigures figures;
 };
 
 // As ListTracks, with the figures of each track.
 bool ListTrackStats(LogGroupReader& log, const std::function<void(const TrackStats&)>& onTrack);
-
-// "h:mm:ss", or "-" when unknown.
-std::string FormatDuration(const std::optional<long long>& seconds);

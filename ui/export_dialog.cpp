@@ -10,6 +10,7 @@
 #include "ui/save_location_dialog.h"
 #include "ui/selected_tracks.h"
 #include "ui/track_list_box.h"
+#include "ui/track_view_dialog.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
                          SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
       SHInitDialog(&init);
+      CreateMenuBar(state->appInstance, dialog, IDR_EXPORT_MENU);
       return 1;
     }
     case WM_COMMAND:
@@ -85,6 +87,9 @@ INT_PTR ExportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
           break;
         case IDC_REMOVE:
           RemoveSelectedTracks(dialog, state->logPath);
+          break;
+        case IDM_VIEW:
+          ViewSelectedTracks(dialog, state->appInstance, state->logPath);
           break;
         default:
           break;

@@ -1,4 +1,4 @@
-// The messages of list boxes, combo boxes, buttons and pictures.
+// The messages of list boxes, combo boxes, buttons, pictures and plots.
 #include <algorithm>
 
 #include "platform/dialog/model.h"
@@ -155,6 +155,14 @@ LRESULT PictureMessage(ModelAccess& access, WindowObject& w, UINT message, WPARA
   return message == STM_SETIMAGE || message == STM_GETIMAGE ? previous : 0;
 }
 
+LRESULT PlotMessage(WindowObject& w, UINT message, LPARAM lParam, bool& changed) {
+  changed = message == PLM_SETDATA;
+  if (!changed) return 0;
+  const auto* data = reinterpret_cast<const PlotData*>(lParam);
+  w.plot = data ? std::make_shared<const PlotData>(*data) : nullptr;
+  return 1;
+}
+
 }  // namespace
 
 LRESULT ControlMessage(ModelAccess& access, WindowObject& control, UINT message, WPARAM wParam,
@@ -178,6 +186,9 @@ LRESULT ControlMessage(ModelAccess& access, WindowObject& control, UINT message,
       break;
     case ControlKind::Picture:
       result = PictureMessage(access, control, message, wParam, lParam, changed);
+      break;
+    case ControlKind::Plot:
+      result = PlotMessage(control, message, lParam, changed);
       break;
     default:
       break;

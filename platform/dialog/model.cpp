@@ -25,6 +25,7 @@ WindowState Snapshot(const WindowObject& w) {
   s.currentSelection = w.current;
   s.check = w.check;
   s.imageResourceId = w.imageResourceId;
+  s.plot = w.plot;
   s.controls = w.controls;
   s.className = w.className;
   s.font = w.font;

@@ -14,6 +14,7 @@
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless.h"
+#include "platform/dialog/plot.h"
 #include "platform/dialog/view.h"
 #include "platform/dialog/window_class.h"
 
@@ -33,6 +34,7 @@ struct WindowObject {
   int check = 0;
   HBITMAP image = nullptr;
   int imageResourceId = 0;
+  std::shared_ptr<const PlotData> plot;
   // Dialogs.
   std::vector<HWND> controls;
   DLGPROC procedure = nullptr;

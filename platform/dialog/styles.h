@@ -15,6 +15,7 @@ enum class ControlKind : BYTE {
   ListBox,
   Picture,  // shows a bitmap
   Icon,
+  Plot,  // a drawing from data (platform/dialog/plot.h)
 };
 
 // Position and size in dialog units, as the templates give them.

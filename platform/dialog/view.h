@@ -3,10 +3,12 @@
 // the user's acts into the calls of user_actions.h on the UI thread.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dialog/plot.h"
 #include "platform/dialog/styles.h"
 #include "platform/types.h"
 
@@ -77,6 +79,8 @@ struct WindowState {
   int check = 0;
   // Pictures and icons: the bitmap or icon resource shown, 0 for none.
   int imageResourceId = 0;
+  // Plots: what the plot shows; shared, never changed once set (a change sets a new one).
+  std::shared_ptr<const PlotData> plot;
   // Dialogs only.
   std::vector<HWND> controls;  // in template (tab) order
   std::u16string className;

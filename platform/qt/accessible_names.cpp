@@ -108,8 +108,10 @@ void NameControls(int templateId, const std::vector<WindowState>& controls,
       case ControlKind::PushButton:
       case ControlKind::CheckBox:
       case ControlKind::Label:
+      case ControlKind::Plot:
       case ControlKind::Dialog:
-        // Their own text is their name unless the resources say better.
+        // Their own text is their name unless the resources say better; a plot has only
+        // the resources' name.
         SetName(widget, given);
         break;
     }

@@ -14,6 +14,7 @@
 #include "platform/qt/combo_box_widget.h"
 #include "platform/qt/list_box_widget.h"
 #include "platform/qt/picture_label.h"
+#include "platform/qt/plot_widget.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
                        [dialog, id](int row) { DoubleTapListRow(dialog, id, row); });
       return list;
     }
+    case ControlKind::Plot:
+      return new PlotWidget(parent);
     case ControlKind::Picture:
     case ControlKind::Icon:
     case ControlKind::Dialog:
@@ -119,7 +122,8 @@ QWidget* CreateControlWidget(HWND dialog, const WindowState& control, QWidget* p
   widget->setProperty("bordered", (control.style & WS_BORDER) != 0);
   widget->setProperty("controlId", control.id);
   const bool focusable = control.kind != ControlKind::Label &&
-                         control.kind != ControlKind::Picture && control.kind != ControlKind::Icon;
+                         control.kind != ControlKind::Picture &&
+                         control.kind != ControlKind::Icon && control.kind != ControlKind::Plot;
   if (focusable)
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
   ApplyControlState(widget, control);
@@ -158,6 +162,9 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
     case ControlKind::Picture:
     case ControlKind::Icon:
       static_cast<PictureLabel*>(widget)->Show(c.imageResourceId);
+      break;
+    case ControlKind::Plot:
+      static_cast<PlotWidget*>(widget)->Show(c.plot);
       break;
     case ControlKind::Dialog:
       break;

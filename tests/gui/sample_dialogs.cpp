@@ -53,6 +53,10 @@ void SetUp(HWND dialog) {
       AddRows(dialog, IDC_FORMAT, CB_ADDSTRING, {u"KML", u"GPX"});
       SendDlgItemMessageW(dialog, IDC_FORMAT, CB_SETCURSEL, 0, 0);
       break;
+    case IDD_TRACK_VIEW:
+      SetUpShell(dialog, kFullScreenWithOk, IDR_TRACK_VIEW_MENU);
+      SetDlgItemTextW(dialog, IDC_TRACK_HEADING, u"Track 3, 04/06/2023 13.41.13");
+      break;
     case IDD_SET_COORDINATE:
       SetUpShell(dialog, kWithEmptyMenu, 0);
       break;

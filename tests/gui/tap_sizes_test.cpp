@@ -69,6 +69,7 @@ const PageCase kPages[] = {
     {"export", IDD_EXPORT, nullptr, Over::Nothing},
     {"export-message-box", IDD_EXPORT, nullptr, Over::MessageBox},
     {"save-location", IDD_SAVE_LOCATION, nullptr, Over::Nothing},
+    {"track", IDD_TRACK_VIEW, nullptr, Over::Nothing},
 };
 
 struct Tappable {

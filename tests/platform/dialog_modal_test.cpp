@@ -233,7 +233,7 @@ TEST(ShellTest, MenuBarsFromTheMenuResources) {
     EXPECT_EQ(keys[1].popup[1].commandId, IDM_ABOUT);
     EXPECT_FALSE(PressMenuCommand(dialog, IDM_SELECT));  // not on this bar
     EXPECT_FALSE(PressTitleOk(dialog));                  // no SHInitDialog yet
-    SHMENUBARINFO unknown{36, dialog, SHCMBF_HMENU, 2002, GetModuleHandleW(nullptr), 0, 0, nullptr};
+    SHMENUBARINFO unknown{36, dialog, SHCMBF_HMENU, 2099, GetModuleHandleW(nullptr), 0, 0, nullptr};
     EXPECT_FALSE(SHCreateMenuBar(&unknown));
   });
   RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {

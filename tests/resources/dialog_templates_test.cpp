@@ -29,8 +29,8 @@ TEST(DialogTemplateTest, ControlIdsAreUniqueWithinEachDialog) {
   for (const DLGTEMPLATE& t : DialogTemplates()) {
     std::set<int> seen;
     for (const DialogControl& c : t.controls) {
-      EXPECT_TRUE(seen.insert(c.id).second) << "dialog " << t.id << " has control " << c.id
-                                            << " twice";
+      EXPECT_TRUE(seen.insert(c.id).second)
+          << "dialog " << t.id << " has control " << c.id << " twice";
     }
   }
 }
@@ -55,13 +55,15 @@ TEST(DialogTemplateTest, TabVisitsTheInputControlsInTheirOrder) {
     std::vector<int> tabOrder;
   } kCases[] = {
       {IDD_MAIN,
-       {IDC_START, IDC_STOP, IDC_LOG, IDC_INTERVAL, IDC_SET_THIS, IDC_TYPE_TARGET,
-        IDC_CLEAR_TARGET, IDC_LATITUDE, IDC_LONGITUDE, IDC_ALTITUDE, IDC_SPEED, IDC_TARGET}},
+       {IDC_START, IDC_STOP, IDC_LOG, IDC_INTERVAL, IDC_SET_THIS, IDC_TYPE_TARGET, IDC_CLEAR_TARGET,
+        IDC_LATITUDE, IDC_LONGITUDE, IDC_ALTITUDE, IDC_SPEED, IDC_TARGET}},
       {IDD_EXPORT,
        {IDC_COLOUR, IDC_TRACKS, IDC_FORMAT, IDC_EXPORT_AS, IDCANCEL, IDC_SELECT_ALL,
         IDC_UNSELECT_ALL, IDC_REMOVE}},
       {IDD_SET_COORDINATE, {IDC_SET_LATITUDE, IDC_SET_LONGITUDE, IDOK, IDCANCEL}},
       {IDD_SAVE_LOCATION, {IDC_FILE_NAME, IDC_FOLDERS, IDOK, IDCANCEL, IDC_FOLDER}},
+      // Only the bars take input on the track page.
+      {IDD_TRACK_VIEW, {}},
   };
   for (const auto& c : kCases) {
     const DLGTEMPLATE* t = FindDialogTemplate(c.dialog);
@@ -91,7 +93,8 @@ TEST(MenuResourceTest, EveryCommandIsUniqueAndNamed) {
       }
     }
   }
-  EXPECT_EQ(commands, (std::set<int>{IDM_QUIT, IDM_ABOUT, IDM_SELECT, IDM_EXPORT}));
+  EXPECT_EQ(commands, (std::set<int>{IDM_QUIT, IDM_ABOUT, IDM_SELECT, IDM_EXPORT, IDM_VIEW,
+                                     IDM_PREVIOUS, IDM_NEXT}));
 }
 
 }  // namespace

@@ -174,6 +174,18 @@ TEST_F(LodrinTracksTest, StatsOfKnownDistancesAndDurations) {
             "3 03/01/2024 09.00.00 0 0.000 -\n");      // no fix
 }
 
+// The log of the track page's tests: the same fixes, distances and durations as the page
+// shows, words that are no numbers ("abc", "nan", "110x") skipped alike. The empty track's
+// duration is unknown here and 0:00:00 on the page.
+TEST_F(LodrinTracksTest, StatsAsTheTrackPageCountsThem) {
+  WriteFile(log(), ReadFile(LODRIN_TEST_DATA "/ui/golden/track_view.log"));
+  EXPECT_EQ(Run({"list", "--stats", "--log", log()}).out,
+            "0 04/06/2023 13.41.13 17 0.800 0:08:07\n"
+            "1 31/12/2023 23.58.00 3 0.222 0:03:30\n"
+            "2 05/06/2023 09.00.00 0 0.000 -\n"
+            "3 05/06/2023 10.00.00 4 0.111 0:00:40\n");
+}
+
 TEST_F(LodrinTracksTest, WhereIsBesideTheProgram) {
   const Result r = Run({"where"});
   EXPECT_EQ(r.status, 0);

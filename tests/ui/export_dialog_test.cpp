@@ -89,7 +89,9 @@ TEST_F(ExportDialogTest, OpensWithRedKmlAndOneUnselectedRowPerTrack) {
     EXPECT_EQ(SelectedRows(d), 0);
     EXPECT_EQ(ReadWindow(d)->shellFlags, 37u);
     EXPECT_TRUE(ReadWindow(d)->hasMenuBar);
-    EXPECT_TRUE(ReadWindow(d)->menuBar.empty());
+    ASSERT_EQ(ReadWindow(d)->menuBar.size(), 1u);
+    EXPECT_EQ(ReadWindow(d)->menuBar[0].text, u"View");
+    EXPECT_EQ(ReadWindow(d)->menuBar[0].commandId, IDM_VIEW);
     ClickButton(d, IDCANCEL);  // "Exit"
   });
   EXPECT_EQ(code, 2);

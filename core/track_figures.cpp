@@ -1,0 +1,107 @@
+#include "core/track_figures.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/bearing.h"
+#include "export/gpx_time.h"
+
+namespace {
+
+// A stamp's seconds; nullopt for words that name no real date and time.
+std::optional<long long> LocalSeconds(std::string_view date, std::string_view time) {
+  std::int64_t utc = 0;
+  if (!LocalStampToUtc(date, time, utc)) return std::nullopt;
+  return static_cast<long long>(utc);
+}
+
+}  // namespace
+
+std::optional<double> TrackFigures::AverageKmh() const {
+  if (!seconds || *seconds <= 0) return std::nullopt;
+  return kilometres / (static_cast<double>(*seconds) / 3600);
+}
+
+bool ParseLogNumber(std::string_view word, bool cut, double& value) {
+  if (cut) return false;
+  double parsed = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed);
+  // "nan" and "inf" are numbers to from_chars, but no place and no height.
+  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(parsed)) {
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+FixReading ReadFix(const LogGroup& fix) {
+  FixReading r;
+  r.date = fix.words[0];
+  r.time = fix.words[1];
+  double lat = 0, lon = 0;
+  if (ParseLogNumber(fix.words[2], fix.IsCut(2), lat) &&
+      ParseLogNumber(fix.words[3], fix.IsCut(3), lon) && std::abs(lat) <= 90 &&
+      std::abs(lon) <= 180) {
+    r.hasPosition = true;
+    r.latitude = lat;
+    r.longitude = lon;
+  }
+  double altitude = 0;
+  if (ParseLogNumber(fix.words[4], fix.IsCut(4), altitude)) r.altitude = altitude;
+  return r;
+}
+
+void TrackFigureTally::Add(const FixReading& fix) {
+  ++figures_.fixes;
+  lastDate_.assign(fix.date);
+  lastTime_.assign(fix.time);
+  if (fix.hasPosition) {
+    if (havePosition_) {
+      figures_.kilometres +=
+          HaversineDistance(latitude_, longitude_, fix.latitude, fix.longitude) / 1000;
+    }
+    latitude_ = fix.latitude;
+    longitude_ = fix.longitude;
+    havePosition_ = true;
+  }
+  if (fix.altitude) {
+    const double a = *fix.altitude;
+    // Once a climb (or a descent) is past the step, it goes on with every higher (lower)
+    // altitude; a turn counts only once it is past the step again.
+    if (!haveAltitude_) {
+      level_ = a;
+    } else if (a >= level_ + kAscentStep || (climbing_ && a > level_)) {
+      figures_.ascent += a - level_;
+      level_ = a;
+      climbing_ = true;
+    } else if (a <= level_ - kAscentStep || (!climbing_ && a < level_ && descended_)) {
+      level_ = a;
+      climbing_ = false;
+      descended_ = true;
+    }
+    figures_.lowest = std::min(figures_.lowest.value_or(a), a);
+    figures_.highest = std::max(figures_.highest.value_or(a), a);
+    haveAltitude_ = true;
+  }
+}
+
+TrackFigures TrackFigureTally::Figures(std::string_view startDate,
+                                       std::string_view startTime) const {
+  TrackFigures f = figures_;
+  f.seconds.reset();
+  if (f.fixes == 0) return f;
+  const std::optional<long long> start = LocalSeconds(startDate, startTime);
+  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_);
+  if (start && end && *end >= *start) f.seconds = *end - *start;
+  return f;
+}
+
+std::string FormatDuration(const std::optional<long long>& seconds) {
+  if (!seconds) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", *seconds / 3600, *seconds / 60 % 60,
+                *seconds % 60);
+  return text;
+}

@@ -1,0 +1,67 @@
+// A track's figures from its fixes, the one place that counts them: the track page shows them
+// and `lodrin-tracks list --stats` prints them. Every fix counts; a word that is no number adds
+// nothing to the figures that need it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tracklog/log_groups.h"
+
+// GPS altitudes wander by a few metres from fix to fix.
+constexpr double kAscentStep = 5;
+
+struct TrackFigures {
+  long long fixes = 0;
+  // The haversine distances between consecutive positions, summed.
+  double kilometres = 0;
+  // From the start line's stamp to the last fix's; unknown when the track has no fix, a stamp
+  // is no real date and time, or the last fix comes before the start.
+  std::optional<long long> seconds;
+  // Of the altitude words that are numbers; unknown when none is.
+  std::optional<double> lowest, highest;
+  // The climbs, summed: a rise counts once it is kAscentStep above the level it started from,
+  // so that a receiver's altitude wandering by a few metres while the walk is flat adds
+  // nothing.
+  double ascent = 0;
+
+  // Over the duration; unknown without one, or when it is zero.
+  std::optional<double> AverageKmh() const;
+};
+
+// "h:mm:ss", or "-" when unknown.
+std::string FormatDuration(const std::optional<long long>& seconds);
+
+// What a fix line holds as numbers.
+struct FixReading {
+  std::string_view date, time;
+  // Latitude and longitude when both words are numbers that make a position.
+  bool hasPosition = false;
+  double latitude = 0, longitude = 0;
+  std::optional<double> altitude;
+};
+
+// A whole word as a finite number; a word too long to be held whole (cut) is none.
+bool ParseLogNumber(std::string_view word, bool cut, double& value);
+FixReading ReadFix(const LogGroup& fix);
+
+// Adds up one track's fixes in log order.
+class TrackFigureTally {
+ public:
+  void Add(const FixReading& fix);
+  // The figures of the track whose start line has these date and time words.
+  TrackFigures Figures(std::string_view startDate, std::string_view startTime) const;
+  // The distance so far.
+  double Kilometres() const { return figures_.kilometres; }
+
+ private:
+  TrackFigures figures_;
+  std::string lastDate_, lastTime_;
+  bool havePosition_ = false;
+  double latitude_ = 0, longitude_ = 0;
+  bool haveAltitude_ = false;
+  double level_ = 0;  // where the next climb is counted from
+  bool climbing_ = false;
+  bool descended_ = false;
+};

@@ -1,0 +1,90 @@
+#include "core/track_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The radius that the distances use (core/bearing.cpp), so that the picture's scale bar and
+// the distance agree.
+constexpr double kMetresPerDegree = 6367449.1 * 3.14159265358979 / 180;
+// The first tolerance once the points are too many.
+constexpr double kFirstTolerance = 0.5;
+
+double Radians(double degrees) { return degrees * 3.14159265358979 / 180; }
+
+// Across the date line, the short way.
+double LongitudeStep(double from, double to) {
+  double step = to - from;
+  if (step > 180) step -= 360;
+  if (step < -180) step += 360;
+  return step;
+}
+
+}  // namespace
+
+ShapeThinner::ShapeThinner(std::size_t mostPoints)
+    : mostPoints_(std::max<std::size_t>(mostPoints, 2)) {
+  kept_.reserve(mostPoints_ + 1);
+}
+
+bool ShapeThinner::FarEnough(const Position& from, const Position& to) const {
+  if (tolerance_ <= 0) return true;
+  // A plane at the point is good enough at the tolerances of a picture.
+  const double east =
+      LongitudeStep(from.longitude, to.longitude) * std::cos(Radians(from.latitude));
+  const double north = to.latitude - from.latitude;
+  const double metres = std::hypot(east, north) * kMetresPerDegree;
+  return metres >= tolerance_;
+}
+
+void ShapeThinner::Add(double latitude, double longitude) {
+  const Position p{latitude, longitude};
+  last_ = p;
+  haveLast_ = true;
+  if (!kept_.empty() && !FarEnough(kept_.back(), p)) return;
+  kept_.push_back(p);
+  if (kept_.size() > mostPoints_) Thin();
+}
+
+void ShapeThinner::Thin() {
+  while (kept_.size() > mostPoints_ / 2) {
+    tolerance_ = tolerance_ <= 0 ? kFirstTolerance : tolerance_ * 2;
+    std::size_t out = 1;
+    for (std::size_t i = 1; i < kept_.size(); ++i) {
+      if (FarEnough(kept_[out - 1], kept_[i])) kept_[out++] = kept_[i];
+    }
+    kept_.resize(out);
+  }
+}
+
+std::vector<ShapePoint> ShapeThinner::Points() const {
+  std::vector<Position> all = kept_;
+  if (haveLast_ && (all.empty() || all.back().latitude != last_.latitude ||
+                    all.back().longitude != last_.longitude)) {
+    all.push_back(last_);
+  }
+  std::vector<ShapePoint> points;
+  if (all.empty()) return points;
+  // Longitudes unwrapped from the first point, so that a track across the date line is whole.
+  std::vector<double> longitudes{all[0].longitude};
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    longitudes.push_back(longitudes.back() + LongitudeStep(all[i - 1].longitude, all[i].longitude));
+  }
+  double south = all[0].latitude, north = south, west = longitudes[0], east = west;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    south = std::min(south, all[i].latitude);
+    north = std::max(north, all[i].latitude);
+    west = std::min(west, longitudes[i]);
+    east = std::max(east, longitudes[i]);
+  }
+  const double middleLatitude = (south + north) / 2;
+  const double middleLongitude = (west + east) / 2;
+  const double eastScale = std::cos(Radians(middleLatitude)) * kMetresPerDegree;
+  points.reserve(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    points.push_back({(longitudes[i] - middleLongitude) * eastScale,
+                      (all[i].latitude - middleLatitude) * kMetresPerDegree});
+  }
+  return points;
+}

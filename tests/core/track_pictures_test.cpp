@@ -1,0 +1,171 @@
+// A track's shape and altitude profile thinned for a picture: every point while they are few,
+// a bounded number that keeps the shape (and every peak) when they are many; and the numbers
+// that the figures take from the log's words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/altitude_profile.h"
+#include "core/track_figures.h"
+#include "core/track_shape.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kMetresPerDegree = 6367449.1 * kPi / 180;
+
+TEST(ShapeThinnerTest, FewPointsAreKeptAsTheyAre) {
+  ShapeThinner shape;
+  shape.Add(45, 9);
+  shape.Add(45.001, 9);
+  shape.Add(45.001, 9);  // standing still
+  const std::vector<ShapePoint> points = shape.Points();
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_NEAR(points[0].north, -kMetresPerDegree * 0.0005, 1e-6);
+  EXPECT_NEAR(points[2].north, kMetresPerDegree * 0.0005, 1e-6);
+  EXPECT_EQ(points[0].east, 0);
+  EXPECT_EQ(shape.Tolerance(), 0);
+}
+
+TEST(ShapeThinnerTest, NoPointsNoShape) { EXPECT_TRUE(ShapeThinner().Points().empty()); }
+
+// A circle of 1 km walked three times in 300,000 fixes: a few thousand points that still go
+// all the way round, on the circle, with no gap wider than the tolerance allows.
+TEST(ShapeThinnerTest, ManyPointsKeepTheShapeInBoundedNumber) {
+  const double radius = 1000, lat0 = 45, lon0 = 9;
+  const double eastDegree = kMetresPerDegree * std::cos(lat0 * kPi / 180);
+  ShapeThinner shape;
+  const int n = 300000;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 6 * kPi * i / n;
+    shape.Add(lat0 + radius * std::sin(a) / kMetresPerDegree,
+              lon0 + radius * std::cos(a) / eastDegree);
+  }
+  const std::vector<ShapePoint> points = shape.Points();
+  ASSERT_LE(points.size(), kMostShapePoints + 1);
+  ASSERT_GE(points.size(), 100u);
+  const double tolerance = shape.Tolerance();
+  EXPECT_GT(tolerance, 0);
+  EXPECT_LT(tolerance, radius / 50);
+  double widest = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    // The middle of the extent is the circle's centre; the plane's error is a few metres.
+    EXPECT_NEAR(std::hypot(points[i].east, points[i].north), radius, 5) << i;
+    widest = std::max(widest, std::hypot(points[i].east - points[i - 1].east,
+                                         points[i].north - points[i - 1].north));
+  }
+  EXPECT_LE(widest, 4 * tolerance);
+  // The end is kept: back where it began, east of the centre.
+  EXPECT_NEAR(points.back().east, radius, 5);
+  EXPECT_NEAR(points.back().north, 0, 5);
+}
+
+TEST(ProfileBucketsTest, FewPointsAreKeptAsTheyAre) {
+  ProfileBuckets profile;
+  profile.Add(0, 100);
+  profile.Add(0.5, 120);
+  profile.Add(1, 90);
+  const std::vector<ProfilePoint> points = profile.Points();
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[1].kilometres, 0.5);
+  EXPECT_EQ(points[1].metres, 120);
+}
+
+// A million points of gentle hills with one spike and one pit: both survive, in a bounded
+// number of points, in the order of their distances.
+TEST(ProfileBucketsTest, ManyPointsKeepEveryPeakInBoundedNumber) {
+  ProfileBuckets profile;
+  const int n = 1000000;
+  for (int i = 0; i < n; ++i) {
+    double metres = 100 + 50 * std::sin(i / 20000.0);
+    if (i == 123457) metres = 1000;
+    if (i == 876543) metres = -20;
+    profile.Add(i / 1000.0, metres);
+  }
+  const std::vector<ProfilePoint> points = profile.Points();
+  ASSERT_LE(points.size(), 2 * kMostProfileBuckets);
+  ASSERT_GE(points.size(), 500u);
+  double highest = -1e9, lowest = 1e9;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) {
+      EXPECT_GE(points[i].kilometres, points[i - 1].kilometres) << i;
+    }
+    highest = std::max(highest, points[i].metres);
+    lowest = std::min(lowest, points[i].metres);
+  }
+  EXPECT_EQ(highest, 1000);
+  EXPECT_EQ(lowest, -20);
+  EXPECT_EQ(points.front().kilometres, 0);
+}
+
+TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
+  const struct {
+    const char* word;
+    bool cut;
+    bool number;
+    double value;
+  } kCases[] = {
+      {"45.123456", false, true, 45.123456},
+      {"-5", false, true, -5},
+      {"123", false, true, 123},
+      {"1e3", false, true, 1000},
+      {"", false, false, 0},
+      {"abc", false, false, 0},
+      {"12x", false, false, 0},
+      {"+5", false, false, 0},
+      {"nan", false, false, 0},
+      {"inf", false, false, 0},
+      {"-infinity", false, false, 0},
+      {"1e400", false, false, 0},
+      {"45.0", true, false, 0},  // the start of a word too long to hold
+  };
+  for (const auto& c : kCases) {
+    double value = -1;
+    EXPECT_EQ(ParseLogNumber(c.word, c.cut, value), c.number) << c.word;
+    if (c.number) {
+      EXPECT_EQ(value, c.value) << c.word;
+    }
+  }
+}
+
+// The climbs of a track count once they pass the step; wandering within it adds nothing.
+TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
+  const struct {
+    std::vector<double> altitudes;
+    double ascent;
+  } kCases[] = {
+      {{}, 0},
+      {{100}, 0},
+      {{100, 120}, 20},
+      {{100, 104, 100, 104, 100, 103}, 0},  // a flat walk's wandering
+      {{100, 104, 108}, 8},                 // a slow climb, counted once past the step
+      {{100, 110, 106, 112}, 12},           // a dip within the step: the climb goes on
+      {{100, 110, 104, 108}, 10},           // a descent past the step, then a wander
+      {{100, 110, 100, 110}, 20},           // down and up again: two climbs
+      {{100, 98, 96, 94, 92, 97}, 5},       // a climb from the lowest point
+  };
+  for (const auto& c : kCases) {
+    TrackFigureTally tally;
+    for (double a : c.altitudes) {
+      FixReading fix;
+      fix.date = "01/01/2024";
+      fix.time = "10.00.00";
+      fix.altitude = a;
+      tally.Add(fix);
+    }
+    const TrackFigures f = tally.Figures("01/01/2024", "10.00.00");
+    EXPECT_EQ(f.ascent, c.ascent) << testing::PrintToString(c.altitudes);
+    EXPECT_EQ(f.fixes, static_cast<long long>(c.altitudes.size()));
+  }
+}
+
+TEST(FormatDurationTest, HoursMinutesSeconds) {
+  EXPECT_EQ(FormatDuration(std::nullopt), "-");
+  EXPECT_EQ(FormatDuration(0), "0:00:00");
+  EXPECT_EQ(FormatDuration(3723), "1:02:03");
+  EXPECT_EQ(FormatDuration(100 * 3600 + 59), "100:00:59");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The track page in the real program, driven by real clicks: Menu, "Export...", a track
+// tapped, "View": the page shows the track's figures and draws its shape and profile, at a
+// phone's start size and at 720 x 1440 (with a screenshot of each; again at twice the scale,
+// as on a phone's screen); "Next" steps to the other
+// selected track; ok goes back to the export page with its selection kept. A test program of
+// its own: the program's start-up registers its window class once per process.
+#include <QAccessible>
+#include <QLabel>
+#include <QListView>
+#include <QtTest>
+
+#include "gui_test_main.h"
+#include "platform/kernel.h"
+#include "platform/qt/list_box_widget.h"
+#include "platform/qt/plot_widget.h"
+#include "resources/resource_ids.h"
+#include "support/temp_dir.h"
+#include "ui/startup.h"
+#include "view_harness.h"
+
+namespace {
+
+constexpr int kRunTimeoutMs = 30000;
+
+// Pixels of the line's blue in the plot's picture: it was drawn, not left blank.
+int LinePixels(PlotWidget* plot) {
+  const QImage image = plot->pixmap().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 150 && c.red() < 120 && c.green() < 160) ++count;
+    }
+  }
+  return count;
+}
+
+void CheckPlots(DialogPage* page) {
+  const qreal ratio = page->window()->devicePixelRatioF();
+  const struct {
+    int id;
+    const char* name;
+  } kPlots[] = {{IDC_TRACK_SHAPE, "Track shape"}, {IDC_ALTITUDE_PROFILE, "Altitude profile"}};
+  for (const auto& p : kPlots) {
+    auto* plot = ControlOf<PlotWidget>(page, p.id);
+    QVERIFY(plot);
+    // A screen reader finds it as a picture by what it shows.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(plot);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::Graphic);
+    QCOMPARE(spoken->text(QAccessible::Name), QString::fromLatin1(p.name));
+    QTRY_VERIFY(!plot->pixmap().isNull());
+    QCOMPARE(plot->pixmap().devicePixelRatio(), ratio);
+    QCOMPARE(plot->pixmap().size(), plot->size() * ratio);
+    QVERIFY2(LinePixels(plot) > 50, p.name);
+  }
+}
+
+}  // namespace
+
+class TrackViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void viewFromTheExportPage() {
+    TempDir dir;
+    WriteFile(dir.File("gps_data.txt"), ReadFile(LODRIN_TEST_DATA "/ui/golden/track_view.log"));
+    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
+    ViewHarness harness;
+    bool viewed = false;
+    harness.OnOpened(IDD_MAIN, [&](DialogPage* page) {
+      ChooseFromMenu(page, IDM_EXPORT);
+      QTRY_VERIFY_WITH_TIMEOUT(viewed, kRunTimeoutMs);
+      QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "Quit"
+    });
+    harness.OnOpened(IDD_EXPORT, [&](DialogPage* page) {
+      QCOMPARE(PartOf(page, "softkey-left")->text(), QStringLiteral("View"));
+      AnswerBox(harness.view, QStringLiteral("Select at least one track."), "message-box-ok");
+      QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);
+      TapRow(page, IDC_TRACKS, 0);
+      TapRow(page, IDC_TRACKS, 3);
+      auto* tracks = ControlOf<ListBoxWidget>(page, IDC_TRACKS);
+      QTRY_VERIFY(tracks->IsRowSelected(0) && tracks->IsRowSelected(3));
+      QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "View"
+      // Back on the export page, its selection as it was.
+      QTRY_COMPARE(harness.view.TopPage(), page);
+      QVERIFY(tracks->IsRowSelected(0) && tracks->IsRowSelected(3));
+      QCOMPARE(SendDlgItemMessageW(page->dialog(), IDC_TRACKS, LB_GETSELCOUNT, 0, 0), 2);
+      QTest::mouseClick(ControlOf(page, IDCANCEL), Qt::LeftButton);  // "Exit"
+      viewed = true;
+    });
+    harness.OnOpened(IDD_TRACK_VIEW, [&](DialogPage* page) {
+      QWidget* window = harness.view.window();
+      QCOMPARE(TextOf(page, IDC_TRACK_HEADING), QStringLiteral("Track 1, 04/06/2023 13.41.13"));
+      QCOMPARE(TextOf(page, IDC_FIXES), QStringLiteral("17"));
+      QCOMPARE(TextOf(page, IDC_TRACK_DISTANCE), QStringLiteral("0.800 Km"));
+      QCOMPARE(TextOf(page, IDC_DURATION), QStringLiteral("0:08:07"));
+      QCOMPARE(PartOf(page, "softkey-left")->text(), QStringLiteral("Previous"));
+      QCOMPARE(PartOf(page, "softkey-right")->text(), QStringLiteral("Next"));
+      for (QSize size : {QSize(360, 480), QSize(720, 1440)}) {
+        window->resize(size);
+        QTRY_COMPARE(page->size(), size);
+        CheckPlots(page);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const qreal ratio = window->devicePixelRatioF();
+        QVERIFY(window->grab().save(
+            ScreenshotPath(QStringLiteral("track-view-%1x%2%3")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio)))));
+      }
+      window->resize(360, 480);
+      QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);  // "Next"
+      QTRY_COMPARE(TextOf(page, IDC_FIXES), QStringLiteral("4"));
+      QCOMPARE(TextOf(page, IDC_TRACK_DISTANCE), QStringLiteral("0.111 Km"));
+      QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
+    });
+    const int code = LodrinMain(GetModuleHandleW(nullptr));
+    SetModuleFileNameOverride(std::nullopt);
+    QCOMPARE(code, 0);
+    QVERIFY(viewed);
+  }
+};
+
+LODRIN_GUI_TEST_MAIN(TrackViewTest)
+#include "track_view_test.moc"

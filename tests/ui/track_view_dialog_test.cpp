@@ -1,0 +1,234 @@
+// The track page as the user meets it from the export page, headless: "View" with tracks
+// selected, the figures of small logs (a square walk, a track across midnight, an empty
+// track, words that are no numbers), the square's shape at one scale, "Previous" and "Next",
+// the way back with the selection kept.
+#include "ui/track_view_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/headless.h"
+#include "platform/dialog/user_actions.h"
+#include "platform/dialog/view.h"
+#include "resources/resource_ids.h"
+#include "support/dialog_harness.h"
+#include "support/scoped_time_zone.h"
+#include "support/temp_dir.h"
+#include "support/test_program_state.h"
+#include "ui/export_dialog.h"
+
+namespace {
+
+const std::string kLog = LODRIN_TEST_DATA "/ui/golden/track_view.log";
+
+std::u16string Text(HWND d, int id) { return ReadControl(d, id)->text; }
+
+struct PageTexts {
+  std::u16string heading, fixes, distance, duration, speed, lowest, highest, ascent;
+  bool operator==(const PageTexts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PageTexts& t) {
+  for (const std::u16string* s : {&t.heading, &t.fixes, &t.distance, &t.duration, &t.speed,
+                                  &t.lowest, &t.highest, &t.ascent}) {
+    out << std::string(s->begin(), s->end()) << " | ";
+  }
+  return out;
+}
+
+PageTexts TextsOf(HWND d) {
+  return {Text(d, IDC_TRACK_HEADING), Text(d, IDC_FIXES),         Text(d, IDC_TRACK_DISTANCE),
+          Text(d, IDC_DURATION),      Text(d, IDC_AVERAGE_SPEED), Text(d, IDC_LOWEST),
+          Text(d, IDC_HIGHEST),       Text(d, IDC_ASCENT)};
+}
+
+const PageTexts kSquareWalk{u"Track 1, 04/06/2023 13.41.13",
+                            u"17",
+                            u"0.800 Km",
+                            u"0:08:07",
+                            u"5.9 Km/h",
+                            u"100 m",
+                            u"121 m",
+                            u"21 m"};  // the dip to 118 at the top is within the step
+const PageTexts kAcrossMidnight{u"Track 2, 31/12/2023 23.58.00",
+                                u"3",
+                                u"0.222 Km",
+                                u"0:03:30",
+                                u"3.8 Km/h",
+                                u"200 m",
+                                u"210 m",
+                                u"10 m"};
+const PageTexts kEmpty{u"Track 3, 05/06/2023 09.00.00",
+                       u"0",
+                       u"0.000 Km",
+                       u"0:00:00",
+                       u"0.0 Km/h",
+                       u"0 m",
+                       u"0 m",
+                       u"0 m"};
+// "abc" is no latitude, "nan" no longitude, "110x" no altitude: each adds nothing.
+const PageTexts kNoNumbers{u"Track 4, 05/06/2023 10.00.00",
+                           u"4",
+                           u"0.111 Km",
+                           u"0:00:40",
+                           u"10.0 Km/h",
+                           u"100 m",
+                           u"120 m",
+                           u"20 m"};
+
+class TrackViewDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHeadless();
+    std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
+    WriteFile(state.logPath, ReadFile(kLog));
+  }
+  void TearDown() override { ResetHeadless(); }
+  // The export page with the rows tapped and "View"; page(dialog) acts on the track page.
+  INT_PTR View(const std::vector<int>& rows, std::function<void(HWND)> page,
+               std::function<void(HWND)> after = {}) {
+    return RunTemplate(
+        IDD_EXPORT,
+        [&](HWND d) {
+          for (int row : rows) TapListRow(d, IDC_TRACKS, row);
+          EXPECT_TRUE(PressMenuCommand(d, IDM_VIEW));
+          if (after) after(d);
+          ClickButton(d, IDCANCEL);
+        },
+        ExportDialogProc,
+        [&](HWND d, int id) {
+          ASSERT_EQ(id, IDD_TRACK_VIEW);
+          ++pages;
+          page(d);
+        },
+        state.param());
+  }
+
+  ScopedTimeZone zone{"Europe/Rome"};
+  TempDir dir;
+  TestProgramState state;
+  int pages = 0;
+};
+
+TEST_F(TrackViewDialogTest, FiguresOfEachTrack) {
+  const struct {
+    int row;
+    PageTexts texts;
+  } kCases[] = {{0, kSquareWalk}, {1, kAcrossMidnight}, {2, kEmpty}, {3, kNoNumbers}};
+  for (const auto& c : kCases) {
+    View({c.row}, [&](HWND d) {
+      EXPECT_EQ(ReadWindow(d)->text, u"Track");
+      EXPECT_EQ(TextsOf(d), c.texts) << "row " << c.row;
+      PressTitleOk(d);
+    });
+  }
+  EXPECT_EQ(pages, 4);
+  EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+TEST_F(TrackViewDialogTest, SquareWalkIsASquareAtOneScale) {
+  View({0}, [](HWND d) {
+    const std::shared_ptr<const PlotData> shape = ReadControl(d, IDC_TRACK_SHAPE)->plot;
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->sameScale);
+    EXPECT_TRUE(shape->markEnds);
+    ASSERT_EQ(shape->points.size(), 17u);
+    // Metres east and north of the middle: the corners of a 200 m square, walked from the
+    // south-west corner north, east, south and west again. The log's six decimals are a few
+    // centimetres.
+    const PlotPoint corners[] = {{-100, -100}, {-100, 100}, {100, 100}, {100, -100}, {-100, -100}};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(shape->points[i * 4].x, corners[i].x, 0.1) << i;
+      EXPECT_NEAR(shape->points[i * 4].y, corners[i].y, 0.1) << i;
+    }
+    EXPECT_EQ(shape->scaleLength, 50);
+    EXPECT_EQ(shape->scaleText, u"50 m");
+    EXPECT_TRUE(shape->note.empty());
+    const std::shared_ptr<const PlotData> profile = ReadControl(d, IDC_ALTITUDE_PROFILE)->plot;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_FALSE(profile->sameScale);
+    ASSERT_EQ(profile->points.size(), 17u);
+    EXPECT_NEAR(profile->points.back().x, 0.8, 0.001);
+    EXPECT_EQ(profile->points[4].y, 120);
+    EXPECT_EQ(profile->points[6].y, 121);
+    PressTitleOk(d);
+  });
+}
+
+TEST_F(TrackViewDialogTest, EmptyTrackSaysSoInPlaceOfThePictures) {
+  View({2}, [](HWND d) {
+    const std::shared_ptr<const PlotData> shape = ReadControl(d, IDC_TRACK_SHAPE)->plot;
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->points.empty());
+    EXPECT_EQ(shape->note, u"No fixes in this track.");
+    EXPECT_TRUE(ReadControl(d, IDC_ALTITUDE_PROFILE)->plot->points.empty());
+    PressTitleOk(d);
+  });
+}
+
+TEST_F(TrackViewDialogTest, NothingSelectedIsToldAsForTheExport) {
+  View({}, [](HWND) { ADD_FAILURE() << "no page without a track"; });
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_EQ(MessageBoxLog()[0].text, u"Select at least one track.");
+  EXPECT_EQ(MessageBoxLog()[0].caption, u"Info");
+}
+
+TEST_F(TrackViewDialogTest, PreviousAndNextStepThroughTheSelectedTracksOnly) {
+  View({0, 3}, [](HWND d) {
+    const std::vector<MenuEntry> keys = ReadWindow(d)->menuBar;
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].text, u"Previous");
+    EXPECT_EQ(keys[1].text, u"Next");
+    EXPECT_EQ(TextsOf(d), kSquareWalk);
+    PressMenuCommand(d, IDM_NEXT);
+    EXPECT_EQ(TextsOf(d), kNoNumbers);
+    PressMenuCommand(d, IDM_NEXT);  // round to the first
+    EXPECT_EQ(TextsOf(d), kSquareWalk);
+    PressMenuCommand(d, IDM_PREVIOUS);  // and back to the last
+    EXPECT_EQ(TextsOf(d), kNoNumbers);
+    PressTitleOk(d);
+  });
+}
+
+TEST_F(TrackViewDialogTest, OneTrackHasNoSoftKeys) {
+  View({1}, [](HWND d) {
+    EXPECT_TRUE(ReadWindow(d)->hasMenuBar);
+    EXPECT_TRUE(ReadWindow(d)->menuBar.empty());
+    EXPECT_EQ(ReadWindow(d)->shellFlags, 37u);
+    PressTitleOk(d);
+  });
+}
+
+TEST_F(TrackViewDialogTest, OkGoesBackToTheExportPageWithItsSelection) {
+  View(
+      {1, 3}, [](HWND d) { PressTitleOk(d); },
+      [](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_TRACKS, LB_GETSELCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_TRACKS, LB_GETSEL, 1, 0), 1);
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_TRACKS, LB_GETSEL, 3, 0), 1);
+      });
+  EXPECT_EQ(pages, 1);
+}
+
+TEST_F(TrackViewDialogTest, LogGoneSinceTheListWasFilled) {
+  // The log is removed after the list is filled, before "View": the page ends at once.
+  RunTemplate(
+      IDD_EXPORT,
+      [&](HWND d) {
+        TapListRow(d, IDC_TRACKS, 0);
+        std::remove(state.logPath);
+        PressMenuCommand(d, IDM_VIEW);
+        ClickButton(d, IDCANCEL);
+      },
+      ExportDialogProc, [&](HWND, int) { ++pages; }, state.param());
+  EXPECT_EQ(pages, 0);
+  ASSERT_FALSE(MessageBoxLog().empty());
+  EXPECT_EQ(MessageBoxLog().back().text, u"Log file not found!");
+}
+
+}  // namespace

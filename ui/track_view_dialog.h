@@ -1,0 +1,23 @@
+// The "Track" page over the export page: one selected track's start, figures, shape and
+// altitude profile; "Previous" and "Next" step through the selected tracks when there are
+// several, and the title bar's ok goes back to the export page, its selection as it was.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/dialog/dialog.h"
+
+struct TrackViewRequest {
+  HINSTANCE instance = nullptr;
+  const char* logPath = nullptr;
+  std::vector<int> tracks;  // ascending; at least one
+  std::size_t shown = 0;    // the index into tracks of the track on the page
+};
+
+// WM_INITDIALOG's parameter is a TrackViewRequest*.
+INT_PTR TrackViewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The export page's "View": the first selected track of IDC_TRACKS on the track page, or
+// "Select at least one track." when no row is selected.
+void ViewSelectedTracks(HWND exportDialog, HINSTANCE instance, const char* logPath);
