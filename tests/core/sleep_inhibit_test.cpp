@@ -91,8 +91,9 @@ TEST_F(SleepInhibitTest, LogindsIsHeldWhileTheRunLogsAndLetGoAtItsEnd) {
                     [&] { return logind.Calls().size() == run + 1 && logind.Held(run); });
     });
     script->OnPoll({});
-    // The worker closes it before StopTracking returns: no wait.
-    EXPECT_FALSE(logind.Held(run));
+    // The worker closes its copy before StopTracking returns; the stand-in's own copy, in the
+    // reply it sent, may outlive that by a moment on a busy machine.
+    EXPECT_TRUE(logind.WaitForRelease(run));
   }
   EXPECT_EQ(logind.Calls().size(), std::size(kWaysOut));
 }
