@@ -93,8 +93,10 @@ class SleepInhibitProgramTest : public QObject {
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
     if (portal) {
-      QVERIFY(portal->WaitForClosed(1));
-      QCOMPARE(portal->Closed()[0], portal->Calls()[0].request);
+      // A termination while the Inhibit call is still under way cuts the call short and
+      // leaves no handle to close: the program's leaving the bus ends it then, as the portal
+      // ends a departed caller's requests.
+      QVERIFY(portal->WaitForEnded(0));
     } else {
       QVERIFY(logind->WaitForRelease(0));
     }

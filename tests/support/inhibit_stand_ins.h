@@ -10,6 +10,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -102,6 +103,7 @@ class PortalStandIn : public StandInService {
     unsigned flags = 0;
     std::string reason;
     std::string request;  // the handle handed out
+    std::string caller;   // the caller's unique name on the bus
   };
 
   explicit PortalStandIn(const std::string& address, StandInAnswer answer = StandInAnswer::Grant)
@@ -117,6 +119,11 @@ class PortalStandIn : public StandInService {
       throw std::runtime_error("cannot serve the portal's requests");
     }
     requestSlot_.reset(slot);
+    if (sd_bus_match_signal(bus(), &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "NameOwnerChanged", OnOwnerChanged, this) < 0) {
+      throw std::runtime_error("cannot watch the callers");
+    }
+    ownerSlot_.reset(slot);
     Serve();
   }
   ~PortalStandIn() override { StopServing(); }
@@ -135,6 +142,16 @@ class PortalStandIn : public StandInService {
   bool WaitForClosed(std::size_t count) {
     return WaitFor([&] { return closed_.size() >= count; });
   }
+  // Until the inhibition of call `index` (from 0) has ended as the portal ends it: its request
+  // closed, or its caller gone from the bus (the portal then closes the caller's requests).
+  bool WaitForEnded(std::size_t index) {
+    return WaitFor([&] {
+      if (index >= calls_.size()) return false;
+      const Call& call = calls_[index];
+      return std::find(closed_.begin(), closed_.end(), call.request) != closed_.end() ||
+             std::find(gone_.begin(), gone_.end(), call.caller) != gone_.end();
+    });
+  }
 
  private:
   static int OnInhibit(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -143,7 +160,8 @@ class PortalStandIn : public StandInService {
     unsigned flags = 0;
     int r = sd_bus_message_read(m, "su", &window, &flags);
     if (r < 0) return r;
-    Call call{window, flags, "", ""};
+    const char* sender = sd_bus_message_get_sender(m);
+    Call call{window, flags, "", "", sender != nullptr ? sender : ""};
     if ((r = sd_bus_message_enter_container(m, 'a', "{sv}")) < 0) return r;
     while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
       const char* key = nullptr;
@@ -182,6 +200,14 @@ class PortalStandIn : public StandInService {
     return 1;
   }
 
+  static int OnOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<PortalStandIn*>(userdata);
+    const char *name = nullptr, *before = nullptr, *after = nullptr;
+    if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0) return 0;
+    if (name[0] == ':' && after[0] == '\0') self->Change([&] { self->gone_.emplace_back(name); });
+    return 0;
+  }
+
   static constexpr sd_bus_vtable kInhibitTable[] = {
       SD_BUS_VTABLE_START(0),
       SD_BUS_METHOD("Inhibit", "sua{sv}", "o", OnInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -191,8 +217,10 @@ class PortalStandIn : public StandInService {
   StandInAnswer answer_;
   BusSlotHandle inhibitSlot_;
   BusSlotHandle requestSlot_;
+  BusSlotHandle ownerSlot_;
   std::vector<Call> calls_;
   std::vector<std::string> closed_;
+  std::vector<std::string> gone_;  // callers that left the bus
 };
 
 // org.freedesktop.login1: Manager.Inhibit, whose descriptor is the write end of a pipe.

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,13 +26,22 @@ class PrivateBus {
                           << "<policy context=\"default\"><allow send_destination=\"*\"/>"
                           << "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                           << "</busconfig>\n";
+    const std::string configArgument = "--config-file=" + config;  // no allocation after fork
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(out[1], 3);
-      execlp("dbus-daemon", "dbus-daemon", ("--config-file=" + config).c_str(), "--nofork",
-             "--print-address=3", static_cast<char*>(nullptr));
+      // A test that crashes or is killed takes its bus with it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      if (out[1] == 3) {
+        fcntl(3, F_SETFD, 0);
+      } else {
+        dup2(out[1], 3);
+      }
+      execlp("dbus-daemon", "dbus-daemon", configArgument.c_str(), "--nofork", "--print-address=3",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
