@@ -3,10 +3,9 @@
 #include <cmath>
 
 namespace {
-// The program has always used these two values; its sector boundaries and distances depend
-// on their last bits.
+// The program has always used this value and the earth's radius beside it (bearing.h); its
+// sector boundaries and distances depend on their last bits.
 constexpr double kPi = 3.14159265358979;
-constexpr double kEarthRadius = 6367449.1;  // metres
 }  // namespace
 
 double FlatBearing(double fromLat, double fromLon, double toLat, double toLon) {
@@ -36,5 +35,9 @@ double HaversineDistance(double lat1, double lon1, double lat2, double lon2) {
   const double s2 = std::sin(dLambda / 2);
   const double h = (std::cos(phi1) * std::cos(phi2)) * (s2 * s2) + s1 * s1;
   const double c = std::atan2(std::sqrt(h), std::sqrt(1 - h)) * 2;
-  return kEarthRadius * c;
+  return kEarthRadiusMetres * c;
+}
+
+bool IsPosition(double latitude, double longitude) {
+  return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
 }

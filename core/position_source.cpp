@@ -2,13 +2,10 @@
 
 #include <cmath>
 
+#include "core/bearing.h"
+
 namespace {
 constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
-
-// False for NaN too, as every comparison with it is.
-bool IsPosition(double latitude, double longitude) {
-  return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
-}
 }  // namespace
 
 bool OpenGps(ProgramState& state) {

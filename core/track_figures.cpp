@@ -42,8 +42,7 @@ FixReading ReadFix(const LogGroup& fix) {
   r.time = fix.words[1];
   double lat = 0, lon = 0;
   if (ParseLogNumber(fix.words[2], fix.IsCut(2), lat) &&
-      ParseLogNumber(fix.words[3], fix.IsCut(3), lon) && std::abs(lat) <= 90 &&
-      std::abs(lon) <= 180) {
+      ParseLogNumber(fix.words[3], fix.IsCut(3), lon) && IsPosition(lat, lon)) {
     r.hasPosition = true;
     r.latitude = lat;
     r.longitude = lon;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/bearing.h"
+
 namespace {
 
-// The radius that the distances use (core/bearing.cpp), so that the picture's scale bar and
+// An arc of one degree at the radius of the distances, so that the picture's scale bar and
 // the distance agree.
-constexpr double kMetresPerDegree = 6367449.1 * 3.14159265358979 / 180;
+const double kMetresPerDegree = DegreesToRadians(kEarthRadiusMetres);
 // The first tolerance once the points are too many.
 constexpr double kFirstTolerance = 0.5;
-
-double Radians(double degrees) { return degrees * 3.14159265358979 / 180; }
 
 // Across the date line, the short way.
 double LongitudeStep(double from, double to) {
@@ -32,7 +32,7 @@ bool ShapeThinner::FarEnough(const Position& from, const Position& to) const {
   if (tolerance_ <= 0) return true;
   // A plane at the point is good enough at the tolerances of a picture.
   const double east =
-      LongitudeStep(from.longitude, to.longitude) * std::cos(Radians(from.latitude));
+      LongitudeStep(from.longitude, to.longitude) * std::cos(DegreesToRadians(from.latitude));
   const double north = to.latitude - from.latitude;
   const double metres = std::hypot(east, north) * kMetresPerDegree;
   return metres >= tolerance_;
@@ -80,7 +80,7 @@ std::vector<ShapePoint> ShapeThinner::Points() const {
   }
   const double middleLatitude = (south + north) / 2;
   const double middleLongitude = (west + east) / 2;
-  const double eastScale = std::cos(Radians(middleLatitude)) * kMetresPerDegree;
+  const double eastScale = std::cos(DegreesToRadians(middleLatitude)) * kMetresPerDegree;
   points.reserve(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     points.push_back({(longitudes[i] - middleLongitude) * eastScale,

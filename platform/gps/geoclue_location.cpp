@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
-
-}  // namespace
-
 FixReport FixFromLocation(const GeoclueLocation& location) {
   FixReport fix;
   // !(a <= b) also refuses NaN.

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
-
 double Prefer(double later, double earlier) { return std::isfinite(later) ? later : earlier; }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 #include "platform/gps/gps_api.h"
 
+// Receivers that read metres per second give the record its knots with this.
+inline constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
+
 // One position report in the record's units.
 struct FixReport {
   GPS_FIX_QUALITY quality = GPS_FIX_QUALITY_UNKNOWN;  // UNKNOWN: no fix
