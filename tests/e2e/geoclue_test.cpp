@@ -1,14 +1,19 @@
 // The driver against the real GeoClue daemon, fed an NMEA recording through its network NMEA
 // source, on a private system bus: the polls see the recording's fixes, and not its poor one.
+// The recording's positions are sent with the time of the test, as a live receiver sends them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
+#include <thread>
 
 #include "core/position_source.h"
 #include "e2e/fix_sequence.h"
 #include "e2e/geoclue_daemon.h"
 #include "platform/gps/geoclue_receiver.h"
 #include "support/private_bus.h"
+#include "support/nmea_text.h"
 #include "support/scoped_env.h"
 #include "support/test_program_state.h"
 
@@ -16,17 +21,32 @@ namespace {
 
 using std::chrono::seconds;
 
-// The fixture's epochs, a GGA and its RMC each, ended with CR LF as a receiver sends them.
-std::vector<std::string> Epochs(const std::string& name) {
+// The fixture's epochs, a GGA and its RMC each.
+std::vector<std::vector<std::string>> Epochs(const std::string& name) {
   std::ifstream in(FixturePath(name));
-  std::vector<std::string> epochs;
+  std::vector<std::vector<std::string>> epochs;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("$GPGGA", 0) == 0) epochs.emplace_back();
-    if (!epochs.empty()) epochs.back() += line + "\r\n";
+    if (!epochs.empty()) epochs.back().push_back(line);
   }
   return epochs;
+}
+
+// An epoch as a receiver sends it now: stamped with the current second, a second after the
+// one before (waiting for the clock if it has not got there yet), each line ended with CR LF.
+// GeoClue takes a time later than its clock for yesterday's, so the recording's own times
+// would be judged by the hour the test runs at.
+std::string StampedNow(const std::vector<std::string>& epoch, std::time_t& previous) {
+  using Clock = std::chrono::system_clock;
+  while (Clock::to_time_t(Clock::now()) <= previous) {
+    std::this_thread::sleep_until(Clock::from_time_t(previous + 1));
+  }
+  previous = Clock::to_time_t(Clock::now());
+  std::string lines;
+  for (const std::string& sentence : epoch) lines += RestampedNmea(sentence, previous) + "\r\n";
+  return lines;
 }
 
 class GeoclueDaemonTest : public ::testing::Test {
@@ -59,8 +79,10 @@ TEST_F(GeoclueDaemonTest, PollsSeeTheRecordingsFixes) {
   ASSERT_TRUE(daemon.AcceptNmeaReader(seconds(20))) << daemon.Log();
 
   std::vector<SeenFix> seen;
-  for (const std::string& epoch : Epochs("geoclue.nmea")) {
+  std::time_t stamp = 0;
+  for (const std::vector<std::string>& sentences : Epochs("geoclue.nmea")) {
     const std::uint64_t before = receiver->Reports().Current().reports;
+    const std::string epoch = StampedNow(sentences, stamp);
     ASSERT_TRUE(daemon.Write(epoch)) << daemon.Log();
     EXPECT_TRUE(receiver->Reports().WaitFor(
         [&](const LatestReport::Progress& p) { return p.reports > before; }, seconds(10)))
