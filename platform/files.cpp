@@ -235,9 +235,7 @@ PathKind PathKindAt(const char* path) {
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
-bool ReplaceFile(const char* from, const char* to) {
-  return SystemCalls().rename(from, to) == 0;
-}
+bool ReplaceFile(const char* from, const char* to) { return SystemCalls().rename(from, to) == 0; }
 bool RemoveFile(const char* path) { return SystemCalls().unlink(path) == 0; }
 
 bool CanCreateFileIn(const char* folder) {

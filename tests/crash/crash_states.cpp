@@ -91,27 +91,41 @@ void Apply(Model& m, const FileEvent& e) {
   }
 }
 
-// Every data the file may hold: each pending change lost, made, or (a write) made in part.
+// More states than a test can read back in seconds: only unsynced writes pile up so.
+constexpr std::size_t kMostStates = 1 << 16;
+
+// Every data the file may hold: each pending change from the i-th on lost, made, or (a
+// write) made in part; in order, only while those before it were made whole.
 void DataStates(const std::string& data, const std::vector<DataChange>& changes, std::size_t i,
-                std::set<FileState>& out) {
+                UnsyncedData unsynced, std::set<FileState>& out) {
+  if (out.size() > kMostStates) throw std::length_error("too many unsynced changes to try");
   if (i == changes.size()) {
     out.insert(data);
     return;
   }
-  DataStates(data, changes, i + 1, out);  // lost
+  if (unsynced == UnsyncedData::InOrder) {
+    out.insert(data);  // this change and every later one lost
+  } else {
+    DataStates(data, changes, i + 1, unsynced, out);
+  }
   const DataChange& change = changes[i];
   const std::size_t whole = change.write ? change.bytes.size() : 0;
   for (std::size_t length = change.write ? 1 : 0; length <= whole; ++length) {
     std::string changed = data;
     ApplyData(changed, change, length);
-    DataStates(changed, changes, i + 1, out);
+    if (length < whole && unsynced == UnsyncedData::InOrder) {
+      out.insert(changed);
+    } else {
+      DataStates(changed, changes, i + 1, unsynced, out);
+    }
   }
 }
 
 // Beyond this many changes of the folder since its sync, the subsets are too many to try.
 constexpr std::size_t kMostPendingEntries = 16;
 
-void AddStates(const Model& m, const std::string& name, std::set<FileState>& out) {
+void AddStates(const Model& m, const std::string& name, UnsyncedData unsynced,
+               std::set<FileState>& out) {
   const std::size_t k = m.pendingNames.size();
   if (k > kMostPendingEntries) throw std::length_error("too many changes of the folder to try");
   for (std::size_t kept = 0; kept < (std::size_t{1} << k); ++kept) {
@@ -127,26 +141,25 @@ void AddStates(const Model& m, const std::string& name, std::set<FileState>& out
     const auto durable = m.durable.find(entry->second);
     const auto pending = m.pending.find(entry->second);
     DataStates(durable == m.durable.end() ? std::string() : durable->second,
-               pending == m.pending.end() ? std::vector<DataChange>() : pending->second, 0, out);
+               pending == m.pending.end() ? std::vector<DataChange>() : pending->second, 0,
+               unsynced, out);
   }
 }
 
 }  // namespace
 
-std::vector<CrashPoint> CrashStates(const FolderStart& start, const std::vector<FileEvent>& events,
-                                    const std::string& name) {
+void VisitCrashStates(const FolderStart& start, const std::vector<FileEvent>& events,
+                      const std::string& name, const std::function<bool(const CrashPoint&)>& visit,
+                      UnsyncedData unsynced) {
   Model m;
   for (const auto& [entry, file] : start.names) m.durableNames[entry] = m.liveNames[entry] = file;
   for (const auto& [file, data] : start.contents) m.durable[file] = m.live[file] = data;
-  std::vector<CrashPoint> points;
   int claimed = 0;
   for (std::size_t n = 0;; ++n) {
     CrashPoint point{n, claimed, {}};
-    AddStates(m, name, point.states);
-    points.push_back(std::move(point));
-    if (n == events.size()) break;
+    AddStates(m, name, unsynced, point.states);
+    if (!visit(point) || n == events.size()) return;
     Apply(m, events[n]);
     if (events[n].kind == FileEvent::Claim) claimed = std::max(claimed, events[n].version);
   }
-  return points;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,7 +25,15 @@ struct CrashPoint {
   std::set<FileState> states;
 };
 
+// How a file's unsynced changes may reach the disk. By default each on its own, as above;
+// in order, each of them only after all before it (the last one that did may be torn), as a
+// log's appends do on the usual journaling file systems: for runs that leave many appends
+// unsynced, whose every combination would be too many to try.
+enum class UnsyncedData { AnyOf, InOrder };
+
 // The crash points from before the first event to after the last, each with every state
-// that the file at the name may be left in.
-std::vector<CrashPoint> CrashStates(const FolderStart& start, const std::vector<FileEvent>& events,
-                                    const std::string& name);
+// that the file at the name may be left in, to visit until it returns false (a check that
+// failed: a missing sync may leave more states at the later points than are worth trying).
+void VisitCrashStates(const FolderStart& start, const std::vector<FileEvent>& events,
+                      const std::string& name, const std::function<bool(const CrashPoint&)>& visit,
+                      UnsyncedData unsynced = UnsyncedData::AnyOf);

@@ -3,13 +3,14 @@
 // were made, and every state that the file system may then leave (crash_states.h) read back.
 // The log (or the exported file) must read as one of the versions the operation goes
 // through, never a mix, and never as one older than the program had said was safe.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,24 +113,25 @@ struct Recorded {
   FolderStart start;
   std::vector<FileEvent> events;
   std::vector<Version> versions;  // in order; the first is the file before the operation
+  std::size_t runFrom = 0;        // the version after which a run's lines follow
 };
 
 // Every crash state of the file at the name reads as a version at least as new as the one
 // the program had said was safe. Returns the count of lines torn in their last word.
-int CheckCrashStates(const Recorded& r, const std::string& name, bool isLog) {
+int CheckCrashStates(const Recorded& r, const std::string& name, bool isLog,
+                     UnsyncedData unsynced = UnsyncedData::AnyOf) {
   const auto readsAs = isLog ? LogReadsAs : FileReadsAs;
   int tornLines = 0;
-  for (const CrashPoint& point : CrashStates(r.start, r.events, name)) {
+  const auto check = [&](const CrashPoint& point) {
     for (const FileState& state : point.states) {
+      const auto first = static_cast<std::size_t>(point.claimed);
       bool read = false;
-      for (std::size_t v = static_cast<std::size_t>(point.claimed); v < r.versions.size() && !read;
-           ++v) {
+      for (std::size_t v = first; v < r.versions.size() && !read; ++v) {
         read = readsAs(state, r.versions[v]);
-        if (!read && isLog && v + 1 < r.versions.size() &&
-            TornInLastWord(state, r.versions[v], r.versions[v + 1])) {
-          read = true;
-          ++tornLines;
-        }
+      }
+      for (std::size_t v = first; isLog && v + 1 < r.versions.size() && !read; ++v) {
+        read = TornInLastWord(state, r.versions[v], r.versions[v + 1]);
+        tornLines += read ? 1 : 0;
       }
       if (read) continue;
       std::string calls;
@@ -141,22 +143,29 @@ int CheckCrashStates(const Recorded& r, const std::string& name, bool isLog) {
                     << Shown(state) << "\nwhich reads as no version from " << point.claimed
                     << " on; the calls:\n"
                     << calls;
-      return tornLines;
+      return false;
     }
+    return true;
+  };
+  try {
+    VisitCrashStates(r.start, r.events, name, check, unsynced);
+  } catch (const std::length_error& e) {
+    ADD_FAILURE() << name << ": " << e.what();
   }
   return tornLines;
 }
 
 // When the program says that a run's lines are safe: given the lines appended so far, the
 // version it claims (0: the log as the run found it, k: with its first k lines). Each line
-// is synced before its append returns, so every line claims itself.
+// is synced before its append returns, so every line claims itself. (A rule that leaves
+// many lines unsynced wants UnsyncedData::InOrder, or their combinations are too many.)
 using DurabilityRule = int (*)(int linesAppended);
 constexpr DurabilityRule kEachLineSynced = [](int lines) { return lines; };
 
 constexpr char kLogName[] = "gps_data.txt";
 
-// Appends the line through append, checks that it went on the end whole, and claims what
-// the rule says is safe now.
+// After a run's append (appended: it returned true): the log is the version before with the
+// line whole at its end, a new version; the program claims what the rule says is safe now.
 void AppendLine(Recorded& r, FileEventRecorder& recorder, const std::string& log, bool appended,
                 DurabilityRule rule) {
   ASSERT_TRUE(appended);
@@ -165,7 +174,8 @@ void AppendLine(Recorded& r, FileEventRecorder& recorder, const std::string& log
   ASSERT_EQ(now.compare(0, before.size(), before), 0) << "the lines before stay";
   ASSERT_EQ(now.back(), '\n') << "a line goes on whole";
   r.versions.push_back(now);
-  recorder.Claim(rule(static_cast<int>(r.versions.size()) - 1));
+  const int lines = static_cast<int>(r.versions.size() - 1 - r.runFrom);
+  recorder.Claim(static_cast<int>(r.runFrom) + rule(lines));
 }
 
 struct RunCase {
@@ -193,7 +203,68 @@ void CheckRun(const RunCase& c, DurabilityRule rule) {
   }
   recorder.Stop();
   r.events = recorder.Events();
-  CheckCrashStates(r, kLogName, true);
+  EXPECT_GT(CheckCrashStates(r, kLogName, true), 0) << "lines torn in their last word are tried";
+}
+
+// The model itself, on events written out: what a power loss may leave of unsynced writes
+// and cuts, of a rename before its folder's sync, and what the syncs make safe.
+TEST(CrashStatesTest, TheModelOfAPowerLoss) {
+  const auto event = [](FileEvent::Kind kind, FileId file, std::int64_t offset = 0,
+                        std::string bytes = {}, std::string name = {}, std::string to = {}) {
+    FileEvent e;
+    e.kind = kind;
+    e.file = file;
+    e.offset = offset;
+    e.bytes = std::move(bytes);
+    e.name = std::move(name);
+    e.to = std::move(to);
+    return e;
+  };
+  const FolderStart start{{{"log", 1}}, {{1, "abc"}}};
+  const FileEvent cut = event(FileEvent::Truncate, 1, 1);
+  const FileEvent append = event(FileEvent::Write, 1, 1, "xy");
+  const FileEvent sync = event(FileEvent::SyncData, 1);
+  const FileEvent create = event(FileEvent::Create, 2, 0, {}, "new");
+  const FileEvent write = event(FileEvent::Write, 2, 0, "n");
+  const FileEvent syncNew = event(FileEvent::SyncFile, 2);
+  const FileEvent rename = event(FileEvent::Rename, 2, 0, {}, "new", "log");
+  const FileEvent syncFolder = event(FileEvent::SyncFolder, 0);
+  const struct {
+    const char* name;
+    std::vector<FileEvent> events;
+    UnsyncedData unsynced;
+    std::set<FileState> last;  // the states after the last event
+  } cases[] = {
+      {"a cut and an append, unsynced",
+       {cut, append},
+       UnsyncedData::AnyOf,
+       {"abc", "a", "axc", "axy", "ax"}},
+      {"the same, in order", {cut, append}, UnsyncedData::InOrder, {"abc", "a", "ax", "axy"}},
+      {"synced", {cut, append, sync}, UnsyncedData::AnyOf, {"axy"}},
+      {"a rename before the folder's sync",
+       {create, write, syncNew, rename},
+       UnsyncedData::AnyOf,
+       {"abc", "n"}},
+      {"a rename of unsynced data",
+       {create, write, rename, syncFolder},
+       UnsyncedData::AnyOf,
+       {"", "n"}},
+      {"after the folder's sync",
+       {create, write, syncNew, rename, syncFolder},
+       UnsyncedData::AnyOf,
+       {"n"}},
+  };
+  for (const auto& c : cases) {
+    std::set<FileState> last;
+    VisitCrashStates(
+        start, c.events, "log",
+        [&](const CrashPoint& point) {
+          if (point.events == c.events.size()) last = point.states;
+          return true;
+        },
+        c.unsynced);
+    EXPECT_EQ(last, c.last) << c.name;
+  }
 }
 
 const std::string kFixLine = "23/12/2026 10.37.57 45.464315 9.190000 122\n";
@@ -239,8 +310,9 @@ TEST(CrashStatesTest, ARemoval) {
       r.versions.push_back(after);
       recorder.Claim(1);  // "removed": the removal is safe once it returns
       if (runLogs) {
+        r.runFrom = 1;
         AppendLine(r, recorder, log, WriteFixLine(run, "01/01/2027 10.00.01", 45.1, 9.2, 120),
-                   [](int lines) { return lines; });
+                   kEachLineSynced);
       }
       recorder.Stop();
       r.events = recorder.Events();
@@ -266,8 +338,7 @@ TEST(CrashStatesTest, AnExport) {
         ExportRequest request;
         request.tracks.all = true;
         request.format = format;
-        ASSERT_EQ(ExportTracksToFile(log.c_str(), request, out.c_str()).status,
-                  ExportStatus::Done);
+        ASSERT_EQ(ExportTracksToFile(log.c_str(), request, out.c_str()).status, ExportStatus::Done);
         r.versions.push_back(ReadFile(out));
         ASSERT_NE(r.versions.back(), old);
         recorder.Claim(1);  // "Export completed!"

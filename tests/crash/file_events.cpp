@@ -188,19 +188,29 @@ constexpr FileCalls kRecordingCalls = {
 std::string FileEvent::Describe() const {
   const std::string id = "file " + std::to_string(file);
   switch (kind) {
-    case NewUnnamed: return "open O_TMPFILE: unnamed " + id;
-    case Create: return "open O_CREAT: " + name + " = new " + id;
+    case NewUnnamed:
+      return "open O_TMPFILE: unnamed " + id;
+    case Create:
+      return "open O_CREAT: " + name + " = new " + id;
     case Write:
       return "write " + std::to_string(bytes.size()) + " bytes at " + std::to_string(offset) +
              " of " + id;
-    case Truncate: return "ftruncate " + id + " to " + std::to_string(offset);
-    case SyncData: return "fdatasync " + id;
-    case SyncFile: return "fsync " + id;
-    case Link: return "linkat " + name + " = " + id;
-    case Rename: return "rename " + name + " -> " + to;
-    case Unlink: return "unlink " + name;
-    case SyncFolder: return "fsync the folder";
-    case Claim: return "(the program says version " + std::to_string(version) + " is safe)";
+    case Truncate:
+      return "ftruncate " + id + " to " + std::to_string(offset);
+    case SyncData:
+      return "fdatasync " + id;
+    case SyncFile:
+      return "fsync " + id;
+    case Link:
+      return "linkat " + name + " = " + id;
+    case Rename:
+      return "rename " + name + " -> " + to;
+    case Unlink:
+      return "unlink " + name;
+    case SyncFolder:
+      return "fsync the folder";
+    case Claim:
+      return "(the program says version " + std::to_string(version) + " is safe)";
   }
   return "?";
 }

@@ -14,8 +14,19 @@
 using FileId = std::uint64_t;  // the inode
 
 struct FileEvent {
-  enum Kind { NewUnnamed, Create, Write, Truncate, SyncData, SyncFile, Link, Rename, Unlink,
-              SyncFolder, Claim };
+  enum Kind {
+    NewUnnamed,
+    Create,
+    Write,
+    Truncate,
+    SyncData,
+    SyncFile,
+    Link,
+    Rename,
+    Unlink,
+    SyncFolder,
+    Claim
+  };
   Kind kind = Claim;
   FileId file = 0;
   std::int64_t offset = 0;  // Write: where the bytes went; Truncate: the new size
