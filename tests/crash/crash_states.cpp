@@ -56,11 +56,11 @@ void Apply(Model& m, const FileEvent& e) {
   };
   switch (e.kind) {
     case FileEvent::NewUnnamed:
-      m.durable[e.file] = m.live[e.file] = "";
-      break;
     case FileEvent::Create:
+      // A new file, on an inode that may have been another's.
       m.durable[e.file] = m.live[e.file] = "";
-      changeNames({{e.name, e.file}});
+      m.pending[e.file].clear();
+      if (e.kind == FileEvent::Create) changeNames({{e.name, e.file}});
       break;
     case FileEvent::Write:
       changeData({true, e.offset, e.bytes});

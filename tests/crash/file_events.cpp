@@ -1,6 +1,5 @@
 #include "crash/file_events.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,14 +79,13 @@ FileId RecordedFile(int fd) {
   return Shared().files.count(st.st_ino) ? st.st_ino : 0;
 }
 
-int RecordOpen(const char* path, int flags, int fd) {
-  Recording& r = Shared();
+// An open that made a new file: unnamed, or at a path where nothing was before it.
+int RecordOpen(const char* path, int flags, bool existed, int fd) {
   struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0) return fd;
-  if ((flags & O_TMPFILE) == O_TMPFILE && S_ISREG(st.st_mode) && IsRecordedFolderAt(path)) {
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
+  if ((flags & O_TMPFILE) == O_TMPFILE && IsRecordedFolderAt(path)) {
     Add(Event(FileEvent::NewUnnamed, st.st_ino));
-  } else if (S_ISREG(st.st_mode) && InFolder(path) && r.files.count(st.st_ino) == 0) {
-    // Not there as the recording began, nor made since: this open created it.
+  } else if ((flags & O_CREAT) != 0 && !existed && InFolder(path)) {
     Add(Event(FileEvent::Create, st.st_ino, NamePart(path)));
   }
   return fd;
@@ -100,7 +98,9 @@ constexpr FileCalls kRecordingCalls = {
         errno = EOPNOTSUPP;
         return -1;
       }
-      return RecordOpen(path, flags, kSystemFileCalls.open(path, flags, mode));
+      struct stat st {};
+      const bool existed = lstat(path, &st) == 0;
+      return RecordOpen(path, flags, existed, kSystemFileCalls.open(path, flags, mode));
     },
     [](int folder, const char* path, int flags, mode_t mode) {
       // Only the cleaner of stale files opens by folder, and only to read.
