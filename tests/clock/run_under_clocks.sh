@@ -4,8 +4,8 @@
 # leap day's and a year's last seconds, and the clocks going back at the end of summer time.
 # The clock is Debian's faketime as an offset from the real one, so it ticks on from the
 # instant and every process of a run (ctest, the tests, the daemons they start) agrees on it;
-# the monotonic clock is left alone, since every timeout counts on it. A run is bounded; the
-# first failing instant fails the whole.
+# the monotonic clock is left alone, since every timeout counts on it. Five minutes at most in
+# all; the first failing instant fails the whole.
 # Usage: run_under_clocks.sh BUILD_DIR [JOBS]
 set -euo pipefail
 build=${1:?usage: run_under_clocks.sh BUILD_DIR [JOBS]}
@@ -19,21 +19,27 @@ fail() {
 command -v faketime >/dev/null || fail "faketime is missing (make deps installs it)"
 [[ -f $build/CTestTestfile.cmake ]] || fail "$build holds no tests (make build first)"
 
-# The UTC instant a run starts at, the zone it runs in, and why the instant is awkward.
+# The UTC instant a run starts at, the zone it runs in, and why the instant is awkward. A run
+# takes several seconds: the changes come three seconds in, while tests run.
 instants=(
   "2027-02-01 00:30:00|UTC|the first of a month before 10:00 UTC"
-  "2028-02-29 23:59:45|UTC|a leap day's last seconds"
-  "2027-12-31 23:59:45|UTC|a year's last seconds"
-  "2027-10-31 00:59:30|Europe/Rome|02:59:30 summer time: half a minute on, 02:00 to 02:59 repeat"
+  "2028-02-29 23:59:57|UTC|a leap day's last seconds"
+  "2027-12-31 23:59:57|UTC|a year's last seconds"
+  "2027-10-31 00:59:57|Europe/Rome|02:59:57 summer time: three seconds on, 02:00 to 02:59 repeat"
 )
 
 # Tests that cannot run under a shifted clock, each with its reason.
 excluded=(
-  "^docs\.man_page\.|^install\.tree$"  # man runs its filters in a sandbox that refuses libfaketime's semaphore
-  "^a11y_"                          # python, whose sleeps fail under libfaketime (clock_nanosleep gives EINVAL)
-  "^(Fixtures/)?Gpsd(Fixture)?Test\."   # gpsfake, which replays to gpsd, is python too
+  # man runs its filters in a sandbox that refuses libfaketime's semaphore.
+  "^docs\.man_page\.|^install\.tree$"
+  # The AT-SPI check is python, whose sleeps fail under libfaketime (EINVAL).
+  "^a11y_"
+  # gpsfake, which feeds gpsd, is python too.
+  "^(Fixtures/)?Gpsd(Fixture)?Test\."
 )
 exclude=$(IFS='|'; echo "${excluded[*]}")
+# Every run together, however a test hangs.
+deadline=$(($(date +%s) + 300))
 
 for entry in "${instants[@]}"; do
   IFS='|' read -r instant zone why <<<"$entry"
@@ -44,7 +50,9 @@ for entry in "${instants[@]}"; do
   seen=$("${fake[@]}" date -u '+%Y-%m-%d %H:%M')
   [[ $seen == "${instant:0:16}" ]] || fail "faketime gives $seen, not $instant"
   echo "== $instant UTC, TZ=$zone: $why"
-  (cd "$build" && timeout -k 10 240 "${fake[@]}" \
+  left=$((deadline - $(date +%s)))
+  ((left > 0)) || fail "out of time before $instant"
+  (cd "$build" && timeout -k 10 "$left" "${fake[@]}" \
     ctest -j "$jobs" --timeout 120 --no-tests=error -E "$exclude" --output-on-failure) ||
     fail "tests failed at $instant UTC, TZ=$zone ($why)"
 done
