@@ -22,7 +22,7 @@ command -v faketime >/dev/null || fail "faketime is missing (make deps installs 
 # The UTC instant a run starts at, the zone it runs in, and why the instant is awkward. A run
 # takes several seconds: the changes come three seconds in, while tests run.
 instants=(
-  "2027-02-01 00:30:00|UTC|the first of a month before 10:00 UTC"
+  "2027-02-01 00:30:00|America/New_York|the first of a month before 10:00 UTC, still the 31st here"
   "2028-02-29 23:59:57|UTC|a leap day's last seconds"
   "2027-12-31 23:59:57|UTC|a year's last seconds"
   "2027-10-31 00:59:57|Europe/Rome|02:59:57 summer time: three seconds on, 02:00 to 02:59 repeat"
