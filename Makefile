@@ -80,8 +80,8 @@ test: build
 
 # The tests again under a shifted wall clock, at the first of a month before 10:00 UTC, a leap
 # day's and a year's last seconds and the repeated hour of the end of summer time (Rome), the
-# clock ticking on from each: under a minute per instant. The few tests that cannot run under
-# faketime are listed in the script, each with its reason.
+# clock ticking on from each: some ten seconds per instant, five minutes at most in all. The
+# few tests that cannot run under faketime are listed in the script, each with its reason.
 test-clock: build
 	bash tests/clock/run_under_clocks.sh $(BUILD) $(JOBS)
 
