@@ -22,7 +22,7 @@ namespace {
 struct RunState {
   int intervalMs = 0;
   char runStamp[kTextSize] = {};  // the run's start, for its start line
-  char fixStamp[kTextSize] = {};
+  char fixStamp[kTextSize] = {};  // this cycle's local time, for its fix line
   bool startLineWritten = false;
   bool failureTold = false;
   CycleCarry carried;
