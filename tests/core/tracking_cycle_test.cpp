@@ -115,8 +115,8 @@ TEST(TrackingCycleTest, TheCompassFollowsTheMove) {
       {"north-west", {45, 9}, {45.001, 8.999}, IDB_COMPASS_NORTH_WEST},
       {"south-east", {45, 9}, {44.999, 9.001}, IDB_COMPASS_SOUTH_EAST},
       {"south-west", {45, 9}, {44.999, 8.999}, IDB_COMPASS_SOUTH_WEST},
-      // Degrees are taken as plain x/y: near the pole a step of nearly due north reads as
-      // north-east, its longitude unscaled.
+      // Degrees are taken as plain x/y: at 80 degrees north a step 2 degrees east of north
+      // on the earth reads as 11 degrees, north-east, its longitude unscaled.
       {"unscaled degrees", {80, 9}, {80.001, 9.0002}, IDB_COMPASS_NORTH_EAST},
   };
   for (const auto& c : cases) {
