@@ -115,12 +115,13 @@ fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # The heavy paths against the machine's limits and GPSBabel, on generated logs of 1 and 5
-# million fixes; the table goes into the README. Not run by CI.
+# million fixes, and the idle cost of a run; the tables go into docs/PERFORMANCE.md. Not run by
+# CI.
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	bash bench/run_bench.sh $(BENCH_BUILD) README.md
+	bash bench/run_bench.sh $(BENCH_BUILD) docs/PERFORMANCE.md
 
 # The program on the display, with its simulated receiver or with the default one, gpsd.
 demo: build
