@@ -146,8 +146,16 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
     }
     case ControlKind::Edit: {
       auto* edit = static_cast<QLineEdit*>(widget);
+      // Read-only is also what a screen reader is told: not editable.
+      edit->setReadOnly((c.style & ES_READONLY) != 0);
       // Setting the same text again would only move the user's cursor.
       if (edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
+      // Each selection the program asks for is made once, so that later changes keep the
+      // user's own cursor and selection.
+      if (widget->property("selectionRequests").toInt() != c.selectionRequests) {
+        widget->setProperty("selectionRequests", c.selectionRequests);
+        edit->setSelection(c.selectionStart, c.selectionEnd - c.selectionStart);
+      }
       break;
     }
     case ControlKind::Label:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog.h"
+#include "platform/dialog/resource_tables.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
@@ -107,8 +108,17 @@ TEST(ControlMessagesTest, ExportListAndComboTable) {
   });
 }
 
+// The program's lists keep their own order; a sorted list is a template of this test's own.
+const DialogControl kSortedListControls[] = {
+    {IDC_FOLDERS, ControlKind::ListBox, u"", {4, 30, 152, 54},
+     WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_SORT, 0},
+};
+const DLGTEMPLATE kSortedListTemplate = {
+    9001, u"Sorted", u"", WS_POPUP | WS_VISIBLE, u"Tahoma", 8, {6, 18, 160, 195},
+    kSortedListControls};
+
 TEST(ControlMessagesTest, SortedListTable) {
-  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
+  SetDialogDriver([](HWND dialog, int) {
     for (const MessageStep& s : kSortedSteps) {
       EXPECT_EQ(Send(dialog, s), s.expected) << "message " << s.message << " to " << s.control;
     }
@@ -119,7 +129,11 @@ TEST(ControlMessagesTest, SortedListTable) {
     EXPECT_EQ(
         SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_GETTEXT, 5, reinterpret_cast<LPARAM>(row)), 6);
     EXPECT_EQ(std::u16string(row), u"Tracks");
+    EndDialog(dialog, 0);
   });
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &kSortedListTemplate, nullptr,
+                          ClosingProcedure, 0);
+  SetDialogDriver(nullptr);
 }
 
 TEST(ControlMessagesTest, SelectedRowsComeAscendingAndBounded) {
