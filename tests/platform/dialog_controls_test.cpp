@@ -280,3 +280,46 @@ TEST(ControlStateTest, DestroyedWindowsAnswerZero) {
 }
 
 }  // namespace
+
+// EM_SETSEL keeps the part of the text to select within the text, -1 meaning its end, and
+// counts its requests, so that a view selects once per request.
+TEST(ControlMessagesTest, EditSelectionTable) {
+  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
+    SetDlgItemTextW(dialog, IDC_FILE_NAME, u"track3.gpx");
+    const struct {
+      WPARAM start;
+      LPARAM end;
+      DWORD selectedStart, selectedEnd;
+    } cases[] = {
+        {0, -1, 0, 10}, {2, 5, 2, 5}, {0, 99, 0, 10}, {static_cast<WPARAM>(-1), -1, 10, 10},
+        {7, 3, 3, 3},  // an end before the start selects nothing
+    };
+    int requests = ReadControl(dialog, IDC_FILE_NAME)->selectionRequests;
+    for (const auto& c : cases) {
+      SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, c.start, c.end);
+      DWORD start = 99, end = 99;
+      const LRESULT both = SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_GETSEL,
+                                               reinterpret_cast<WPARAM>(&start),
+                                               reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, c.selectedStart) << c.start << "," << c.end;
+      EXPECT_EQ(end, c.selectedEnd) << c.start << "," << c.end;
+      EXPECT_EQ(both, static_cast<LRESULT>(c.selectedStart | (c.selectedEnd << 16)));
+      EXPECT_EQ(ReadControl(dialog, IDC_FILE_NAME)->selectionRequests, ++requests);
+    }
+    // A shorter text later keeps the selection within it.
+    SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, 0, -1);
+    SetDlgItemTextW(dialog, IDC_FILE_NAME, u"a.kml");
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_GETSEL, 0, 0), 5 << 16);
+  });
+}
+
+// A read-only edit shows what the program sets and refuses what the user types.
+TEST(ControlMessagesTest, ReadOnlyEditRefusesTyping) {
+  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
+    EXPECT_TRUE(SetDlgItemTextW(dialog, IDC_FOLDER, u"/home/walker/"));
+    EXPECT_FALSE(TypeText(dialog, IDC_FOLDER, u"/elsewhere/"));
+    EXPECT_EQ(ReadControl(dialog, IDC_FOLDER)->text, u"/home/walker/");
+    EXPECT_TRUE(TypeText(dialog, IDC_FILE_NAME, u"walk.kml"));
+    EXPECT_EQ(ReadControl(dialog, IDC_FILE_NAME)->text, u"walk.kml");
+  });
+}

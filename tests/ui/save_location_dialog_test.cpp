@@ -101,6 +101,7 @@ TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersInOrder) {
   Fill(request.browseDir, u"/old/");
   Fill(request.chosenDir, u"/old/");
   Fill(request.exportFileName, u"old.kml");
+  request.suggestedName = u"track2.kml";
   const INT_PTR code = Run([&](HWND d) {
     EXPECT_EQ(Shown(d), U(Home()));
     EXPECT_EQ(ListedRows(d), (Rows{u"..", u"Alpha", u"beta", u"link", u"Ünter", u".hidden"}));
@@ -108,6 +109,9 @@ TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersInOrder) {
     EXPECT_EQ(std::u16string(request.browseDir), U(Home()));
     EXPECT_EQ(std::u16string(request.chosenDir), U(Home()));
     EXPECT_EQ(std::u16string(request.exportFileName), u"");
+    EXPECT_EQ(ReadControl(d, IDC_FILE_NAME)->text, u"track2.kml");
+    EXPECT_EQ(SendDlgItemMessageW(d, IDC_FILE_NAME, EM_GETSEL, 0, 0), 10 << 16)
+        << "the offered name is selected whole";
     const auto window = ReadWindow(d);
     EXPECT_EQ(window->shellFlags, 37u);
     ASSERT_EQ(window->menuBar.size(), 1u);
@@ -117,6 +121,24 @@ TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersInOrder) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+// The folder field only shows the folder: typing into it is refused, and the file goes where
+// the list chose.
+TEST_F(SaveLocationDialogTest, TheFolderFieldCannotBeTypedInto) {
+  MakeFolder("Alpha");
+  const INT_PTR code = Run([&](HWND d) {
+    EXPECT_NE(ReadControl(d, IDC_FOLDER)->style & ES_READONLY, 0u);
+    EXPECT_FALSE(TypeText(d, IDC_FOLDER, u"/tmp/"));
+    EXPECT_EQ(Shown(d), U(Home()));
+    TapListRow(d, IDC_FOLDERS, RowOf(d, u"Alpha"));
+    EXPECT_FALSE(TypeText(d, IDC_FOLDER, u"/tmp/"));
+    EXPECT_EQ(Shown(d), U(Home() + "Alpha/"));
+    TypeText(d, IDC_FILE_NAME, u"walk.gpx");
+    PressTitleOk(d);
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(std::u16string(request.exportFullPath), U(Home() + "Alpha/walk.gpx"));
 }
 
 TEST_F(SaveLocationDialogTest, StartsWhereHomeFolderPoints) {
@@ -239,15 +261,21 @@ TEST_F(SaveLocationDialogTest, SelectWithNoRowSelectedDoesNothing) {
 }
 
 // The name checks in their order, on a name confirmed without touching the list: an accepted
-// one goes into the home folder exactly as typed.
+// one goes into the home folder exactly as typed over the name offered, or as offered when
+// nothing is typed; the offered name passes the same checks.
 TEST_F(SaveLocationDialogTest, FileNameChecks) {
   const char16_t* const invalid = u"The filename contains invalid characters!";
   const char16_t* const leadingDot = u"The filename can't start with '.'!";
   struct Case {
     std::u16string name;
     const char16_t* message;  // nullptr when accepted
+    bool offered = false;     // the page's own offer, confirmed as it is
   };
   std::vector<Case> cases = {
+      {u"track3.gpx", nullptr, true},
+      {u"track999.kml", nullptr, true},
+      {u"track1000.kml", u"Filename too long!", true},
+      {u"", u"Insert a filename", true},
       {u"abcdefghijkl", nullptr},
       {u"abcdefghijklm", u"Filename too long!"},
       {u"", u"Insert a filename"},
@@ -267,9 +295,10 @@ TEST_F(SaveLocationDialogTest, FileNameChecks) {
   for (const Case& c : cases) {
     const std::string name = Utf16ToUtf8(c.name);
     ResetHeadless();
+    request = NewRequest(c.offered ? c.name : u"track3.gpx");
     Fill(request.exportFullPath, u"/left/from/before");
     const INT_PTR code = Run([&](HWND d) {
-      TypeText(d, IDC_FILE_NAME, c.name);
+      if (!c.offered) TypeText(d, IDC_FILE_NAME, c.name);
       PressTitleOk(d);
       if (Ended(d)) return;
       EXPECT_EQ(ReadControl(d, IDC_FILE_NAME)->text, c.name) << name;
