@@ -35,8 +35,7 @@ void FillColourCombo(HWND dialog) { FillCombo(dialog, IDC_COLOUR, ColourNameTabl
 
 std::vector<int> SelectedTracks(HWND dialog) {
   const LRESULT selected = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
-  return selected > 0 ? ReadSelectedTracks(dialog, static_cast<int>(selected))
-                      : std::vector<int>{};
+  return selected > 0 ? ReadSelectedTracks(dialog, static_cast<int>(selected)) : std::vector<int>{};
 }
 
 void ExportAs(ProgramState& state, HWND dialog) {

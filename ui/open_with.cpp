@@ -14,7 +14,6 @@ void OpenWithOtherApp(HWND dialog, const char* exportPath) {
   }
   std::string why;
   if (HandOverFile(exportPath, &why) != HandOver::Failed) return;
-  const std::u16string text =
-      u"The file cannot be opened with another app.\n" + Utf8ToUtf16(why);
+  const std::u16string text = u"The file cannot be opened with another app.\n" + Utf8ToUtf16(why);
   MessageBoxW(dialog, text.c_str(), u"Error", MB_OK);
 }

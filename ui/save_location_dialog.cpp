@@ -121,7 +121,8 @@ void ChooseSelectedFolder(SaveLocationRequest& request, HWND dialog) {
 bool ReadFileName(SaveLocationRequest& request, HWND dialog) {
   const int length = GetWindowTextLengthW(GetDlgItem(dialog, IDC_FILE_NAME));
   if (length == 0) return Refuse(dialog, u"Insert a filename");
-  if (static_cast<std::size_t>(length) > kMaxFileNameLength) return Refuse(dialog, u"Filename too long!");
+  if (static_cast<std::size_t>(length) > kMaxFileNameLength)
+    return Refuse(dialog, u"Filename too long!");
   std::fill(std::begin(request.exportFileName), std::end(request.exportFileName), 0);
   GetDlgItemTextW(dialog, IDC_FILE_NAME, request.exportFileName, static_cast<int>(kTextSize));
   return true;
@@ -156,7 +157,8 @@ bool ReplacementAgreed(const SaveLocationRequest& request, HWND dialog) {
 
 void Confirm(SaveLocationRequest& request, HWND dialog) {
   if (!ReadFileName(request, dialog) || !FileNameAccepted(request, dialog)) return;
-  if (!StorePath(request.exportFullPath, std::u16string(request.chosenDir) + request.exportFileName)) {
+  if (!StorePath(request.exportFullPath,
+                 std::u16string(request.chosenDir) + request.exportFileName)) {
     RefuseLongPath(dialog);
     return;
   }

@@ -61,9 +61,9 @@ bool OpenThroughPortal(const char* path, std::string* why) {
   auto pending = std::make_unique<PendingResponse>();
   sd_bus_slot* slot = nullptr;
   // Matched before the call, so that a Response that comes at once is not missed.
-  int result = sd_bus_match_signal(bus.get(), &slot, nullptr, nullptr,
-                                   "org.freedesktop.portal.Request", "Response", OnResponse,
-                                   pending.get());
+  int result =
+      sd_bus_match_signal(bus.get(), &slot, nullptr, nullptr, "org.freedesktop.portal.Request",
+                          "Response", OnResponse, pending.get());
   if (result < 0) {
     *why = Failure("cannot watch the portal's answer", result);
     return false;
@@ -74,8 +74,8 @@ bool OpenThroughPortal(const char* path, std::string* why) {
                                           "org.freedesktop.portal.OpenURI", "OpenFile");
   BusMessageHandle call(raw);
   // No window to name; "ask" has the portal offer its app chooser.
-  if (result >= 0) result = sd_bus_message_append(call.get(), "sha{sv}", "", file.get(), 1, "ask",
-                                                  "b", 1);
+  if (result >= 0)
+    result = sd_bus_message_append(call.get(), "sha{sv}", "", file.get(), 1, "ask", "b", 1);
   if (result < 0) {
     *why = Failure("cannot build the call", result);
     return false;

@@ -52,8 +52,7 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
       return box;
     }
     case ControlKind::Edit: {
-      QLineEdit* edit =
-          (c.style & ES_READONLY) ? new ReadOnlyEdit(parent) : new QLineEdit(parent);
+      QLineEdit* edit = (c.style & ES_READONLY) ? new ReadOnlyEdit(parent) : new QLineEdit(parent);
       edit->setAlignment(EditAlignment(c.style));
       // textChanged, not textEdited: a screen reader sets a field's text without typing it.
       // The model's own changes are made with the signals blocked, so they are not echoed.

@@ -51,9 +51,10 @@ class ExportFlowTest : public QObject {
       QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("export-dialog"))));
       QTest::mouseClick(ControlOf(page, IDC_SELECT_ALL), Qt::LeftButton);
       QTRY_VERIFY(tracks->IsRowSelected(1));
-      AnswerBox(harness.view,
-                QStringLiteral("Export completed!\n") + QString::fromStdString(home.File("walks.kml")),
-                "message-box-ok");
+      AnswerBox(
+          harness.view,
+          QStringLiteral("Export completed!\n") + QString::fromStdString(home.File("walks.kml")),
+          "message-box-ok");
       QTest::mouseClick(ControlOf(page, IDC_EXPORT_AS), Qt::LeftButton);
       QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("export-done"))));
       // One row only, then "Remove", confirmed.

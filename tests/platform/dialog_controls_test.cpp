@@ -110,12 +110,21 @@ TEST(ControlMessagesTest, ExportListAndComboTable) {
 
 // The program's lists keep their own order; a sorted list is a template of this test's own.
 const DialogControl kSortedListControls[] = {
-    {IDC_FOLDERS, ControlKind::ListBox, u"", {4, 30, 152, 54},
-     WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_SORT, 0},
+    {IDC_FOLDERS,
+     ControlKind::ListBox,
+     u"",
+     {4, 30, 152, 54},
+     WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_SORT,
+     0},
 };
-const DLGTEMPLATE kSortedListTemplate = {
-    9001, u"Sorted", u"", WS_POPUP | WS_VISIBLE, u"Tahoma", 8, {6, 18, 160, 195},
-    kSortedListControls};
+const DLGTEMPLATE kSortedListTemplate = {9001,
+                                         u"Sorted",
+                                         u"",
+                                         WS_POPUP | WS_VISIBLE,
+                                         u"Tahoma",
+                                         8,
+                                         {6, 18, 160, 195},
+                                         kSortedListControls};
 
 TEST(ControlMessagesTest, SortedListTable) {
   SetDialogDriver([](HWND dialog, int) {
@@ -298,9 +307,9 @@ TEST(ControlMessagesTest, EditSelectionTable) {
     for (const auto& c : cases) {
       SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, c.start, c.end);
       DWORD start = 99, end = 99;
-      const LRESULT both = SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_GETSEL,
-                                               reinterpret_cast<WPARAM>(&start),
-                                               reinterpret_cast<LPARAM>(&end));
+      const LRESULT both =
+          SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end));
       EXPECT_EQ(start, c.selectedStart) << c.start << "," << c.end;
       EXPECT_EQ(end, c.selectedEnd) << c.start << "," << c.end;
       EXPECT_EQ(both, static_cast<LRESULT>(c.selectedStart | (c.selectedEnd << 16)));

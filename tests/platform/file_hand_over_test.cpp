@@ -20,8 +20,8 @@ namespace {
 
 std::string LinkOf(int fd) {
   char target[4096] = {};
-  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target,
-                             sizeof target - 1);
+  const ssize_t n =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
   return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
@@ -41,7 +41,8 @@ TEST_F(FileHandOverTest, ThePortalGetsTheFilesDescriptorAndOffersTheAppChooser) 
   std::string why;
   ASSERT_EQ(HandOverFile(file.c_str(), &why), HandOver::Portal) << why;
   ASSERT_TRUE(portal.WaitForCalls(1));
-  struct stat handed {}, exported {};
+  struct stat handed {
+  }, exported{};
   ASSERT_EQ(fstat(portal.File(0), &handed), 0);
   ASSERT_EQ(stat(file.c_str(), &exported), 0);
   EXPECT_EQ(handed.st_dev, exported.st_dev);
@@ -69,7 +70,8 @@ TEST_F(FileHandOverTest, WithoutThePortalXdgOpenElseWhatBothSaid) {
       {"no session bus", Portal::NoBus, 0, HandOver::Opener, nullptr},
       {"no portal on the bus", Portal::NotOnTheBus, 0, HandOver::Opener, nullptr},
       {"the portal refuses", Portal::Refuses, 0, HandOver::Opener, nullptr},
-      {"the opener fails", Portal::NotOnTheBus, 3, HandOver::Failed, "xdg-open ended with status 3"},
+      {"the opener fails", Portal::NotOnTheBus, 3, HandOver::Failed,
+       "xdg-open ended with status 3"},
       {"no opener", Portal::NoBus, -1, HandOver::Failed, "cannot start xdg-open"},
       {"the portal refuses, no opener", Portal::Refuses, -1, HandOver::Failed, "no app chooser"},
   };

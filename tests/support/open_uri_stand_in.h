@@ -20,8 +20,8 @@ class OpenUriStandIn : public StandInService {
  public:
   struct Call {
     std::string window;
-    UniqueFd file;      // a copy of the descriptor handed over
-    int ask = -1;       // the "ask" option: -1 absent, 0 false, 1 true
+    UniqueFd file;  // a copy of the descriptor handed over
+    int ask = -1;   // the "ask" option: -1 absent, 0 false, 1 true
     std::string request;
     std::string caller;
   };
@@ -34,11 +34,7 @@ class OpenUriStandIn : public StandInService {
       throw std::runtime_error("cannot serve the portal's OpenURI");
     }
     tableSlot_.reset(slot);
-    if (sd_bus_match_signal(bus(), &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                            "org.freedesktop.DBus", "NameOwnerChanged", OnOwnerChanged, this) < 0) {
-      throw std::runtime_error("cannot watch the callers");
-    }
-    ownerSlot_.reset(slot);
+    WatchCallers();
     Serve();
   }
   ~OpenUriStandIn() override { StopServing(); }
@@ -52,22 +48,26 @@ class OpenUriStandIn : public StandInService {
     return read();
   }
   // What call `index` (from 0) brought; the descriptor is the stand-in's, valid while it lives.
-  std::string Window(std::size_t index) { return Locked([&] { return calls_[index].window; }); }
-  int File(std::size_t index) { return Locked([&] { return calls_[index].file.get(); }); }
-  int Ask(std::size_t index) { return Locked([&] { return calls_[index].ask; }); }
-  std::string Request(std::size_t index) { return Locked([&] { return calls_[index].request; }); }
+  std::string Window(std::size_t index) {
+    return Locked([&] { return calls_[index].window; });
+  }
+  int File(std::size_t index) {
+    return Locked([&] { return calls_[index].file.get(); });
+  }
+  int Ask(std::size_t index) {
+    return Locked([&] { return calls_[index].ask; });
+  }
+  std::string Request(std::size_t index) {
+    return Locked([&] { return calls_[index].request; });
+  }
   bool CallerGone(std::size_t index) {
-    return Locked([&] { return Gone(calls_[index].caller); });
+    return Locked([&] { return GoneLocked(calls_[index].caller); });
   }
   bool WaitForCallerGone(std::size_t index) {
-    return WaitFor([&] { return index < calls_.size() && Gone(calls_[index].caller); });
+    return WaitFor([&] { return index < calls_.size() && GoneLocked(calls_[index].caller); });
   }
 
  private:
-  bool Gone(const std::string& caller) const {
-    return std::find(gone_.begin(), gone_.end(), caller) != gone_.end();
-  }
-
   static int ReadOptions(sd_bus_message* m, Call& call) {
     int r = sd_bus_message_enter_container(m, 'a', "{sv}");
     if (r < 0) return r;
@@ -108,14 +108,6 @@ class OpenUriStandIn : public StandInService {
     return sd_bus_reply_method_return(m, "o", request.c_str());
   }
 
-  static int OnOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*) {
-    auto* self = static_cast<OpenUriStandIn*>(userdata);
-    const char *name = nullptr, *before = nullptr, *after = nullptr;
-    if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0) return 0;
-    if (name[0] == ':' && after[0] == '\0') self->Change([&] { self->gone_.emplace_back(name); });
-    return 0;
-  }
-
   static constexpr sd_bus_vtable kTable[] = {
       SD_BUS_VTABLE_START(0),
       SD_BUS_METHOD("OpenFile", "sha{sv}", "o", OnOpenFile, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -124,9 +116,7 @@ class OpenUriStandIn : public StandInService {
 
   StandInAnswer answer_;
   BusSlotHandle tableSlot_;
-  BusSlotHandle ownerSlot_;
   std::vector<Call> calls_;
-  std::vector<std::string> gone_;
 };
 
 // The portal's Response to a request (0: the app was chosen), sent from a connection of the

@@ -226,11 +226,11 @@ TEST(SuggestedFileNameTest, TheFormatsExtensionWithinTwelveCharacters) {
     std::vector<int> tracks;
     const char16_t* name;
   } cases[] = {
-      {0, {2}, u"track3.kml"},      {1, {2}, u"track3.gpx"},
-      {1, {0}, u"track1.gpx"},      {0, {998}, u"track999.kml"},  // just 12
-      {0, {999}, u"tracks.kml"},    // "track1000.kml" would be 13
-      {1, {0, 2}, u"tracks.gpx"},   {1, {}, u"tracks.gpx"},
-      {-1, {2}, u"track3.kml"},     // no format chosen: the first, KML
+      {0, {2}, u"track3.kml"},    {1, {2}, u"track3.gpx"},
+      {1, {0}, u"track1.gpx"},    {0, {998}, u"track999.kml"},  // just 12
+      {0, {999}, u"tracks.kml"},                                // "track1000.kml" would be 13
+      {1, {0, 2}, u"tracks.gpx"}, {1, {}, u"tracks.gpx"},
+      {-1, {2}, u"track3.kml"},  // no format chosen: the first, KML
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SuggestedFileName(c.format, c.tracks), c.name) << Utf16ToUtf8(c.name);
@@ -279,7 +279,8 @@ TEST_F(ExportDialogTest, TheSavePageOffersANameInTheChosenFormat) {
 // "Open with..." hands the last completed export on: to the portal on the session bus, else
 // to xdg-open; before any export, and after one that failed, it says what to do first.
 TEST_F(ExportDialogTest, OpenWithHandsTheLastExportToAnotherApp) {
-  const std::u16string first = u"Info: Export the tracks first: then they can be opened with another app.";
+  const std::u16string first =
+      u"Info: Export the tracks first: then they can be opened with another app.";
   PrivateBus session;
   const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", session.address());
   OpenUriStandIn portal(session.address());
@@ -298,7 +299,8 @@ TEST_F(ExportDialogTest, OpenWithHandsTheLastExportToAnotherApp) {
                             first, u"Info: Select at least one track.", first,
                             u"Info: Export completed!\n" + Utf8ToUtf16(home.File("walk.kml"))}));
   ASSERT_TRUE(portal.WaitForCalls(1));
-  struct stat handed {}, exported {};
+  struct stat handed {
+  }, exported{};
   ASSERT_EQ(fstat(portal.File(0), &handed), 0);
   ASSERT_EQ(stat(home.File("walk.kml").c_str(), &exported), 0);
   EXPECT_EQ(handed.st_ino, exported.st_ino);

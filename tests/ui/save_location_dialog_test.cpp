@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/resources.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "platform/home_folder.h"
@@ -20,7 +21,6 @@
 #include "support/dialog_harness.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
-#include "platform/dialog/resources.h"
 
 namespace {
 
