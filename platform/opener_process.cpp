@@ -1,6 +1,7 @@
 #include "platform/opener_process.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -40,8 +41,22 @@ bool RunOpener(const char* program, const char* path, std::chrono::milliseconds 
   const std::string file = path[0] == '-' ? std::string("./") + path : std::string(path);
   std::string name = program;
   char* argv[] = {name.data(), const_cast<char*>(file.c_str()), nullptr};
+  // The opener and the app it starts get the signals as a new program has them: this one
+  // ignores SIGXFSZ for itself, and an ignore or a mask would be inherited.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGKILL);
+  sigdelset(&defaults, SIGSTOP);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t child = -1;
-  const int started = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
+  const int started = posix_spawnp(&child, program, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   if (started != 0) {
     *why = std::string("cannot start ") + program + ": " + std::strerror(started);
     return false;

@@ -38,8 +38,12 @@ std::vector<int> SelectedTracks(HWND dialog) {
   return selected > 0 ? ReadSelectedTracks(dialog, static_cast<int>(selected)) : std::vector<int>{};
 }
 
-void ExportAs(ProgramState& state, HWND dialog) {
+void ClearExportPath(ProgramState& state) {
   std::memset(state.exportPath, 0, sizeof state.exportPath);
+}
+
+void ExportAs(ProgramState& state, HWND dialog) {
+  ClearExportPath(state);
   SaveLocationRequest request;
   request.instance = state.appInstance;
   request.suggestedName = SuggestedFileName(
@@ -54,15 +58,13 @@ void ExportAs(ProgramState& state, HWND dialog) {
   if (chosen != 1) return;
   // A path cut to the buffer would name another file.
   if (!NarrowCopy(state.exportPath, request.exportFullPath)) {
-    std::memset(state.exportPath, 0, sizeof state.exportPath);
+    ClearExportPath(state);
     MessageBoxW(dialog, u"The path of the export file is too long. Choose another folder!",
                 u"Error", MB_OK);
     return;
   }
   // Kept only for a completed export: "Open with..." hands that file on.
-  if (!ExportSelectedTracks(dialog, state.logPath, state.exportPath)) {
-    std::memset(state.exportPath, 0, sizeof state.exportPath);
-  }
+  if (!ExportSelectedTracks(dialog, state.logPath, state.exportPath)) ClearExportPath(state);
 }
 
 void SelectAllRows(HWND dialog, BOOL select) {

@@ -3,6 +3,8 @@
 #include "platform/dbus/file_hand_over.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +101,36 @@ TEST_F(FileHandOverTest, WithoutThePortalXdgOpenElseWhatBothSaid) {
       EXPECT_EQ(why.rfind("the desktop portal: ", 0), 0u) << why;
     }
   }
+}
+
+// The opener starts as a new program does: the program ignores SIGXFSZ for itself and may
+// block signals in its threads, which a program started from it must not inherit.
+TEST_F(FileHandOverTest, TheOpenerStartsWithNoSignalIgnoredOrBlocked) {
+  const OpenerStandIn opener(0);
+  const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  sigset_t blocked, mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &blocked, &mask);
+  std::string why;
+  const HandOver result = HandOverFile(file.c_str(), &why);
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGXFSZ, &before, nullptr);
+  ASSERT_EQ(result, HandOver::Opener) << why;
+  // The standard signals, 1 to 31; the C library keeps the two above them for itself.
+  const std::string signals = opener.Signals();
+  const auto bits = [&](const std::string& key) {
+    const std::size_t at = signals.find(key + ": ");
+    return at == std::string::npos
+               ? ~0ULL
+               : std::stoull(signals.substr(at + key.size() + 2, 16), nullptr, 16);
+  };
+  EXPECT_EQ(bits("SigIgn") & 0x7FFFFFFFULL, 0U) << signals;
+  EXPECT_EQ(bits("SigBlk") & 0x7FFFFFFFULL, 0U) << signals;
 }
 
 }  // namespace

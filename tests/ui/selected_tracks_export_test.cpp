@@ -198,3 +198,15 @@ TEST_F(ExportSelectedTracksTest, WriteFails) {
 }
 
 }  // namespace
+
+// The completed box names the file on a line of its own, whatever its path holds.
+TEST(CompletionTextTest, TheTextThenThePath) {
+  const struct {
+    const char* path;
+    const char16_t* text;
+  } cases[] = {
+      {"/home/walker/track3.gpx", u"Export completed!\n/home/walker/track3.gpx"},
+      {"/home/wälker/地図/a b.kml", u"Export completed!\n/home/wälker/地図/a b.kml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompletionText(c.path), c.text) << c.path;
+}
