@@ -76,9 +76,13 @@ class ExportFlowTest : public QObject {
       QTRY_COMPARE(name->text(), QStringLiteral("tracks.kml"));
       QTRY_COMPARE(name->selectedText(), QStringLiteral("tracks.kml"));
       QCOMPARE(harness.view.window()->focusWidget(), name);
-      QVERIFY(ControlOf<QLineEdit>(page, IDC_FOLDER)->isReadOnly());
       QTest::keyClicks(name, QStringLiteral("walks.kml"));
       QCOMPARE(name->text(), QStringLiteral("walks.kml"));
+      // The folder field shows the folder and takes no typing.
+      auto* folder = ControlOf<QLineEdit>(page, IDC_FOLDER);
+      QVERIFY(folder->isReadOnly());
+      QTest::keyClicks(folder, QStringLiteral("/tmp/"));
+      QCOMPARE(folder->text(), QString::fromStdString(home.path() + "/"));
       QVERIFY(harness.view.window()->grab().save(
           ScreenshotPath(QStringLiteral("save-location-dialog"))));
       QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
