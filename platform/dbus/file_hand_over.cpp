@@ -50,7 +50,7 @@ void KeepUntilResponse(BusHandle bus, BusSlotHandle match,
 }
 
 bool OpenThroughPortal(const char* path, std::string* why) {
-  // O_PATH: the descriptor names the file without reading it, as the portal asks.
+  // O_PATH: the descriptor only names the file; the portal opens it for the app chosen.
   const UniqueFd file(open(path, O_PATH | O_CLOEXEC));
   if (!file) {
     *why = Failure("cannot open the file", -errno);
