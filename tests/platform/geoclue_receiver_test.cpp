@@ -13,6 +13,7 @@
 #include "platform/gps/geoclue_location.h"
 #include "platform/kernel.h"
 #include "platform/unique_fd.h"
+#include "support/expect_fields.h"
 #include "support/geoclue_standin.h"
 #include "support/loopback_port.h"
 #include "support/private_bus.h"
@@ -30,6 +31,25 @@ GeoclueLocation At(double latitude, double longitude, double accuracy, double al
   l.altitude = altitude, l.speed = speed;
   l.heading = 45, l.seconds = 1715940000, l.microseconds = 250000;
   return l;
+}
+
+// The client the receiver sets up, every time it makes one: named by the desktop id, asking for
+// exact positions and every update, started once and running.
+void ExpectTheClientAskedFor(const Seen& seen) {
+  const Seen asked{.desktopId = kDesktopId,
+                   .accuracyLevel = 8,
+                   .distanceThreshold = 0,
+                   .timeThreshold = 0,
+                   .clients = 1,
+                   .starts = 1,
+                   .active = true};
+  ExpectField("desktopId", seen.desktopId, asked.desktopId);
+  ExpectField("accuracyLevel", seen.accuracyLevel, asked.accuracyLevel);
+  ExpectField("distanceThreshold", seen.distanceThreshold, asked.distanceThreshold);
+  ExpectField("timeThreshold", seen.timeThreshold, asked.timeThreshold);
+  ExpectField("clients", seen.clients, asked.clients);
+  ExpectField("starts", seen.starts, asked.starts);
+  ExpectField("active", seen.active, asked.active);
 }
 
 GPS_POSITION Poll(GpsReceiver& receiver, DWORD maximumAge = 4000) {
@@ -107,14 +127,7 @@ class GeoclueReceiverTest : public ::testing::Test {
 TEST_F(GeoclueReceiverTest, ClientHasTheDesktopIdAndExactAccuracyAndIsDroppedAtClose) {
   auto receiver = Open();
   ASSERT_NE(receiver, nullptr);
-  const Seen seen = standIn->Current();
-  EXPECT_EQ(seen.desktopId, kDesktopId);
-  EXPECT_EQ(seen.accuracyLevel, 8u);
-  EXPECT_EQ(seen.distanceThreshold, 0u);
-  EXPECT_EQ(seen.timeThreshold, 0u);
-  EXPECT_EQ(seen.clients, 1);
-  EXPECT_EQ(seen.starts, 1);
-  EXPECT_TRUE(seen.active);
+  ExpectTheClientAskedFor(standIn->Current());
   receiver->Close();
   EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.stops == 1 && s.deletes == 1; }));
   receiver.reset();
@@ -187,13 +200,10 @@ TEST_F(GeoclueReceiverTest, GeoclueComesBackAndFixesResumeFromANewClient) {
   const GPS_POSITION p = Poll(*receiver);
   EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
   EXPECT_EQ(p.dblLatitude, 45.47);
-  const Seen seen = standIn->Current();
-  EXPECT_EQ(seen.desktopId, kDesktopId);
-  EXPECT_EQ(seen.accuracyLevel, 8u);
-  EXPECT_EQ(seen.distanceThreshold, 0u);
-  EXPECT_EQ(seen.timeThreshold, 0u);
-  EXPECT_EQ(seen.clients, 1);
-  EXPECT_EQ(seen.starts, 1);
+  {
+    SCOPED_TRACE("the new client");
+    ExpectTheClientAskedFor(standIn->Current());
+  }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a restart that works says nothing";
 
   receiver->Close();
