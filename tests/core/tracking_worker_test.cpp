@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ struct RadarRun {
   const char* name;
   std::vector<RadarStep> fixes;
 };
+
+void PrintTo(const RadarRun& run, std::ostream* out) { *out << run.name; }
 
 constexpr double kTargetLatitude = 45.0, kTargetLongitude = 9.0;
 
