@@ -108,7 +108,8 @@ bool GpsFake::Start(const std::string& fixture, const Options& options) {
                                    std::to_string(port_),
                                    fixture};
   if (options.once) args.insert(args.begin() + 6, "-1");
-  std::vector<std::string> env = EnvironmentWith({"TMPDIR=" + dir_.path(), "XDG_RUNTIME_DIR=" + dir_.path()});
+  std::vector<std::string> env =
+      EnvironmentWith({"TMPDIR=" + dir_.path(), "XDG_RUNTIME_DIR=" + dir_.path()});
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   const int log =
       open(dir_.File("gpsfake.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

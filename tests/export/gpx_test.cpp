@@ -60,7 +60,9 @@ TEST(GpxTest, TheLogsWordsAreEscaped) {
     std::string written;
   } cases[] = {
       {"every word of a point",
-       [](FileWriter& out) { WriteGpxPoint(out, {"4<5&", "9\"1", "1>2\""}, ""); },
+       [](FileWriter& out) {
+         WriteGpxPoint(out, {"4<5&", "9\"1", "1>2\""}, "");
+       },
        "   <trkpt lat=\"4&lt;5&amp;\" lon=\"9&quot;1\">\n"
        "    <ele>1&gt;2\"</ele>\n"
        "   </trkpt>\n"},

@@ -8,11 +8,10 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "gui_test_main.h"
 #include "platform/dialog/resources.h"
 #include "platform/qt/accessible_names.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "view_harness.h"
 
 namespace {
@@ -169,17 +168,10 @@ std::vector<LabelCase> LabelCases() {
 
 }  // namespace
 
-class AccessibleNamesTest : public QObject {
+class AccessibleNamesTest : public SamplePageTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    LODRIN_VERIFY_FONTS();
-    harness_ = std::make_unique<ViewHarness>();
-    ResetReceived();
-  }
-  void cleanup() { harness_.reset(); }
-
   // The geometry of a field and the static text beside it.
   void labelsAreFoundByTheirPlace_data() {
     QTest::addColumn<int>("index");
@@ -409,9 +401,6 @@ class AccessibleNamesTest : public QObject {
       QCOMPARE(MessageBoxW(page->dialog(), u"Remove the tracks?", u"Warning", MB_OKCANCEL), IDOK);
     });
   }
-
- private:
-  std::unique_ptr<ViewHarness> harness_;
 };
 
 LODRIN_GUI_TEST_MAIN(AccessibleNamesTest)

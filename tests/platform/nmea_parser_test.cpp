@@ -23,8 +23,7 @@ void ExpectTime(const NmeaTime& actual, const NmeaTime& expected) {
 // Every field, bound by name: a field added to the record does not compile here until it is
 // compared too.
 void ExpectRecord(const NmeaGga& actual, const NmeaGga& expected) {
-  const auto& [stamp, latitude, longitude, quality, satellites, altitude, geoidSeparation] =
-      actual;
+  const auto& [stamp, latitude, longitude, quality, satellites, altitude, geoidSeparation] = actual;
   ExpectTime(stamp, expected.time);
   ExpectField("latitude", latitude, expected.latitude);
   ExpectField("longitude", longitude, expected.longitude);

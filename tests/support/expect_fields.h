@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <type_traits>
 
 // Numbers computed from their digits: equal to 1e-12, NaN where none is expected.
 inline void ExpectField(const char* name, double actual, double expected) {
@@ -16,8 +15,8 @@ inline void ExpectField(const char* name, double actual, double expected) {
   }
 }
 
+// Anything else compares as it is; a double finds the overload above.
 template <class T>
-  requires(!std::is_floating_point_v<T>)
 void ExpectField(const char* name, const T& actual, const T& expected) {
   EXPECT_EQ(actual, expected) << name;
 }
