@@ -116,6 +116,11 @@ const NameCase kNames[] = {
     {"FileName", IDD_SAVE_LOCATION, "control-4023", QAccessible::EditableText, "Filename:"},
     {"FolderList", IDD_SAVE_LOCATION, "control-4011", QAccessible::List, "Folders"},
     {"FolderField", IDD_SAVE_LOCATION, "control-4032", QAccessible::EditableText, "Folder"},
+    {"TrackShape", IDD_TRACK_VIEW, "control-4055", QAccessible::Graphic, "Track shape"},
+    {"AltitudeProfile", IDD_TRACK_VIEW, "control-4056", QAccessible::Graphic, "Altitude profile"},
+    {"FixesLabel", IDD_TRACK_VIEW, "control-4041", QAccessible::StaticText, "Fixes"},
+    {"PreviousTrack", IDD_TRACK_VIEW, "softkey-left", QAccessible::Button, "Previous"},
+    {"NextTrack", IDD_TRACK_VIEW, "softkey-right", QAccessible::Button, "Next"},
 };
 
 WindowState Box(ControlKind kind, DialogBox box, const char16_t* text = u"",
@@ -191,6 +196,7 @@ class AccessibleNamesTest : public SamplePageTest {
     QTest::newRow("export") << IDD_EXPORT;
     QTest::newRow("set-coordinate") << IDD_SET_COORDINATE;
     QTest::newRow("save-location") << IDD_SAVE_LOCATION;
+    QTest::newRow("track") << IDD_TRACK_VIEW;
   }
   void everyControlHasAName() {
     QFETCH(int, templateId);
