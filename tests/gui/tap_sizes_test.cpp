@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <map>
 
@@ -97,13 +96,7 @@ Tappable ButtonTappable(QAbstractButton* button) {
 }
 
 Tappable ComboTappable(QComboBox* combo) {
-  QStyleOptionComboBox option;
-  option.initFrom(combo);
-  option.editable = false;
-  const int room =
-      combo->style()
-          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-          .width();
+  const int room = ComboTextRoom(combo);
   int widest = 0;
   for (int i = 0; i < combo->count(); ++i) {
     widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <thread>
 
@@ -215,13 +214,7 @@ void CheckLaidOut(DialogPage* page) {
                               .arg(label->width())));
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      option.editable = false;
-      const int room =
-          combo->style()
-              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-              .width();
+      const int room = ComboTextRoom(combo);
       for (int i = 0; i < combo->count(); ++i) {
         QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= room,
                  qPrintable(combo->itemText(i)));
