@@ -6,7 +6,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop_id.h"
 #include "platform/gps/default_receiver.h"
@@ -23,6 +25,19 @@
 namespace {
 
 using Seen = GeoclueStandIn::Seen;
+using Answer = GeoclueStandIn::Answer;
+
+// A GeoClue that gives Lodrin no location, and what the one line on standard error says of it.
+struct Refusal {
+  const char* what;
+  Answer answer;
+  const char* says;
+};
+const Refusal kRefusals[] = {
+    {"refused", Answer::Refuse, "allow Lodrin in the system's location or privacy settings"},
+    // Waits for the call's bound, two seconds.
+    {"no agent", Answer::NoAgent, "no location agent answers for this user"},
+};
 
 GeoclueLocation At(double latitude, double longitude, double accuracy, double altitude = 120,
                    double speed = 1) {
@@ -214,16 +229,8 @@ TEST_F(GeoclueReceiverTest, GeoclueComesBackAndFixesResumeFromANewClient) {
 // A GeoClue that comes back refusing, or without an agent, gets one line and no more asking
 // until its next owner, which gives the fix back.
 TEST_F(GeoclueReceiverTest, GeoclueBackButRefusingSaysSoOnceAndWaitsForItsNextOwner) {
-  using Answer = GeoclueStandIn::Answer;
-  const struct {
-    Answer answer;
-    const char* says;
-  } cases[] = {
-      {Answer::Refuse, "allow Lodrin in the system's location or privacy settings"},
-      // Waits for the call's bound, two seconds.
-      {Answer::NoAgent, "no location agent answers for this user"},
-  };
-  for (const auto& c : cases) {
+  for (const Refusal& c : kRefusals) {
+    SCOPED_TRACE(c.what);
     standIn.reset();  // the one before, which holds the name
     standIn = std::make_unique<GeoclueStandIn>(bus.address());
     auto receiver = Open();
@@ -314,25 +321,20 @@ TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {
 
 // GPSOpenDevice fails, and one line on standard error says why and what to do.
 TEST(GeoclueOpenTest, NoServiceRefusalOrNoAgentFailsTheOpenWithOneLine) {
-  using Answer = GeoclueStandIn::Answer;
-  const struct {
+  struct OpenCase {
     const char* what;
-    bool standIn;
-    Answer answer;
+    std::optional<Answer> answer;  // none: no GeoClue on the bus
     const char* says;
-  } cases[] = {
-      {"not on the bus", false, Answer::Allow, "GeoClue is not on the system bus: install it"},
-      {"refused", true, Answer::Refuse,
-       "allow Lodrin in the system's location or privacy settings"},
-      // Waits for the call's bound, two seconds.
-      {"no agent", true, Answer::NoAgent, "no location agent answers for this user"},
   };
-  for (const auto& c : cases) {
+  std::vector<OpenCase> cases = {
+      {"not on the bus", std::nullopt, "GeoClue is not on the system bus: install it"}};
+  for (const Refusal& r : kRefusals) cases.push_back({r.what, r.answer, r.says});
+  for (const OpenCase& c : cases) {
     PrivateBus bus;
     ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
     ScopedEnv receiver("LODRIN_GPS", "geoclue");
     std::unique_ptr<GeoclueStandIn> standIn;
-    if (c.standIn) standIn = std::make_unique<GeoclueStandIn>(bus.address(), c.answer);
+    if (c.answer) standIn = std::make_unique<GeoclueStandIn>(bus.address(), *c.answer);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr) << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();
