@@ -276,6 +276,13 @@ def walk(reader):
         (R.TEXT, "Filename:"), (R.LIST, "Folders"), (R.TEXT, "Folder"),
         (R.PUSH_BUTTON, "OK"), (R.PUSH_BUTTON, "Cancel")])
     check_all_named(reader, "save page")
+    # The folder field only shows the folder: a reader must not offer to type into it.
+    editable = reader.Atspi.StateType.EDITABLE
+    if not reader.find(R.TEXT, "Filename:").get_state_set().contains(editable):
+        fail("the file name field is not told as editable")
+    if reader.find(R.TEXT, "Folder").get_state_set().contains(editable):
+        fail("the folder field is told as editable")
+    print("save page: the file name field is editable, the folder field is not")
     reader.find(R.PUSH_BUTTON, "Cancel").do_action(0)
     reader.wait_for("the export page again", lambda: reader.find(R.PUSH_BUTTON, "Exit"))
     walk_track_page(reader)

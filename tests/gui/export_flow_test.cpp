@@ -45,7 +45,10 @@ class ExportFlowTest : public GuiTest {
       QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("export-dialog"))));
       QTest::mouseClick(ControlOf(page, IDC_SELECT_ALL), Qt::LeftButton);
       QTRY_VERIFY(tracks->IsRowSelected(1));
-      AnswerBox(harness.view, QStringLiteral("Export completed!"), "message-box-ok");
+      AnswerBox(
+          harness.view,
+          QStringLiteral("Export completed!\n") + QString::fromStdString(home.File("walks.kml")),
+          "message-box-ok");
       QTest::mouseClick(ControlOf(page, IDC_EXPORT_AS), Qt::LeftButton);
       QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("export-done"))));
       // One row only, then "Remove", confirmed.
@@ -62,7 +65,18 @@ class ExportFlowTest : public GuiTest {
     harness.OnOpened(IDD_SAVE_LOCATION, [&](DialogPage* page) {
       QTRY_COMPARE(ControlOf<QLineEdit>(page, IDC_FOLDER)->text(),
                    QString::fromStdString(home.path() + "/"));
-      QTest::keyClicks(ControlOf(page, IDC_FILE_NAME), QStringLiteral("walks.kml"));
+      // The offered name is selected, so that what the user types replaces it.
+      auto* name = ControlOf<QLineEdit>(page, IDC_FILE_NAME);
+      QTRY_COMPARE(name->text(), QStringLiteral("tracks.kml"));
+      QTRY_COMPARE(name->selectedText(), QStringLiteral("tracks.kml"));
+      QCOMPARE(harness.view.window()->focusWidget(), name);
+      QTest::keyClicks(name, QStringLiteral("walks.kml"));
+      QCOMPARE(name->text(), QStringLiteral("walks.kml"));
+      // The folder field shows the folder and takes no typing.
+      auto* folder = ControlOf<QLineEdit>(page, IDC_FOLDER);
+      QVERIFY(folder->isReadOnly());
+      QTest::keyClicks(folder, QStringLiteral("/tmp/"));
+      QCOMPARE(folder->text(), QString::fromStdString(home.path() + "/"));
       QVERIFY(harness.view.window()->grab().save(
           ScreenshotPath(QStringLiteral("save-location-dialog"))));
       QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);

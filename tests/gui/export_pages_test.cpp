@@ -77,7 +77,7 @@ struct KeyRun {
 constexpr ReceivedCommand kFolderChange{kFolders, LBN_SELCHANGE};
 constexpr ReceivedCommand kFolderDouble{kFolders, LBN_DBLCLK};
 
-// The sample's folders, sorted: "..", "Desktop", "Documents", "Tracks".
+// The sample's folders as the program lists them: "..", "Archive", "Backups", ...
 const KeyRun kKeyRuns[] = {
     {"DownSelectsTheFirstRow", IDD_SAVE_LOCATION, 1, kFolders, {Qt::Key_Down}, {kFolderChange}, 0},
     {"ArrowsMoveTheSelection",

@@ -97,6 +97,15 @@ const FitCase kLongTexts[] = {
      u"There was an error while creating the file. Choose another filename!", u"Error", MB_OK},
     {"FileExists", IDD_SAVE_LOCATION, u"The file specified exists. Do you want to overwrite it?",
      u"Warning", MB_OKCANCEL},
+    // A path is one long word: it must break at its folders.
+    {"ExportCompleted", IDD_EXPORT,
+     u"Export completed!\n/home/walker/Documents/WalksAndHikesOfTheYear/December/track3.gpx",
+     u"Info", MB_OK},
+    {"NotHandedOver", IDD_EXPORT,
+     u"The file cannot be opened with another app.\nthe desktop portal: The name "
+     u"org.freedesktop.portal.Desktop was not provided by any .service files; xdg-open: cannot "
+     u"start xdg-open: No such file or directory",
+     u"Error", MB_OK},
 };
 
 const QSize kWindowSizes[] = {QSize(360, 480), QSize(720, 1440)};

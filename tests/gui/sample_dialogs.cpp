@@ -91,11 +91,12 @@ void SetUp(HWND dialog) {
     case IDD_SAVE_LOCATION:
       SetUpShell(dialog, kWithEmptyMenu, IDR_SAVE_LOCATION_MENU);
       SetDlgItemTextW(dialog, IDC_FOLDER, u"/home/walker/");
-      // More folders than the page shows, so that every row it has room for is filled.
+      // More folders than the page shows, so that every row it has room for is filled; in
+      // the order the program lists them.
       AddRows(dialog, IDC_FOLDERS, LB_ADDSTRING,
-              {u"..", u"Tracks", u"Documents", u"Desktop", u"Downloads", u"Maps", u"Music",
-               u"Pictures", u"Public", u"Templates", u"Videos", u"Walks", u"Work", u"Zürich",
-               u"Archive", u"Backups"});
+              {u"..", u"Archive", u"Backups", u"Desktop", u"Documents", u"Downloads", u"Maps",
+               u"Music", u"Pictures", u"Public", u"Templates", u"Tracks", u"Videos", u"Walks",
+               u"Work", u"Zürich", u".cache", u".config"});
       break;
   }
 }
