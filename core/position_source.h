@@ -13,9 +13,10 @@ bool OpenGps(ProgramState& state);
 bool CloseGps(ProgramState& state);
 // Reads the latest fix into the record; true for a valid fix. Coordinates in degrees-and-minutes
 // form are turned into degrees; a fix that is then still no position (a coordinate out of
-// range or not finite) is no fix, and the record keeps the coordinates it had.
-bool PollFix(const ProgramState& state, GPS_POSITION& record);
-bool PollCurrentFix(ProgramState& state);
+// range or not finite) is no fix, and the record keeps the coordinates it had. `refused`, when
+// given, says whether the receiver has refused the connection since it opened: no fix comes.
+bool PollFix(const ProgramState& state, GPS_POSITION& record, bool* refused = nullptr);
+bool PollCurrentFix(ProgramState& state, bool* refused = nullptr);
 
 // DDMM.mmmm (or DDDMM.mmmm) to decimal degrees.
 double DegreesMinutesToDegrees(double value);

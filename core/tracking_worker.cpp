@@ -73,14 +73,18 @@ void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResul
   SetDlgItemTextW(dialog, IDC_STATUS, result.status.c_str());
 }
 
-void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
-  const bool valid = PollCurrentFix(state);
+// False when the receiver has refused the run: no fix can come.
+bool RunCycle(ProgramState& state, HWND dialog, RunState& run) {
+  bool refused = false;
+  const bool valid = PollCurrentFix(state, &refused);
+  if (refused) return false;
   FormatLocalTimestamp(run.fixStamp);
   const CycleRun cycleRun{run.carried, static_cast<bool>(state.logFile), run.startLineWritten,
                           run.runStamp, run.fixStamp};
   const CycleResult result = StepCycle(cycleRun, {state.currentFix, valid}, ReadTarget(state));
   ShowCycle(state, dialog, run, result);
   run.carried = result.next;
+  return true;
 }
 
 // One timed wait on the stop event, to a deadline counted from the wait's start: a stop
@@ -125,7 +129,11 @@ int TrackingWorker(WorkerParameters* params) {
   const SleepInhibitor inhibitor = HoldOffSleep(*params);
 
   while (!params->stopRequested.load()) {
-    RunCycle(state, dialog, run);
+    if (!RunCycle(state, dialog, run)) {
+      params->gpsRefused = true;
+      PostMessageW(dialog, WM_GPS_REFUSED, 0, 0);
+      break;
+    }
     WaitInterval(*params, run.intervalMs);
   }
 
@@ -141,6 +149,7 @@ void StartTracking(ProgramState& state, HWND dialog) {
   if (state.workerThread.joinable()) return;
   WorkerParameters& params = state.WorkerParams;
   params.stopRequested = 0;
+  params.gpsRefused = false;
   params.dialog = dialog;
   params.state = &state;
   params.logging = static_cast<bool>(state.logFile);

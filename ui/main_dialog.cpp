@@ -43,10 +43,12 @@ void InitMainDialog(ProgramState& state, HWND dialog) {
   state.radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
+void ShowGpsError(HWND dialog) { SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!"); }
+
 void Start(ProgramState& state, HWND dialog) {
   state.logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   if (!OpenGps(state)) {
-    SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
+    ShowGpsError(dialog);
     return;
   }
   if (state.logEnabled == 1 && !state.logFile) {
@@ -135,6 +137,15 @@ void TellLogNotWritten(HWND dialog, int error) {
   MessageBoxW(dialog, Utf8ToUtf16(text).c_str(), u"Warning", MB_OK);
 }
 
+// The receiver refused the run after it opened: it ends as a run refused at Start would, with
+// the buttons back and "Errore GPS!". Only the refused run: a Stop, or a new Start, may have
+// come before this message.
+void EndRefusedRun(ProgramState& state, HWND dialog) {
+  if (!state.workerThread.joinable() || !state.WorkerParams.gpsRefused.load()) return;
+  Stop(state, dialog);
+  ShowGpsError(dialog);
+}
+
 // Every way out stops the worker before the connection, the log and the bitmaps go.
 void Leave(ProgramState& state, HWND dialog, INT_PTR code) {
   StopTracking(state);
@@ -160,6 +171,9 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
       return 1;
     case WM_LOG_NOT_WRITTEN:
       TellLogNotWritten(dialog, static_cast<int>(wParam));
+      return 1;
+    case WM_GPS_REFUSED:
+      EndRefusedRun(*state, dialog);
       return 1;
     case WM_CLOSE:
       Leave(*state, dialog, 0);

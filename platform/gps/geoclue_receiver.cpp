@@ -35,10 +35,9 @@ std::shared_ptr<GeoclueReceiver> GeoclueReceiver::Open(std::string* why,
                                                        std::chrono::milliseconds firstReportWait) {
   std::shared_ptr<GeoclueReceiver> receiver(new GeoclueReceiver(firstReportWait));
   GeoclueReceiver* self = receiver.get();
-  receiver->client_ = GeoclueClient::Create(
-      [self](const std::string& path) { self->newLocation_ = path; }, receiver->stop_, why);
+  receiver->client_ =
+      GeoclueClient::Connect([self](const std::string& path) { self->newLocation_ = path; }, why);
   if (!receiver->client_) return nullptr;
-  receiver->latest_.SetConnected(true);
   receiver->reader_ = std::thread([self] { self->Run(); });
   return receiver;
 }
@@ -50,6 +49,7 @@ GeoclueReceiver::~GeoclueReceiver() {
 
 DWORD GeoclueReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
   if (!polled_.exchange(true)) latest_.WaitForFirstReport(firstReportWait_);
+  if (refused_.load()) return ERROR_DEVICE_NOT_AVAILABLE;
   // Once the client is gone (GeoClue left the bus) the report is forgotten, and so no fix.
   latest_.Fill(position, latest_.Current().connected ? kAnyAge : maximumAge);
   return ERROR_SUCCESS;
@@ -60,11 +60,23 @@ void GeoclueReceiver::Close() {
   stop_.Set();
 }
 
+// A burst of signals is processed whole before a read: only its newest Location is read. A
+// flood that never pauses is still read every this many messages.
+constexpr int kMostMessagesPerRead = 4096;
+
 void GeoclueReceiver::Run() {
   NameCurrentThread("geoclue-reader");
+  if (!StartFirstClient()) {
+    latest_.EndWaits();
+    return;
+  }
   sd_bus* bus = client_->bus();
-  for (;;) {
-    const int processed = sd_bus_process(bus, nullptr);
+  while (!stop_.IsSet()) {
+    int processed = 0;
+    for (int n = 0; n < kMostMessagesPerRead && !stop_.IsSet(); ++n) {
+      processed = sd_bus_process(bus, nullptr);
+      if (processed <= 0) break;
+    }
     if (processed < 0) {
       // The system bus itself went (dbus restarted): nothing comes back on this connection.
       std::fprintf(stderr,
@@ -73,6 +85,7 @@ void GeoclueReceiver::Run() {
       latest_.CountFailure();  // GeoClue cannot be reached again on this connection
       break;
     }
+    if (stop_.IsSet()) break;
     if (client_->ServiceGone()) {
       if (latest_.Current().connected) {
         latest_.SetConnected(false);  // and so the fix goes with GeoClue
@@ -82,33 +95,50 @@ void GeoclueReceiver::Run() {
       // Its name's next owner is the only wake-up: until then the thread waits on the bus.
       if (client_->ServiceBack()) {
         RenewClient();
-        if (stop_.IsSet()) break;
         continue;
       }
     }
     if (newLocation_) {
-      // Only the newest of a burst matters: each replaces the one before.
-      const std::string path = std::move(*newLocation_);
-      newLocation_.reset();
-      if (const std::optional<GeoclueLocation> location = client_->ReadLocation(path)) {
-        latest_.Publish(FixFromLocation(*location));
-      }
+      ReadNewestLocation();
       continue;
     }
     if (processed > 0) continue;
-    if (!WaitForBus()) {
-      client_->StopAndDelete();
-      break;
-    }
+    if (!WaitForBus()) break;
   }
+  client_->StopAndDelete();
   latest_.SetConnected(false);
   latest_.EndWaits();
+}
+
+// The first client, asked for here rather than at Open: GeoClue may hold Start back while the
+// shell asks the user. A refusal makes the polls fail, with the line that says why.
+bool GeoclueReceiver::StartFirstClient() {
+  std::string why;
+  if (client_->SetUp(stop_, &why)) {
+    latest_.SetConnected(true);
+    return true;
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "lodrin: %s\n", why.c_str());
+    refused_ = true;
+    latest_.CountFailure();
+  }
+  return false;
+}
+
+// The newest Location that came; the read's own wait may bring newer ones, read next.
+void GeoclueReceiver::ReadNewestLocation() {
+  const std::string path = std::move(*newLocation_);
+  newLocation_.reset();
+  const std::optional<GeoclueLocation> location = client_->ReadLocation(path, stop_);
+  latest_.CountRead();
+  if (location) latest_.Publish(FixFromLocation(*location));
 }
 
 // GeoClue came back: a new client, or one line on why not and a wait for its next owner.
 void GeoclueReceiver::RenewClient() {
   std::string why;
-  if (client_->Renew(stop_, &why)) {
+  if (client_->SetUp(stop_, &why)) {
     latest_.SetConnected(true);
   } else if (!why.empty()) {
     std::fprintf(stderr, "lodrin: GeoClue came back, but: %s\n", why.c_str());

@@ -46,7 +46,8 @@ static_assert(offsetof(GPS_POSITION, FixQuality) == 72);
 HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE deviceStateChange, const WCHAR* deviceName,
                      DWORD flags);
 // Fills the record from the latest report; a report older than maxAge milliseconds counts
-// as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record. Safe from two
-// threads with the same handle.
+// as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record, or
+// ERROR_DEVICE_NOT_AVAILABLE once the receiver has refused the device after it opened. Safe
+// from two threads with the same handle.
 DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD flags);
 DWORD GPSCloseDevice(HANDLE device);
