@@ -11,10 +11,12 @@
 #include "core/bearing.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
+#include "core/run_figures.h"
 #include "platform/dbus/sleep_inhibitor.h"
 #include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
 #include "platform/kernel.h"
+#include "platform/wide_text.h"
 #include "tracklog/log_lines.h"
 
 namespace {
@@ -32,6 +34,7 @@ struct RunState {
   double shownCourse = 0;
   double targetDistance = 0;
   double relativeBearing = 0;
+  RunFigures figures;  // of the track the run logs
 };
 
 struct Target {
@@ -105,6 +108,11 @@ void LogFix(ProgramState& state, HWND dialog, RunState& run) {
   const bool written =
       run.headerWritten && WriteFixLine(logFile, run.fixStamp, currentFix.dblLatitude,
                                         currentFix.dblLongitude, currentFix.flAltitudeWRTSeaLevel);
+  if (written) {
+    run.figures.Count(FormatFixLine(run.fixStamp, currentFix.dblLatitude, currentFix.dblLongitude,
+                                    currentFix.flAltitudeWRTSeaLevel));
+    SetDlgItemTextW(dialog, IDC_RUN_FIGURES, Utf8ToUtf16(run.figures.Text()).c_str());
+  }
   if (!written && !run.failureTold) {
     PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
     run.failureTold = true;
@@ -155,6 +163,7 @@ void WaitInterval(const WorkerParameters& params, int intervalMs) {
 // A logging run keeps the system awake: a phone that suspends with its screen off would stop
 // the track. Taken on the worker's thread, so that a slow or missing service holds up neither
 // Start nor the dialog, and a Stop meanwhile cuts the calls short. Without one the run goes on.
+// The window says so too, once, on a line of its own that a run going well leaves empty.
 SleepInhibitor HoldOffSleep(const WorkerParameters& params) {
   if (!params.logging) return {};
   std::string why;
@@ -163,8 +172,17 @@ SleepInhibitor HoldOffSleep(const WorkerParameters& params) {
     ReportDiagnostic(
         ("no inhibitor against sleep, the system may suspend while this run logs (" + why + ")")
             .c_str());
+    SetDlgItemTextW(params.dialog, IDC_RUN_NOTE, u"May sleep and stop!");
   }
   return inhibitor;
+}
+
+// Whether the run logs, said where its track's figures stand, for the whole run.
+void ShowRunFigures(const WorkerParameters& params, RunState& run) {
+  run.figures.Start(run.runStamp);
+  SetDlgItemTextW(params.dialog, IDC_RUN_NOTE, u"");
+  SetDlgItemTextW(params.dialog, IDC_RUN_FIGURES,
+                  params.logging ? u"Logging, no fix yet" : u"Not logging");
 }
 
 }  // namespace
@@ -178,6 +196,7 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
   state.havePrevious = 0;
   FormatLocalTimestamp(run.runStamp);
+  ShowRunFigures(*params, run);
   // Released when the worker returns, before StopTracking does: at Stop and on every way out.
   const SleepInhibitor inhibitor = HoldOffSleep(*params);
 
@@ -189,6 +208,9 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);
   SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
+  // A logging run's figures stay, as the read-out does; the warning was for this run alone.
+  if (!params->logging) SetDlgItemTextW(dialog, IDC_RUN_FIGURES, u"");
+  SetDlgItemTextW(dialog, IDC_RUN_NOTE, u"");
   SetDirectionImage(state, Compass, NO_DIRECTION, state.mainWindow);
   SetDirectionImage(state, Radar, NO_DIRECTION, state.mainWindow);
   return 0;

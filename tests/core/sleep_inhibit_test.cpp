@@ -58,7 +58,8 @@ enum class WayOut { Stop, Quit, CloseRequest };
 // held, and ends the run that way; then checks it is released.
 void EndLoggingRun(HWND d, WayOut way, ScriptedReceiver& script,
                    const std::function<bool()>& taken) {
-  ClickButton(d, IDC_LOG);
+  // The dialog brings back the tick of the run before.
+  if (SendDlgItemMessageW(d, IDC_LOG, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickButton(d, IDC_LOG);
   // Shared: a poll under way keeps the hook it took, past this function.
   auto polled = std::make_shared<Signal>();
   script.OnPoll([polled](int) { polled->Set(); });

@@ -1,5 +1,5 @@
 // The main() of a Qt Test program of the view: offscreen unless told otherwise, no desktop
-// buses, a private runtime folder (so that no single-instance socket meets another test's or the user's), and
+// buses, a private runtime and configuration folder (so that no single-instance socket meets another test's or the user's), and
 // the C locale for numbers and the program's resources, as the program has them.
 #pragma once
 
@@ -13,6 +13,10 @@
 #include "support/no_desktop_buses.h"
 #include "support/runtime_dir.h"
 
+// A configuration folder that cannot be made: no test function meets the settings another
+// chose, nor the user's. A test that wants settings kept points the folder elsewhere.
+inline void KeepNoSettings() { setenv("XDG_CONFIG_HOME", "/dev/null/no-config", 1); }
+
 // Without a font every text is drawn as empty boxes, and nothing else complains.
 #define LODRIN_VERIFY_FONTS() \
   QVERIFY2(!QFontDatabase::families().isEmpty(), "no font found: install fonts-dejavu-core")
@@ -22,6 +26,7 @@
     setenv("QT_QPA_PLATFORM", "offscreen", 0); \
     PointDesktopBusesNowhere();                \
     ScopedRuntimeDir runtime;                  \
+    KeepNoSettings();                          \
     QApplication app(argc, argv);              \
     std::setlocale(LC_NUMERIC, "C");           \
     InstallProgramResources();                 \
