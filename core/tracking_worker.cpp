@@ -1,10 +1,13 @@
 #include "core/tracking_worker.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "base/narrow_format.h"
 #include "base/saturating_cast.h"
 #include "base/timestamp.h"
 #include "base/wide_format.h"
@@ -12,6 +15,7 @@
 #include "core/direction_images.h"
 #include "core/position_source.h"
 #include "core/run_figures.h"
+#include "platform/dbus/run_notification.h"
 #include "platform/dbus/sleep_inhibitor.h"
 #include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
@@ -20,6 +24,10 @@
 #include "tracklog/log_lines.h"
 
 namespace {
+
+// The notification of a logging run is replaced at each change between fix and no fix, and
+// otherwise at most this often.
+constexpr std::int64_t kNotificationPeriodMs = 60 * 1000;
 
 // What the worker keeps from one cycle to the next within a run.
 struct RunState {
@@ -35,6 +43,9 @@ struct RunState {
   double targetDistance = 0;
   double relativeBearing = 0;
   RunFigures figures;  // of the track the run logs
+  // What the run's notification last showed, and when.
+  bool notifiedFix = false;
+  std::int64_t notifiedAt = 0;
 };
 
 struct Target {
@@ -126,7 +137,35 @@ void ShowStatus(HWND dialog, RunState& run, bool fix) {
   SetDlgItemTextW(dialog, IDC_STATUS, text);
 }
 
-void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
+std::string NotificationBody(const RunState& run, bool fix) {
+  const TrackFigures f = run.figures.Figures();
+  if (f.fixes == 0) return "No fix yet";
+  return NarrowFormat("%.3f Km in %s%s", f.kilometres, FormatDuration(f.seconds).c_str(),
+                      fix ? "" : ", no fix now");
+}
+
+// While a run logs, a notification shows it outside the window; its "Stop logging" is a tap
+// on Stop.
+std::unique_ptr<RunNotification> ShowRunOutside(const WorkerParameters& params, RunState& run) {
+  if (!params.logging) return nullptr;
+  HWND dialog = params.dialog;
+  auto notification = std::make_unique<RunNotification>(
+      [dialog] { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_STOP, BN_CLICKED), 0); });
+  notification->Show(NotificationBody(run, false));
+  run.notifiedAt = SteadyMilliseconds();
+  return notification;
+}
+
+void UpdateNotification(RunNotification* notification, RunState& run, bool fix) {
+  if (notification == nullptr) return;
+  const std::int64_t now = SteadyMilliseconds();
+  if (fix == run.notifiedFix && now - run.notifiedAt < kNotificationPeriodMs) return;
+  run.notifiedFix = fix;
+  run.notifiedAt = now;
+  notification->Show(NotificationBody(run, fix));
+}
+
+bool RunCycle(ProgramState& state, HWND dialog, RunState& run) {
   if (state.haveFix) {
     // Whatever the last poll left, valid or not.
     state.previousLat = state.currentFix.dblLatitude;
@@ -145,6 +184,7 @@ void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
     LogFix(state, dialog, run);
   }
   ShowStatus(dialog, run, fix);
+  return fix;
 }
 
 // One timed wait on the stop event, to a deadline counted from the wait's start: a stop
@@ -199,9 +239,12 @@ int TrackingWorker(WorkerParameters* params) {
   ShowRunFigures(*params, run);
   // Released when the worker returns, before StopTracking does: at Stop and on every way out.
   const SleepInhibitor inhibitor = HoldOffSleep(*params);
+  // Closed when the worker returns, whatever ended the run.
+  const std::unique_ptr<RunNotification> notification = ShowRunOutside(*params, run);
 
   while (!params->stopRequested.load()) {
-    RunCycle(state, dialog, run);
+    const bool fix = RunCycle(state, dialog, run);
+    UpdateNotification(notification.get(), run, fix);
     WaitInterval(*params, run.intervalMs);
   }
 

@@ -143,7 +143,9 @@ TEST_F(SleepInhibitTest, WithoutEitherServiceTheRunLogsAndSaysSo) {
   EXPECT_EQ(Log(),
             "05/03/2009 14.07.09 Start of Log\n"
             "05/03/2009 14.07.09 45.500000 9.250000 100\n");
-  ASSERT_EQ(diagnostics.size(), 1u);
+  // The inhibitor's line, then the notification's: the session bus has no service for it.
+  ASSERT_EQ(diagnostics.size(), 2u);
   EXPECT_NE(diagnostics[0].find("no inhibitor against sleep"), std::string::npos) << diagnostics[0];
   EXPECT_NE(diagnostics[0].find("logind"), std::string::npos) << diagnostics[0];
+  EXPECT_NE(diagnostics[1].find("no notification"), std::string::npos) << diagnostics[1];
 }
