@@ -59,12 +59,6 @@ struct ProgramState {
   int targetSet = 0;
   std::mutex targetLock;
 
-  // Written by the worker; the UI thread clears haveFix only after the worker has ended.
-  int haveFix = 0;
-  int havePrevious = 0;
-  double previousLat = 0;
-  double previousLon = 0;
-
   std::thread workerThread;
   WorkerParameters WorkerParams;
 

@@ -8,20 +8,19 @@
 #include <system_error>
 
 #include "base/narrow_format.h"
-#include "base/saturating_cast.h"
 #include "base/timestamp.h"
-#include "base/wide_format.h"
 #include "core/bearing.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
 #include "core/run_figures.h"
+#include "core/tracking_cycle.h"
 #include "platform/dbus/run_notification.h"
 #include "platform/dbus/sleep_inhibitor.h"
 #include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
 #include "platform/kernel.h"
 #include "platform/wide_text.h"
-#include "tracklog/log_lines.h"
+#include "tracklog/log_writer.h"
 
 namespace {
 
@@ -33,29 +32,19 @@ constexpr std::int64_t kNotificationPeriodMs = 60 * 1000;
 struct RunState {
   int intervalMs = 0;
   char runStamp[kTextSize] = {};  // the run's start, for its start line
-  char fixStamp[kTextSize] = {};
-  bool headerWritten = false;
+  char fixStamp[kTextSize] = {};  // this cycle's local time, for its fix line
+  bool startLineWritten = false;
   bool failureTold = false;
-  bool statusToggle = false;
-  double course = 0;
-  double lastGoodCourse = 0;
-  double shownCourse = 0;
-  double targetDistance = 0;
-  double relativeBearing = 0;
-  RunFigures figures;  // of the track the run logs
+  CycleCarry carried;
+  RunFigures figures;  // of the track the run logs, from the lines written
   // What the run's notification last showed, and when.
   bool notifiedFix = false;
   std::int64_t notifiedAt = 0;
 };
 
-struct Target {
-  int set;
-  double latitude, longitude;
-};
-
 Target ReadTarget(ProgramState& state) {
   std::lock_guard lock(state.targetLock);
-  return {state.targetSet, state.targetFix.dblLatitude, state.targetFix.dblLongitude};
+  return {state.targetSet != 0, {state.targetFix.dblLatitude, state.targetFix.dblLongitude}};
 }
 
 int IntervalMs(HWND dialog) {
@@ -67,61 +56,22 @@ int IntervalMs(HWND dialog) {
   return IntervalTable[row].seconds * 1000;
 }
 
-void ShowReadOut(HWND dialog, const GPS_POSITION& currentFix) {
-  SetDlgItemFormat(dialog, IDC_LATITUDE, "%lf", currentFix.dblLatitude);
-  SetDlgItemFormat(dialog, IDC_LONGITUDE, "%lf", currentFix.dblLongitude);
-  SetDlgItemFormat(dialog, IDC_ALTITUDE, "%d", SaturatingIntCast(currentFix.flAltitudeWRTSeaLevel));
-  SetDlgItemFormat(dialog, IDC_SPEED, "%d", SaturatingIntCast(KnotsToKmh(currentFix.flSpeed)));
-}
-
-// The compass shows the direction of travel: the half-turn of the bearing back to the
-// previous position, or the last direction when the device has not moved.
-void TurnCompass(ProgramState& state, RunState& run) {
-  if (run.course >= 0 && run.course <= 360) run.lastGoodCourse = run.course;
-  run.course = FlatBearing(state.currentFix.dblLatitude, state.currentFix.dblLongitude,
-                           state.previousLat, state.previousLon);
-  run.shownCourse = run.course <= 360 ? run.course : run.lastGoodCourse;
-  run.shownCourse += 180;
-  while (run.shownCourse >= 360) run.shownCourse -= 360;
-  SetDirectionImage(state, Compass, run.shownCourse, state.mainWindow);
-}
-
-void ShowTarget(ProgramState& state, HWND dialog, RunState& run, const Target& target) {
-  const GPS_POSITION& currentFix = state.currentFix;
-  run.targetDistance = HaversineDistance(target.latitude, target.longitude, currentFix.dblLatitude,
-                                         currentFix.dblLongitude);
-  if (run.targetDistance >= 1000) {
-    SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f Km", run.targetDistance / 1000);
-  } else {
-    SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f m", run.targetDistance);
-  }
-  // Both bearings point backwards, so their half-turns cancel: 0 is straight ahead.
-  run.relativeBearing = FlatBearing(target.latitude, target.longitude, currentFix.dblLatitude,
-                                    currentFix.dblLongitude);
-  run.relativeBearing -= run.course > 360 ? run.lastGoodCourse : run.course;
-  if (run.relativeBearing < 0) run.relativeBearing += 360;
-  // Within a metre of the target, but not on it, the radar keeps its picture.
-  if ((run.targetDistance > 1.0 && run.relativeBearing <= 360) ||
-      (run.targetDistance < 2.0 && run.relativeBearing > 360)) {
-    SetDirectionImage(state, Radar, run.relativeBearing, state.mainWindow);
-  }
+void ShowReadOut(HWND dialog, const ReadOut& readOut) {
+  SetDlgItemTextW(dialog, IDC_LATITUDE, readOut.latitude.c_str());
+  SetDlgItemTextW(dialog, IDC_LONGITUDE, readOut.longitude.c_str());
+  SetDlgItemTextW(dialog, IDC_ALTITUDE, readOut.altitude.c_str());
+  SetDlgItemTextW(dialog, IDC_SPEED, readOut.speed.c_str());
 }
 
 // A fix that cannot be written (a full disk, an I/O error) is told once per run, without
-// waiting for the user; the next fixes try again. The start line is written before any fix
-// line of the run, so that no fix is ever counted to the track before it.
-void LogFix(ProgramState& state, HWND dialog, RunState& run) {
+// waiting for the user; the next fixes try again, the start line first while it is not in.
+void WriteLog(ProgramState& state, HWND dialog, RunState& run, const LogLines& lines) {
   TrackLogFile& logFile = state.logFile;
-  const GPS_POSITION& currentFix = state.currentFix;
-  if (!logFile) return;
-  if (!run.headerWritten) run.headerWritten = WriteStartLine(logFile, run.runStamp);
-  FormatLocalTimestamp(run.fixStamp);
+  if (!lines.startLine.empty()) run.startLineWritten = AppendTrackStart(logFile, lines.startLine);
   const bool written =
-      run.headerWritten && WriteFixLine(logFile, run.fixStamp, currentFix.dblLatitude,
-                                        currentFix.dblLongitude, currentFix.flAltitudeWRTSeaLevel);
+      run.startLineWritten && AppendTrackFix(logFile, lines.fixLine, lines.freshStart);
   if (written) {
-    run.figures.Count(FormatFixLine(run.fixStamp, currentFix.dblLatitude, currentFix.dblLongitude,
-                                    currentFix.flAltitudeWRTSeaLevel));
+    run.figures.Count(lines.fixLine);
     SetDlgItemTextW(dialog, IDC_RUN_FIGURES, Utf8ToUtf16(run.figures.Text()).c_str());
   }
   if (!written && !run.failureTold) {
@@ -130,61 +80,26 @@ void LogFix(ProgramState& state, HWND dialog, RunState& run) {
   }
 }
 
-void ShowStatus(HWND dialog, RunState& run, bool fix) {
-  const WCHAR* text = fix ? (run.statusToggle ? u"GPS on...-" : u"GPS on...+")
-                          : (run.statusToggle ? u"Fixing ...-" : u"Fixing ...+");
-  run.statusToggle = !run.statusToggle;
-  SetDlgItemTextW(dialog, IDC_STATUS, text);
-}
-
-std::string NotificationBody(const RunState& run, bool fix) {
-  const TrackFigures f = run.figures.Figures();
-  if (f.fixes == 0) return "No fix yet";
-  return NarrowFormat("%.3f Km in %s%s", f.kilometres, FormatDuration(f.seconds).c_str(),
-                      fix ? "" : ", no fix now");
-}
-
-// While a run logs, a notification shows it outside the window; its "Stop logging" is a tap
-// on Stop.
-std::unique_ptr<RunNotification> ShowRunOutside(const WorkerParameters& params, RunState& run) {
-  if (!params.logging) return nullptr;
-  HWND dialog = params.dialog;
-  auto notification = std::make_unique<RunNotification>(
-      [dialog] { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_STOP, BN_CLICKED), 0); });
-  notification->Show(NotificationBody(run, false));
-  run.notifiedAt = SteadyMilliseconds();
-  return notification;
-}
-
-void UpdateNotification(RunNotification* notification, RunState& run, bool fix) {
-  if (notification == nullptr) return;
-  const std::int64_t now = SteadyMilliseconds();
-  if (fix == run.notifiedFix && now - run.notifiedAt < kNotificationPeriodMs) return;
-  run.notifiedFix = fix;
-  run.notifiedAt = now;
-  notification->Show(NotificationBody(run, fix));
+// Writes out what the cycle decided: the read-out, the compass, the distance, the radar, the
+// log, the status, in that order.
+void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResult& result) {
+  if (result.readOut) ShowReadOut(dialog, *result.readOut);
+  if (result.compass) SetDirectionBitmap(state, Compass, *result.compass, state.mainWindow);
+  if (result.distance) SetDlgItemTextW(dialog, IDC_DISTANCE, result.distance->c_str());
+  if (result.radar) SetDirectionBitmap(state, Radar, *result.radar, state.mainWindow);
+  if (result.log) WriteLog(state, dialog, run, *result.log);
+  SetDlgItemTextW(dialog, IDC_STATUS, result.status.c_str());
 }
 
 bool RunCycle(ProgramState& state, HWND dialog, RunState& run) {
-  if (state.haveFix) {
-    // Whatever the last poll left, valid or not.
-    state.previousLat = state.currentFix.dblLatitude;
-    state.previousLon = state.currentFix.dblLongitude;
-    state.havePrevious = 1;
-  }
-  const bool fix = PollCurrentFix(state);
-  if (fix) {
-    state.haveFix = 1;
-    ShowReadOut(dialog, state.currentFix);
-    if (state.havePrevious) {
-      TurnCompass(state, run);
-      const Target target = ReadTarget(state);
-      if (target.set) ShowTarget(state, dialog, run, target);
-    }
-    LogFix(state, dialog, run);
-  }
-  ShowStatus(dialog, run, fix);
-  return fix;
+  const bool valid = PollCurrentFix(state);
+  FormatLocalTimestamp(run.fixStamp);
+  const CycleRun cycleRun{run.carried, static_cast<bool>(state.logFile), run.startLineWritten,
+                          run.runStamp, run.fixStamp};
+  const CycleResult result = StepCycle(cycleRun, {state.currentFix, valid}, ReadTarget(state));
+  ShowCycle(state, dialog, run, result);
+  run.carried = result.next;
+  return valid;
 }
 
 // One timed wait on the stop event, to a deadline counted from the wait's start: a stop
@@ -225,6 +140,36 @@ void ShowRunFigures(const WorkerParameters& params, RunState& run) {
                   params.logging ? u"Logging, no fix yet" : u"Not logging");
 }
 
+std::string NotificationBody(const RunState& run, bool fix) {
+  const TrackFigures f = run.figures.Figures();
+  if (f.fixes == 0) return "No fix yet";
+  return NarrowFormat("%.3f Km in %s%s", f.kilometres, FormatDuration(f.seconds).c_str(),
+                      fix ? "" : ", no fix now");
+}
+
+// While a run logs, a notification shows it outside the window; its "Stop logging" is a tap
+// on Stop.
+std::unique_ptr<RunNotification> ShowRunOutside(const WorkerParameters& params, RunState& run) {
+  if (!params.logging) return nullptr;
+  HWND dialog = params.dialog;
+  auto notification = std::make_unique<RunNotification>(
+      [dialog] { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_STOP, BN_CLICKED), 0); });
+  notification->Show(NotificationBody(run, false));
+  run.notifiedAt = SteadyMilliseconds();
+  return notification;
+}
+
+// At each change between fix and no fix, and otherwise at most once a minute: the cycle
+// that runs anyway does it, so nothing else wakes for it.
+void UpdateNotification(RunNotification* notification, RunState& run, bool fix) {
+  if (notification == nullptr) return;
+  const std::int64_t now = SteadyMilliseconds();
+  if (fix == run.notifiedFix && now - run.notifiedAt < kNotificationPeriodMs) return;
+  run.notifiedFix = fix;
+  run.notifiedAt = now;
+  notification->Show(NotificationBody(run, fix));
+}
+
 }  // namespace
 
 int TrackingWorker(WorkerParameters* params) {
@@ -234,7 +179,6 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
   run.intervalMs = IntervalMs(dialog);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
-  state.havePrevious = 0;
   FormatLocalTimestamp(run.runStamp);
   ShowRunFigures(*params, run);
   // Released when the worker returns, before StopTracking does: at Stop and on every way out.

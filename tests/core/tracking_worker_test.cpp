@@ -254,4 +254,22 @@ TEST_F(TrackingTest, CyclesKeepTheIntervalWhenSleepsRunOver) {
   }
 }
 
+// A run compares its fixes with its own only, also after a main dialog that was left while a
+// run lasted: the first fix of the next run turns no compass.
+TEST_F(TrackingTest, ARunNeverComparesAFixWithAnEarlierRun) {
+  clock.HoldWaits(true);
+  script->PushFix(45.0, 9.0);
+  script->PushFix(46.0, 9.0);
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) {
+    ASSERT_TRUE(ClickButton(d, IDC_START));
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20))) << "the first cycle is over";
+  });
+  clock.HoldWaits(false);
+  WithMainDialog([&](HWND d) { Run(d, 2); });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].latitude, u"46.000000");
+  EXPECT_EQ(shown[0].compass, IDB_COMPASS_NONE) << "no course from the last run's position";
+}
+
 }  // namespace

@@ -268,8 +268,11 @@ TEST_F(GeoclueReceiverTest, SystemBusGoingEndsTheReaderWithOneLine) {
   ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS);
   ::testing::internal::CaptureStderr();
   bus.Stop();
+  // The bus may drop the stand-in's name before it goes itself, which alone ends the
+  // connection's state; the line comes with the loss of the bus, counted as a failure.
   ASSERT_TRUE(receiver->Reports().WaitFor(
-      [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
+      [](const LatestReport::Progress& p) { return !p.connected && p.failures > 0; },
+      std::chrono::seconds(10)));
   EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_UNKNOWN);
   receiver->Close();
   receiver.reset();

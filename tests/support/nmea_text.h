@@ -33,7 +33,7 @@ inline std::string RestampedNmea(const std::string& sentence, std::time_t utc) {
   if ((type != "GGA" && type != "RMC") || fields.size() < 2) return sentence;
   std::tm tm{};
   gmtime_r(&utc, &tm);
-  char text[40];  // room for any int the compiler can imagine, so -Wformat-truncation is quiet
+  char text[40];  // room for any int, so that the compiler sees no truncation
   std::snprintf(text, sizeof text, "%02d%02d%02d.00", tm.tm_hour, tm.tm_min, tm.tm_sec);
   fields[1] = text;
   if (type == "RMC" && fields.size() > 9) {
