@@ -91,4 +91,27 @@ TEST_F(HomeFolderTest, DataFolderIsXdgDataHomeWhenAbsoluteElseUnderHome) {
   }
 }
 
+TEST_F(HomeFolderTest, ConfigFolderIsXdgConfigHomeWhenAbsoluteElseUnderHome) {
+  TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  const std::string fallback = home.path() + "/.config/";
+  const struct {
+    const char* variable;  // nullptr: unset
+    std::string config;
+  } cases[] = {
+      {nullptr, fallback}, {"", fallback}, {"relative/config", fallback}, {"/srv/conf", "/srv/conf/"},
+  };
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  for (const auto& c : cases) {
+    if (c.variable) {
+      setenv("XDG_CONFIG_HOME", c.variable, 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(UserConfigFolder(), c.config) << (c.variable ? c.variable : "(unset)");
+  }
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
 }  // namespace
