@@ -51,8 +51,8 @@ void InitMainDialog(ProgramState& state, HWND dialog) {
 void TellWhyNoGps(HWND dialog) {
   UpdateWindow(dialog);  // "Errore GPS!" in sight under the box
   const std::string why = GPSOpenFailure();
-  const std::string text =
-      why.empty() ? std::string("The GPS cannot be opened.") : "The GPS cannot be opened: " + why + ".";
+  const std::string text = why.empty() ? std::string("The GPS cannot be opened.")
+                                       : "The GPS cannot be opened: " + why + ".";
   MessageBoxW(dialog, Utf8ToUtf16(text).c_str(), u"Errore GPS!", MB_OK);
 }
 

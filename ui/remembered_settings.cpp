@@ -25,13 +25,13 @@ void RestoreSettings(HWND dialog) {
     if (IntervalTable[i].seconds == settings->intervalSeconds) row = static_cast<int>(i);
   }
   if (row < 0) {
-    std::fprintf(stderr, "lodrin: the settings in %s are not used, no interval is %d s; the "
-                         "defaults are\n",
+    std::fprintf(stderr,
+                 "lodrin: the settings in %s are not used, no interval is %d s; the "
+                 "defaults are\n",
                  path.c_str(), settings->intervalSeconds);
     return;
   }
-  SendDlgItemMessageW(dialog, IDC_LOG, BM_SETCHECK, settings->log ? BST_CHECKED : BST_UNCHECKED,
-                      0);
+  SendDlgItemMessageW(dialog, IDC_LOG, BM_SETCHECK, settings->log ? BST_CHECKED : BST_UNCHECKED, 0);
   SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 

@@ -64,8 +64,8 @@ struct RunNotification::Talk {
         sd_bus_message_append(call.get(), "susss", "Lodrin", id, kDesktopId, "Logging a track",
                               body.c_str()) >= 0 &&
         sd_bus_message_append(call.get(), "as", 2, kStopAction, "Stop logging") >= 0 &&
-        sd_bus_message_append(call.get(), "a{sv}", 2, "desktop-entry", "s", kDesktopId,
-                              "resident", "b", 1) >= 0 &&
+        sd_bus_message_append(call.get(), "a{sv}", 2, "desktop-entry", "s", kDesktopId, "resident",
+                              "b", 1) >= 0 &&
         sd_bus_message_append(call.get(), "i", 0) >= 0;
     sd_bus_slot* slot = nullptr;
     if (built && sd_bus_call_async(bus.get(), &slot, call.get(), &Talk::Replied, this,

@@ -53,8 +53,7 @@ bool TakeFromPortal(const char* reason, const Event& stop, BusHandle* bus, std::
       connection.get(), kPortalName, kPortalPath, "org.freedesktop.portal.Inhibit", "Inhibit",
       [reason](sd_bus_message* m) {
         // No window to name: the portal then asks no question of the user.
-        return sd_bus_message_append(m, "sua{sv}", "", kPortalSuspend, 1, "reason", "s",
-                                     reason);
+        return sd_bus_message_append(m, "sua{sv}", "", kPortalSuspend, 1, "reason", "s", reason);
       },
       stop, stopped, why);
   if (!reply) return false;

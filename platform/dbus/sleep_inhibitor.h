@@ -15,8 +15,8 @@ class SleepInhibitor {
 
   SleepInhibitor() = default;
   // Asks the portal (org.freedesktop.portal.Inhibit, suspend only), then logind ("sleep",
-  // "block"): the screen may still go dark. Each call is bounded by kBusCallTimeout and ends at once when
-  // `stop` is set. Empty when neither gave one; `why` then says what each answered.
+  // "block"): the screen may still go dark. Each call is bounded by kBusCallTimeout and ends at
+  // once when `stop` is set. Empty when neither gave one; `why` then says what each answered.
   static SleepInhibitor Take(const char* reason, const Event& stop, std::string* why);
 
   ~SleepInhibitor() { Release(); }

@@ -1,6 +1,7 @@
 // The main() of a Qt Test program of the view: offscreen unless told otherwise, no desktop
-// buses, a private runtime and configuration folder (so that no single-instance socket meets another test's or the user's), and
-// the C locale for numbers and the program's resources, as the program has them.
+// buses, a private runtime and configuration folder (so that no single-instance socket meets
+// another test's or the user's), and the C locale for numbers and the program's resources, as the
+// program has them.
 #pragma once
 
 #include <QApplication>

@@ -153,16 +153,14 @@ class ProgramTest : public QObject {
         interval->setCurrentIndex(2);
         emit interval->activated(2);  // "3 sec", as a tap on the row gives
         QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(TextOf(page, IDC_RUN_FIGURES).endsWith(QStringLiteral(":00:00")) ||
-                                     TextOf(page, IDC_RUN_FIGURES).contains(QStringLiteral(" fixes ")),
+        QTRY_VERIFY_WITH_TIMEOUT(TextOf(page, IDC_RUN_FIGURES).contains(QStringLiteral(" fixes ")),
                                  kRunTimeoutMs);
         AnswerBox(harness.view, QStringLiteral("Logging is on. Stop logging and quit?"),
                   "message-box-no");
         QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "Quit"
         QVERIFY(ControlOf(page, IDC_STOP)->isEnabled());
         const qsizetype logged = LogLines(dir.File("gps_data.txt")).size();
-        QTRY_VERIFY_WITH_TIMEOUT(LogLines(dir.File("gps_data.txt")).size() > logged,
-                                 kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(LogLines(dir.File("gps_data.txt")).size() > logged, kRunTimeoutMs);
         AnswerBox(harness.view, QStringLiteral("Logging is on. Stop logging and quit?"),
                   "message-box-yes");
         QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);

@@ -99,7 +99,10 @@ TEST_F(HomeFolderTest, ConfigFolderIsXdgConfigHomeWhenAbsoluteElseUnderHome) {
     const char* variable;  // nullptr: unset
     std::string config;
   } cases[] = {
-      {nullptr, fallback}, {"", fallback}, {"relative/config", fallback}, {"/srv/conf", "/srv/conf/"},
+      {nullptr, fallback},
+      {"", fallback},
+      {"relative/config", fallback},
+      {"/srv/conf", "/srv/conf/"},
   };
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";

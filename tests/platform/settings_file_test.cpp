@@ -32,20 +32,21 @@ TEST(SettingsFile, TextBothWays) {
 
 TEST(SettingsFile, DamagedTextIsNoSettings) {
   const char* const damaged[] = {
-      "",                                      // empty
-      "log=1\ninterval=10",                    // cut short: no last line feed
-      "log=1\ninterv",                         // cut in a key
-      "log=1\n",                               // no interval
-      "interval=10\n",                         // no log
-      "log=2\ninterval=10\n",                  // no tick
-      "log=1\ninterval=0\n",                   // no interval
-      "log=1\ninterval=-5\n",                  //
-      "log=1\ninterval=10s\n",                 // trailing text
-      "log=1\ninterval=99999999999999\n",      // out of range
-      "log=1\nlog=0\ninterval=10\n",           // twice
-      "log=1\ninterval=10\ncolour=red\n",      // a key of no one's
-      "log = 1\ninterval=10\n",                // spaces
-      "\x7f" "ELF\x02\x01\x01\n",              // binary
+      "",                                  // empty
+      "log=1\ninterval=10",                // cut short: no last line feed
+      "log=1\ninterv",                     // cut in a key
+      "log=1\n",                           // no interval
+      "interval=10\n",                     // no log
+      "log=2\ninterval=10\n",              // no tick
+      "log=1\ninterval=0\n",               // no interval
+      "log=1\ninterval=-5\n",              //
+      "log=1\ninterval=10s\n",             // trailing text
+      "log=1\ninterval=99999999999999\n",  // out of range
+      "log=1\nlog=0\ninterval=10\n",       // twice
+      "log=1\ninterval=10\ncolour=red\n",  // a key of no one's
+      "log = 1\ninterval=10\n",            // spaces
+      "\x7f"
+      "ELF\x02\x01\x01\n",  // binary
   };
   for (const char* text : damaged) EXPECT_FALSE(ParseSettings(text)) << text;
   EXPECT_FALSE(ParseSettings(std::string("log=1\0\ninterval=10\n", 20))) << "a zero byte";

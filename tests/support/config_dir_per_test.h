@@ -11,7 +11,9 @@
 // launch does.
 class ConfigDirPerTest : public testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const testing::TestInfo&) override { dir_ = std::make_unique<ScopedConfigDir>(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    dir_ = std::make_unique<ScopedConfigDir>();
+  }
   void OnTestEnd(const testing::TestInfo&) override { dir_.reset(); }
 
  private:

@@ -42,9 +42,8 @@ class MainDialogRunTest : public MainDialogFixture {
     return asked;
   }
   static void Answer(int answer) {
-    SetMessageBoxResponder([answer](HWND, const std::u16string&, const std::u16string&, UINT) {
-      return answer;
-    });
+    SetMessageBoxResponder(
+        [answer](HWND, const std::u16string&, const std::u16string&, UINT) { return answer; });
   }
   // Until the worker has polled `more` times more.
   void Polls(int more) { ASSERT_TRUE(script->WaitForPolls(script->Polls() + more)); }
@@ -72,7 +71,10 @@ TEST_F(MainDialogRunTest, FirstLaunchHasTheDefaultsAndKeepsTheUsersChoice) {
 }
 
 TEST_F(MainDialogRunTest, DamagedSettingsGiveTheDefaultsWithOneLineAndStay) {
-  const std::string binary("\x7f" "ELF\x01\x00\xff", 7);
+  const std::string binary(
+      "\x7f"
+      "ELF\x01\x00\xff",
+      7);
   const struct {
     const char* name;
     std::string text;  // empty: a folder in the file's place
@@ -165,7 +167,7 @@ TEST_F(MainDialogRunTest, TheSystemsEndAndARunWithoutLoggingAskNothing) {
     ClickButton(d, IDC_LOG);
     ASSERT_TRUE(ClickButton(d, IDC_START));
     Polls(2);
-    Answer(IDNO);  // were it asked, the run would go on
+    Answer(IDNO);   // were it asked, the run would go on
     RequestEnd(d);  // SIGTERM, SIGINT, the session's end
     EXPECT_FALSE(state.workerThread.joinable());
   });
@@ -244,7 +246,7 @@ TEST_F(MainDialogRunTest, AFailedStartSaysWhyInABoxAfterErroreGps) {
   SetReceiverOverride({});
   const int closed = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const std::string port = std::to_string(BindLoopback(closed, 0));  // bound, never listening
-  PrivateBus systemBus;  // a system bus without GeoClue
+  PrivateBus systemBus;                                              // a system bus without GeoClue
   const struct {
     std::string gps;
     const char* systemBus;  // nullptr: the test's own, empty of services
