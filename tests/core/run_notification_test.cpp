@@ -11,34 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/diagnostics.h"
 #include "support/main_dialog_fixture.h"
 #include "support/notification_stand_in.h"
 #include "support/private_bus.h"
+#include "support/recorded_diagnostics.h"
 #include "support/scoped_env.h"
 
 namespace {
 
-std::mutex diagnosticsLock;
-std::vector<std::string> diagnostics;
-
-void RecordDiagnostic(const char* line) {
-  std::lock_guard lock(diagnosticsLock);
-  diagnostics.emplace_back(line);
-}
-
-class RunNotificationTest : public MainDialogFixture {
+class RunNotificationTest : public RecordedDiagnosticsFixture {
  protected:
-  void SetUp() override {
-    MainDialogFixture::SetUp();
-    diagnostics.clear();
-    SetDiagnosticSink(RecordDiagnostic);
-  }
-  void TearDown() override {
-    MainDialogFixture::TearDown();
-    SetDiagnosticSink(nullptr);
-  }
-
   static void TickLog(HWND d) {
     if (SendDlgItemMessageW(d, IDC_LOG, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickButton(d, IDC_LOG);
   }

@@ -9,34 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/diagnostics.h"
 #include "support/inhibit_stand_ins.h"
 #include "support/main_dialog_fixture.h"
 #include "support/private_bus.h"
+#include "support/recorded_diagnostics.h"
 #include "support/scoped_env.h"
 
 namespace {
 
-std::mutex diagnosticsLock;
-std::vector<std::string> diagnostics;
-
-void RecordDiagnostic(const char* line) {
-  std::lock_guard lock(diagnosticsLock);
-  diagnostics.emplace_back(line);
-}
-
-class SleepInhibitTest : public MainDialogFixture {
+class SleepInhibitTest : public RecordedDiagnosticsFixture {
  protected:
-  void SetUp() override {
-    MainDialogFixture::SetUp();
-    diagnostics.clear();
-    SetDiagnosticSink(RecordDiagnostic);
-  }
-  void TearDown() override {
-    MainDialogFixture::TearDown();
-    SetDiagnosticSink(nullptr);
-  }
-
   // A logging run of two polls, ended by Stop.
   void LoggingRun(const std::function<void()>& atLastPoll = {}) {
     script->PushFix(45.5, 9.25, 100.0f);

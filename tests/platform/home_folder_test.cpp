@@ -69,52 +69,43 @@ TEST_F(HomeFolderTest, HomeCountsWhenItIsAnAbsoluteFolder) {
   }
 }
 
-TEST_F(HomeFolderTest, DataFolderIsXdgDataHomeWhenAbsoluteElseUnderHome) {
+TEST_F(HomeFolderTest, DataAndConfigFoldersAreTheXdgOnesWhenAbsoluteElseUnderHome) {
   TempDir home;
   setenv("HOME", home.path().c_str(), 1);
-  const std::string fallback = home.path() + "/.local/share/";
   const struct {
-    const char* variable;  // nullptr: unset
-    std::string data;
-  } cases[] = {
-      {nullptr, fallback},          {"", fallback},
-      {"relative/data", fallback},  {"/srv/data", "/srv/data/"},  // need not exist yet
-      {"/srv/data/", "/srv/data/"},
+    const char* name;
+    std::string (*folder)();
+    std::string fallback;
+  } kinds[] = {
+      {"XDG_DATA_HOME", UserDataFolder, home.path() + "/.local/share/"},
+      {"XDG_CONFIG_HOME", UserConfigFolder, home.path() + "/.config/"},
   };
-  for (const auto& c : cases) {
-    if (c.variable) {
-      setenv("XDG_DATA_HOME", c.variable, 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
+  for (const auto& kind : kinds) {
+    const char* old = std::getenv(kind.name);
+    const std::string saved = old ? old : "";
+    const struct {
+      const char* variable;  // nullptr: unset
+      std::string folder;
+    } cases[] = {
+        {nullptr, kind.fallback},         {"", kind.fallback},
+        {"relative/data", kind.fallback}, {"/srv/data", "/srv/data/"},  // need not exist yet
+        {"/srv/data/", "/srv/data/"},
+    };
+    for (const auto& c : cases) {
+      if (c.variable) {
+        setenv(kind.name, c.variable, 1);
+      } else {
+        unsetenv(kind.name);
+      }
+      EXPECT_EQ(kind.folder(), c.folder)
+          << kind.name << "=" << (c.variable ? c.variable : "(unset)");
     }
-    EXPECT_EQ(UserDataFolder(), c.data) << (c.variable ? c.variable : "(unset)");
-  }
-}
-
-TEST_F(HomeFolderTest, ConfigFolderIsXdgConfigHomeWhenAbsoluteElseUnderHome) {
-  TempDir home;
-  setenv("HOME", home.path().c_str(), 1);
-  const std::string fallback = home.path() + "/.config/";
-  const struct {
-    const char* variable;  // nullptr: unset
-    std::string config;
-  } cases[] = {
-      {nullptr, fallback},
-      {"", fallback},
-      {"relative/config", fallback},
-      {"/srv/conf", "/srv/conf/"},
-  };
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  for (const auto& c : cases) {
-    if (c.variable) {
-      setenv("XDG_CONFIG_HOME", c.variable, 1);
+    if (old) {
+      setenv(kind.name, saved.c_str(), 1);
     } else {
-      unsetenv("XDG_CONFIG_HOME");
+      unsetenv(kind.name);
     }
-    EXPECT_EQ(UserConfigFolder(), c.config) << (c.variable ? c.variable : "(unset)");
   }
-  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
 }  // namespace
