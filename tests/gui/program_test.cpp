@@ -12,9 +12,10 @@
 
 #include <cstdlib>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_program_state.h"
 #include "ui/main_dialog.h"
@@ -22,8 +23,6 @@
 #include "view_harness.h"
 
 namespace {
-
-constexpr int kRunTimeoutMs = 30000;
 
 int PictureOf(DialogPage* page, int id) {
   return ControlOf(page, id)->property("resourceId").toInt();
@@ -41,35 +40,18 @@ bool RunShown(DialogPage* page, const QSet<QString>& statuses) {
          statuses.contains(QStringLiteral("GPS on...-"));
 }
 
-QStringList LogLines(const std::string& path) {
-  return QString::fromStdString(ReadFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Reads the process's output until it holds the text, or the time is up.
-bool WaitForOutput(QProcess& process, QByteArray& output, const char* text) {
-  QDeadlineTimer deadline(kRunTimeoutMs);
-  while (!output.contains(text)) {
-    const bool more = process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    output += process.readAll();
-    if (!more) return output.contains(text);
-  }
-  return true;
-}
-
 }  // namespace
 
-class ProgramTest : public QObject {
+class ProgramTest : public GuiTest {
   Q_OBJECT
 
  private slots:
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
   void aLoggedRunWithTheSimulatedReceiver() {
     TempDir dir;
     // The new log is private whatever the umask lets through.
     const mode_t oldMask = umask(022);
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
-    setenv("LODRIN_GPS", "sim", 1);
+    const ProgramInFolder program(dir);
+    const ScopedEnv receiver("LODRIN_GPS", "sim");
     ViewHarness harness;
     QSet<QString> statuses;
     QObject::connect(&harness.view, &QtDialogView::widgetUpdated, [&](QWidget* w) {
@@ -112,8 +94,6 @@ class ProgramTest : public QObject {
       QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "Quit"
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
-    SetModuleFileNameOverride(std::nullopt);
-    unsetenv("LODRIN_GPS");
     umask(oldMask);
     QCOMPARE(code, 0);
     struct stat st {};
@@ -133,8 +113,7 @@ class ProgramTest : public QObject {
   // registers its class once per process: the main dialog itself, twice); Quit during a
   // logging run asks, and No keeps it logging; a run without Log says so.
   void settingsComeBackAndQuitAsksWhileLogging() {
-    TempDir dir, config;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    TempDir dir;  // the settings go into the test function's own configuration folder
     setenv("LODRIN_GPS", "sim", 1);
     const auto launch = [&] {
       TestProgramState state;
@@ -182,7 +161,6 @@ class ProgramTest : public QObject {
       QCOMPARE(launch(), 0);
     }
     unsetenv("LODRIN_GPS");
-    KeepNoSettings();
   }
 
   void aSecondCopyRaisesTheFirstAndEnds() {
