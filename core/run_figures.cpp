@@ -34,6 +34,6 @@ TrackFigures RunFigures::Figures() const { return tally_.Figures(startDate_, sta
 
 std::string RunFigures::Text() const {
   const TrackFigures f = Figures();
-  return NarrowFormat("%lld fixes %.3f Km %s", f.fixes, f.kilometres,
+  return NarrowFormat("%lld %s %.3f Km %s", f.fixes, f.fixes == 1 ? "fix" : "fixes", f.kilometres,
                       FormatDuration(f.seconds).c_str());
 }
