@@ -65,12 +65,15 @@ std::vector<Stamp> Stamps() {
 // list converts it to.
 std::vector<std::string> Converted(const std::vector<Stamp>& stamps) {
   std::vector<std::string> converted;
-  LocalDayCache cache;
+  LocalDayCache cache, days;
   for (const auto& [date, time] : stamps) {
     char iso[kIsoTimestampSize] = "-";
-    std::int64_t utc = -1;
+    std::int64_t utc = -1, withDays = -1;
     ToIsoTimestamp(iso, date, time, cache);
     LocalStampToUtc(date, time, utc);
+    // The track list keeps the days it met: each stamp as if it were alone.
+    LocalStampToUtc(date, time, days, withDays);
+    EXPECT_EQ(withDays, utc) << date << " " << time;
     converted.push_back(date + " " + time + " " + iso + " " + std::to_string(utc));
   }
   return converted;
