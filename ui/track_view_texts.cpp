@@ -13,12 +13,13 @@ constexpr double kLeastProfileSpanMetres = 50;
 // Figures beyond these are no walk, ride or flight but a log's garbage (an altitude word of
 // -2147483648 or 1e308, a sum grown to inf): the page shows them as unknown, and so every
 // figure it shows fits its field on a phone.
-constexpr double kMostKilometres = 99999.999;  // two and a half times round the earth
-constexpr double kLowestMetres = -1000;        // below the shores of the Dead Sea
-constexpr double kHighestMetres = 100000;      // where space begins
-constexpr double kMostAscentMetres = 1000000;
+constexpr double kMostKilometres = 99999.999;               // two and a half times round the earth
+constexpr double kLowestMetres = -1000;                     // below the shores of the Dead Sea
+constexpr double kHighestMetres = 100000;                   // where space begins
+constexpr double kMostAscentMetres = 1000000;               // a thousand kilometres of climbs
 constexpr long long kMostSeconds = 10LL * 366 * 24 * 3600;  // ten years
-constexpr double kMostKmh = 10000;  // five times what a GPS receiver may report at all
+// Five times the speed above which GPS receivers report no fix at all (about 1,900 km/h).
+constexpr double kMostKmh = 10000;
 
 bool IsRealAltitude(double metres) { return metres >= kLowestMetres && metres <= kHighestMetres; }
 
