@@ -55,6 +55,8 @@ DWORD GeoclueReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
   return ERROR_SUCCESS;
 }
 
+std::string GeoclueReceiver::Refusal() const { return refused_.load() ? refusal_ : std::string(); }
+
 void GeoclueReceiver::Close() {
   latest_.EndWaits();
   stop_.Set();
@@ -120,6 +122,7 @@ bool GeoclueReceiver::StartFirstClient() {
   }
   if (!why.empty()) {
     std::fprintf(stderr, "lodrin: %s\n", why.c_str());
+    refusal_ = why;
     refused_ = true;
     latest_.CountFailure();
   }

@@ -40,6 +40,7 @@ class GeoclueReceiver : public GpsReceiver {
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
   // Ends the first poll's wait, and has the reader stop and drop the client now.
   void Close() override;
+  std::string Refusal() const override;
   // The reader's progress, to wait on: `connected` while a client lives, `connections` the
   // clients started, `failures` the clients GeoClue refused (the first, or a new one after
   // coming back), `reads` the Locations read.
@@ -57,6 +58,7 @@ class GeoclueReceiver : public GpsReceiver {
   const std::chrono::milliseconds firstReportWait_;
   std::atomic<bool> polled_{false};
   std::atomic<bool> refused_{false};
+  std::string refusal_;  // the reader's, written once before refused_ is set
   LatestReport latest_;
   Event stop_;
   // Connected on the opener's thread before the reader starts; the reader's alone after that.

@@ -120,7 +120,7 @@ TEST_F(GeoclueRunTest, StartReturnsWhileGeoclueAsksAndQuitEndsTheRun) {
 }
 
 // A refusal that comes once the run is on ends it as a refusal at Start does: "Errore GPS!",
-// Start back, and one line on standard error that says what to do.
+// Start back, and the reason with what to do, on standard error and in a box.
 TEST_F(GeoclueRunTest, RefusalAfterStartEndsTheRunWithErroreGps) {
   UseGeoclue(GeoclueStandIn::Answer::Refuse);
   ::testing::internal::CaptureStderr();
@@ -142,6 +142,13 @@ TEST_F(GeoclueRunTest, RefusalAfterStartEndsTheRunWithErroreGps) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.rfind("lodrin: GeoClue refused the location", 0), 0u) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  // The window says it too, as for a refusal at the open.
+  const auto boxes = MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Errore GPS!");
+  EXPECT_EQ(boxes[0].text.rfind(u"The GPS cannot be opened: GeoClue refused the location", 0), 0u);
+  EXPECT_NE(boxes[0].text.find(u"allow Lodrin in the system's location or privacy settings"),
+            std::u16string::npos);
 }
 
 }  // namespace

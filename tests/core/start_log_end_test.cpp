@@ -52,7 +52,9 @@ TEST_F(StartLogEndTest, StartWithLogReadsOnlyTheLogsEnd) {
     }
     FileCallFaults faults;
     WithMainDialog([&](HWND d) {
-      ClickButton(d, IDC_LOG);
+      // Ticked, whatever the run before left remembered.
+      if (SendDlgItemMessageW(d, IDC_LOG, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        ClickButton(d, IDC_LOG);
       ASSERT_TRUE(ClickButton(d, IDC_START));
       EXPECT_TRUE(state.logFile) << "the log is open for the run";
       EXPECT_LE(faults.BytesRead(), kMostBytesRead);
