@@ -1,6 +1,7 @@
 #include "core/ascent.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -10,6 +11,16 @@ int TwoDigits(std::string_view s, std::size_t at) {
   const char a = s[at], b = s[at + 1];
   if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
   return (a - '0') * 10 + (b - '0');
+}
+
+double MedianOfThree(double a, double b, double c) {
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// Without branches, as it runs at every fix of a track of millions.
+double MedianOfFive(const std::array<double, 5>& v) {
+  return MedianOfThree(v[4], std::max(std::min(v[0], v[1]), std::min(v[2], v[3])),
+                       std::min(std::max(v[0], v[1]), std::max(v[2], v[3])));
 }
 
 }  // namespace
@@ -32,7 +43,13 @@ double AscentCounter::MedianOfLatest(double altitude) const {
   std::size_t n = 0;
   latest[n++] = altitude;
   for (std::size_t i = count_; i > 0 && n < kMedianOf; --i) latest[n++] = At(i - 1).altitude;
-  std::sort(latest.begin(), latest.begin() + static_cast<std::ptrdiff_t>(n));
+  if (n == kMedianOf) return MedianOfFive(latest);
+  // The first fixes of a window, so a little sort will do.
+  for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t j = i; j > 0 && latest[j] < latest[j - 1]; --j) {
+      std::swap(latest[j], latest[j - 1]);
+    }
+  }
   return n % 2 == 1 ? latest[n / 2] : (latest[n / 2 - 1] + latest[n / 2]) / 2;
 }
 
@@ -40,7 +57,8 @@ void AscentCounter::Add(int secondOfDay, double altitude) {
   // Only the last minute smooths; a fix of unknown time, or one after a gap or a step back
   // of the clock, starts afresh. Counted round midnight, as a track may pass it.
   const auto age = [secondOfDay](const Sample& s) {
-    return (secondOfDay - s.second + kSecondsPerDay) % kSecondsPerDay;
+    const int seconds = secondOfDay - s.second;
+    return seconds < 0 ? seconds + kSecondsPerDay : seconds;
   };
   if (secondOfDay < 0 ||
       (count_ > 0 && (At(count_ - 1).second < 0 || age(At(count_ - 1)) >= kSmoothingSeconds))) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -67,8 +68,9 @@ void TrackFigureTally::Add(const FixReading& fix) {
   }
   if (fix.altitude) {
     const double a = *fix.altitude;
-    // The log writes 0 for a fix whose receiver gave no altitude: no height to climb from.
-    if (a != 0) ascent_.Add(SecondOfDay(fix.time), a);
+    // The log writes 0 for a fix whose receiver gave no altitude: no height to climb from. A
+    // word beyond an int is none the writer wrote, and would overflow the smoothing's sums.
+    if (a != 0 && std::fabs(a) <= INT_MAX) ascent_.Add(SecondOfDay(fix.time), a);
     figures_.ascent = ascent_.Ascent();
     figures_.lowest = std::min(figures_.lowest.value_or(a), a);
     figures_.highest = std::max(figures_.highest.value_or(a), a);

@@ -149,6 +149,7 @@ TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
       {{100, 120, 100, 120}, 40},           // down and up again: two climbs
       {{100, 96, 92, 88, 84, 100}, 16},     // a climb from the lowest point
       {{300, 0, 0, 300, 320}, 20},          // 0, a fix logged without altitude, is none
+      {{300, 1e308, 320, -1e308}, 20},      // nor is a word beyond what the log writes
   };
   for (const auto& c : kCases) {
     TrackFigureTally tally;
