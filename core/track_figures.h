@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/ascent.h"
+#include "export/gpx_time.h"
 #include "tracklog/log_groups.h"
 
 struct TrackFigures {
@@ -48,7 +49,10 @@ FixReading ReadFix(const LogGroup& fix);
 class TrackFigureTally {
  public:
   void Add(const FixReading& fix);
-  // The figures of the track whose start line has these date and time words.
+  // The figures of the track whose start line has these date and time words; days holds
+  // the zone's offsets of the days that earlier tracks met.
+  TrackFigures Figures(std::string_view startDate, std::string_view startTime,
+                       LocalDayCache& days) const;
   TrackFigures Figures(std::string_view startDate, std::string_view startTime) const;
   // The distance so far.
   double Kilometres() const { return figures_.kilometres; }
