@@ -12,8 +12,9 @@ bool OpenGps(ProgramState& state);
 // Closes the connection and the log and clears logEnabled; false when nothing was open.
 bool CloseGps(ProgramState& state);
 // Reads the latest fix into the record; true for a valid fix. Coordinates in degrees-and-minutes
-// form are turned into degrees; a fix that is then still no position (a coordinate out of
-// range or not finite) is no fix, and the record keeps the coordinates it had.
+// form are turned into degrees where the receiver may send them; a fix that is then still no
+// position (a coordinate out of range or not finite) is no fix, and the record keeps the
+// coordinates it had. A fix whose receiver states an accuracy worse than 100 m is no fix.
 bool PollFix(const ProgramState& state, GPS_POSITION& record);
 bool PollCurrentFix(ProgramState& state);
 
