@@ -54,6 +54,13 @@ LogLines LogLinesOf(const CycleRun& run, const GPS_POSITION& fix) {
           FormatStartLine(run.now)};
 }
 
+// A fix line stands for a report the receiver sent: one it has not sent again since the last
+// line is not logged again with a new time. A driver that does not number its reports makes
+// a new one for every poll.
+bool IsNews(const GPS_POSITION& fix, std::uint64_t loggedReport) {
+  return (fix.dwReportFlags & LODRIN_REPORT_NUMBERED) == 0 || fix.ullReportNumber != loggedReport;
+}
+
 std::u16string StatusText(bool valid, bool toggle) {
   if (valid) return toggle ? u"GPS on...-" : u"GPS on...+";
   return toggle ? u"Fixing ...-" : u"Fixing ...+";
@@ -71,7 +78,10 @@ CycleResult StepCycle(const CycleRun& run, const Poll& poll, const Target& targe
       result.compass = TurnCompass(result.next, *run.carried.previous, here);
       if (target.set) ShowTarget(result, target.position, here);
     }
-    if (run.logging) result.log = LogLinesOf(run, poll.record);
+    if (run.logging && IsNews(poll.record, run.carried.loggedReport)) {
+      result.log = LogLinesOf(run, poll.record);
+      result.next.loggedReport = poll.record.ullReportNumber;
+    }
   }
   // Whatever the poll left, valid or not, once the run has had a valid fix.
   if (poll.valid || run.carried.previous) result.next.previous = here;

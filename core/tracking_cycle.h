@@ -3,6 +3,7 @@
 // It reads no clock, receiver or control; the worker polls, steps and writes the result out.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ struct CycleCarry {
   double course = 0;          // the bearing back to the previous position, or NO_DIRECTION
   double lastGoodCourse = 0;  // the last course within [0, 360]: shown while standing still
   bool statusToggle = false;  // the next status text ends in "-" rather than "+"
+  // The number of the receiver's report that the last fix line holds, 0 before the first: a
+  // report is logged once, however often the polls find it.
+  std::uint64_t loggedReport = 0;
 };
 
 // What a cycle reads of its run and leaves as it is.

@@ -13,8 +13,8 @@
 #include "e2e/fix_sequence.h"
 #include "e2e/geoclue_daemon.h"
 #include "platform/gps/geoclue_receiver.h"
-#include "support/private_bus.h"
 #include "support/nmea_text.h"
+#include "support/private_bus.h"
 #include "support/scoped_env.h"
 #include "support/test_program_state.h"
 
@@ -98,6 +98,36 @@ TEST_F(GeoclueDaemonTest, PollsSeeTheRecordingsFixes) {
   // fails a check of GLib's, which may drop the location or not.
   EXPECT_EQ(daemon.Log().find("-CRITICAL **"), std::string::npos) << "a stamp GeoClue failed on";
   if (HasFailure()) std::cerr << daemon.Log();
+}
+
+// What GeoClue does for a receiver standing still, with a live GNSS: each epoch of one
+// position, stamped anew, is a new location, and so a new report.
+TEST_F(GeoclueDaemonTest, StandingStillEachEpochIsANewReport) {
+  PrivateBus bus;
+  ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+  GeoclueDaemon daemon(bus.address());
+  ASSERT_TRUE(daemon.ok()) << daemon.Log();
+  SetReceiverOverride([this] {
+    std::string why;
+    receiver = GeoclueReceiver::Open(&why);
+    EXPECT_NE(receiver, nullptr) << why;
+    return receiver;
+  });
+  ASSERT_TRUE(OpenGps(state)) << daemon.Log();
+  ASSERT_TRUE(daemon.AcceptNmeaReader(seconds(20))) << daemon.Log();
+  const std::vector<std::string> standing = {
+      "$GPGGA,100005.00,4527.8527,N,00911.4010,E,1,08,0.9,122.6,M,47.3,M,,*6E"};
+  std::time_t stamp = 0;
+  int newReports = 0;
+  for (int epoch = 0; epoch < 5; ++epoch) {
+    const std::uint64_t before = receiver->Reports().Current().reports;
+    ASSERT_TRUE(daemon.Write(StampedNow(standing, stamp))) << daemon.Log();
+    if (receiver->Reports().WaitFor(
+            [&](const LatestReport::Progress& p) { return p.reports > before; }, seconds(3)))
+      ++newReports;
+  }
+  std::cerr << "new reports: " << newReports << "\n";
+  EXPECT_EQ(newReports, 5);
 }
 
 }  // namespace

@@ -152,21 +152,37 @@ TEST_F(GeoclueReceiverTest, PollsSeeTheLocationsAsSentWithTheirAccuracy) {
   EXPECT_EQ(p.flSpeed, 0) << "unknown speed";
 }
 
-// GeoClue sends nothing while the device stands still: ten minutes later, and at every poll
-// in between, the fix still stands. Once GeoClue leaves the bus, it is gone.
-TEST_F(GeoclueReceiverTest, StandingStillKeepsTheFixUntilGeoclueGoes) {
+// GeoClue sends a location for every epoch of a live GNSS, standing still too, and none
+// while the GNSS is lost or poor: a location stands for the maximum age, then is no fix, and
+// the next one is a fix again. Once GeoClue leaves the bus, the fix is gone at once.
+TEST_F(GeoclueReceiverTest, ALocationStandsForTheMaximumAgeOnly) {
   VirtualClock clock;
   SetClock(&clock);
   standIn->Send(At(45.4642, 9.19, 5));
   auto receiver = Open();
   ASSERT_NE(receiver, nullptr);
-  for (int second = 0; second <= 600; ++second, clock.Advance(1000)) {
-    ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS) << "after " << second << " s";
-  }
-  standIn.reset();
   ASSERT_TRUE(receiver->Reports().WaitFor(
-      [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
-  const GPS_POSITION p = Poll(*receiver);
+      [](const LatestReport::Progress& p) { return p.reports > 0; }, std::chrono::seconds(10)));
+  GPS_POSITION p = Poll(*receiver);
+  ASSERT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  const std::uint64_t first = p.ullReportNumber;
+  clock.Advance(4000);
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS) << "4 s old";
+  EXPECT_EQ(p.ullReportNumber, first) << "and the same report";
+  EXPECT_EQ(p.dwReportAge, 4000u);
+  clock.Advance(1);
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN) << "older than 4 s";
+  EXPECT_EQ(p.dblLatitude, 45.4642) << "no fix keeps the last fixed position";
+  GeoclueLocation again = At(45.4642, 9.19, 5);
+  ++again.seconds;  // the same place, a second later: standing still
+  SendAndWait(*receiver, again);
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS) << "a new location";
+  EXPECT_GT(p.ullReportNumber, first);
+  LeaveAndWait(*receiver);
+  p = Poll(*receiver);
   EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN);
   EXPECT_EQ(p.dblLatitude, 45.4642);
 }
