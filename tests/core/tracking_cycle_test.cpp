@@ -398,3 +398,61 @@ TEST(TrackingCycleTest, TheLogLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence of polls of a numbered receiver, stepped as a logging run steps them: the fix
+// lines are those of the reports sent since the last line, each once.
+TEST(TrackingCycleNewsTest, AReportIsLoggedOnce) {
+  const auto numbered = [](std::uint64_t report, bool valid, double latitude) {
+    Poll poll{Record({latitude, 9.0}), valid};
+    poll.record.dwReportFlags = LODRIN_REPORT_DEGREES | LODRIN_REPORT_NUMBERED;
+    poll.record.ullReportNumber = report;
+    return poll;
+  };
+  const struct {
+    const char* what;
+    std::vector<Poll> polls;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a report each poll",
+       {numbered(1, true, 45.1), numbered(2, true, 45.2), numbered(3, true, 45.3)},
+       {"45.100000", "45.200000", "45.300000"}},
+      {"standing still, a live receiver",
+       {numbered(1, true, 45.1), numbered(2, true, 45.1), numbered(3, true, 45.1)},
+       {"45.100000", "45.100000", "45.100000"}},
+      {"a stream that stops: its last report once",
+       {numbered(1, true, 45.1), numbered(2, true, 45.2), numbered(2, true, 45.2),
+        numbered(2, true, 45.2), numbered(2, false, 45.2)},
+       {"45.100000", "45.200000"}},
+      {"a degraded stretch between good reports",
+       {numbered(1, true, 45.1), numbered(1, true, 45.1), numbered(1, false, 45.1),
+        numbered(1, false, 45.1), numbered(5, true, 45.5), numbered(6, true, 45.6)},
+       {"45.100000", "45.500000", "45.600000"}},
+      {"a poor report in the stretch, no fix",
+       {numbered(1, true, 45.1), numbered(2, false, 45.2)},
+       {"45.100000"}},
+      {"a driver that numbers nothing: every poll a report",
+       {Fix({45.1, 9.0}), Fix({45.1, 9.0})},
+       {"45.100000", "45.100000"}},
+  };
+  for (const auto& c : cases) {
+    CycleRun run = RunFrom(std::nullopt);
+    run.logging = true;
+    std::vector<std::string> lines;
+    for (const Poll& poll : c.polls) {
+      const CycleResult result = StepCycle(run, poll, {});
+      EXPECT_EQ(result.readOut.has_value(), poll.valid) << c.what << ": a fix shows either way";
+      if (result.log) {
+        lines.push_back(result.log->fixLine.substr(20, 9));
+        EXPECT_EQ(result.log->fixLine, "05/03/2009 14.07.10 " + lines.back() + " 9.000000 0\n")
+            << c.what;
+        run.startLineWritten = true;
+      }
+      run.carried = result.next;
+    }
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
+}  // namespace

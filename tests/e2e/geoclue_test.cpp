@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/position_source.h"
+#include "core/tracking_cycle.h"
 #include "e2e/fix_sequence.h"
 #include "e2e/geoclue_daemon.h"
 #include "platform/gps/geoclue_receiver.h"
@@ -100,9 +101,11 @@ TEST_F(GeoclueDaemonTest, PollsSeeTheRecordingsFixes) {
   if (HasFailure()) std::cerr << daemon.Log();
 }
 
-// What GeoClue does for a receiver standing still, with a live GNSS: each epoch of one
-// position, stamped anew, is a new location, and so a new report.
-TEST_F(GeoclueDaemonTest, StandingStillEachEpochIsANewReport) {
+// A receiver standing still with a live GNSS, then degraded (HDOP 25, which GeoClue puts at
+// 300 m and withholds while it has a better location), then good again, polled and stepped
+// after each epoch as a logging run does: GeoClue sends each standing epoch, and so each is
+// logged; in the degraded stretch nothing is.
+TEST_F(GeoclueDaemonTest, StandingStillLogsEachEpochAndADegradedStretchNothing) {
   PrivateBus bus;
   ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
   GeoclueDaemon daemon(bus.address());
@@ -115,19 +118,44 @@ TEST_F(GeoclueDaemonTest, StandingStillEachEpochIsANewReport) {
   });
   ASSERT_TRUE(OpenGps(state)) << daemon.Log();
   ASSERT_TRUE(daemon.AcceptNmeaReader(seconds(20))) << daemon.Log();
-  const std::vector<std::string> standing = {
-      "$GPGGA,100005.00,4527.8527,N,00911.4010,E,1,08,0.9,122.6,M,47.3,M,,*6E"};
+  const std::string standing =
+      "$GPGGA,100005.00,4527.8527,N,00911.4010,E,1,08,0.9,122.6,M,47.3,M,,*6E";
+  const std::string degraded =
+      "$GPGGA,100005.00,4527.8600,N,00911.4100,E,1,03,25.0,122.6,M,47.3,M,,*55";
+  const std::string moved =
+      "$GPGGA,100005.00,4527.8700,N,00911.4200,E,1,08,0.9,122.6,M,47.3,M,,*6E";
+  const struct {
+    const std::string* sentence;
+    bool comes;  // GeoClue passes it on
+  } epochs[] = {{&standing, true},  {&standing, true},  {&standing, true},  {&degraded, false},
+                {&degraded, false}, {&degraded, false}, {&degraded, false}, {&degraded, false},
+                {&degraded, false}, {&moved, true},     {&moved, true}};
   std::time_t stamp = 0;
-  int newReports = 0;
-  for (int epoch = 0; epoch < 5; ++epoch) {
+  CycleRun run;
+  run.logging = true, run.runStamp = "start", run.now = "now";
+  std::vector<std::string> lines;
+  for (const auto& epoch : epochs) {
     const std::uint64_t before = receiver->Reports().Current().reports;
-    ASSERT_TRUE(daemon.Write(StampedNow(standing, stamp))) << daemon.Log();
-    if (receiver->Reports().WaitFor(
-            [&](const LatestReport::Progress& p) { return p.reports > before; }, seconds(3)))
-      ++newReports;
+    ASSERT_TRUE(daemon.Write(StampedNow({*epoch.sentence}, stamp))) << daemon.Log();
+    if (epoch.comes) {
+      EXPECT_TRUE(receiver->Reports().WaitFor(
+          [&](const LatestReport::Progress& p) { return p.reports > before; }, seconds(10)))
+          << daemon.Log();
+    }
+    GPS_POSITION record = state.currentFix;
+    const bool valid = PollFix(state, record);
+    state.currentFix = record;
+    const CycleResult result = StepCycle(run, {record, valid}, {});
+    if (result.log) lines.push_back(result.log->fixLine);
+    run.carried = result.next;
+    run.startLineWritten = true;
   }
-  std::cerr << "new reports: " << newReports << "\n";
-  EXPECT_EQ(newReports, 5);
+  const std::vector<std::string> expected = {
+      "now 45.464212 9.190017 122\n", "now 45.464212 9.190017 122\n",
+      "now 45.464212 9.190017 122\n", "now 45.464500 9.190333 122\n",
+      "now 45.464500 9.190333 122\n"};
+  EXPECT_EQ(lines, expected);
+  if (HasFailure()) std::cerr << daemon.Log();
 }
 
 }  // namespace
