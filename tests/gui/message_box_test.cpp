@@ -12,10 +12,9 @@
 #include <thread>
 
 #include "core/process_state.h"
-#include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 #include "view_harness.h"
@@ -146,24 +145,20 @@ INT_PTR BoxWhileOpening(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-class MessageBoxTest : public QObject {
+class MessageBoxTest : public SamplePageTest {
   Q_OBJECT
 
- private slots:
-  void init() {
-    ResetReceived();
-    ResetPlatformHooks();
+ protected:
+  void SetUp() override {
     state_.emplace();  // a fresh state each time, as in a fresh process
-    harness_ = std::make_unique<ViewHarness>();
+    SamplePageTest::SetUp();
   }
-  void cleanup() {
-    harness_.reset();
+  void TearDown() override {
+    SamplePageTest::TearDown();
     state_.reset();
-    ResetPlatformHooks();
   }
 
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
+ private slots:
   void longTextsFitTheWindow_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QSize>("size");
@@ -402,7 +397,6 @@ class MessageBoxTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ViewHarness> harness_;
   std::optional<TestProgramState> state_;
 };
 
