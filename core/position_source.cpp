@@ -5,7 +5,6 @@
 #include "core/bearing.h"
 
 namespace {
-constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
 // GeoClue hands out Wi-Fi and IP positions too, kilometres off, and a GNSS receiver's first
 // fixes after a cold start can be as poor: a fix counts only within this many metres.
 constexpr float kFixAccuracy = 100;

@@ -9,6 +9,9 @@
 // Opens the GPS connection and, when logEnabled is 1, the track log for appending. True when
 // the connection is open (at once when it already was), false when it cannot be opened.
 bool OpenGps(ProgramState& state);
+// A report older than this is no fix: gpsd and GNSS receivers report every second, and GeoClue
+// passes each epoch on, so four seconds are three missed reports.
+inline constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
 // Closes the connection and the log and clears logEnabled; false when nothing was open.
 bool CloseGps(ProgramState& state);
 // Reads the latest fix into the record; true for a valid fix. Coordinates in degrees-and-minutes

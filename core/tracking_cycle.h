@@ -69,6 +69,9 @@ struct CycleResult {
   std::optional<std::u16string> distance;
   std::optional<int> radar;  // the radar's bitmap id
   std::u16string status;
+  // How good the fix is ("± 6 m, 8 satellites"), or how old the last one is once reports
+  // have stopped; empty when the receiver says neither.
+  std::u16string quality;
   std::optional<LogLines> log;
   CycleCarry next;
 };

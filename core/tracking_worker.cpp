@@ -71,6 +71,7 @@ void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResul
   if (result.radar) SetDirectionBitmap(state, Radar, *result.radar, state.mainWindow);
   if (result.log) WriteLog(state, dialog, run, *result.log);
   SetDlgItemTextW(dialog, IDC_STATUS, result.status.c_str());
+  SetDlgItemTextW(dialog, IDC_FIX_QUALITY, result.quality.c_str());
 }
 
 void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
@@ -132,6 +133,7 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);
   SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
+  SetDlgItemTextW(dialog, IDC_FIX_QUALITY, u"");
   SetDirectionImage(state, Compass, NO_DIRECTION, state.mainWindow);
   SetDirectionImage(state, Radar, NO_DIRECTION, state.mainWindow);
   return 0;

@@ -32,10 +32,10 @@ struct GPS_POSITION {
   // Our receivers' own account of the report, in space the record leaves reserved. A driver
   // that fills none of it (all zero) is one whose coordinates may be in degrees and minutes,
   // of unknown accuracy, and whose every answer is a new report.
-  DWORD dwReportFlags;            // LODRIN_REPORT_* bits
-  float flHorizontalAccuracy;     // metres, with LODRIN_REPORT_ACCURACY; infinite for a bad one
-  DWORD dwSatellitesUsed;         // with LODRIN_REPORT_SATELLITES
-  DWORD dwReportAge;              // milliseconds since the report came, with LODRIN_REPORT_NUMBERED
+  DWORD dwReportFlags;         // LODRIN_REPORT_* bits
+  float flHorizontalAccuracy;  // metres, with LODRIN_REPORT_ACCURACY; infinite for a bad one
+  DWORD dwSatellitesUsed;      // with LODRIN_REPORT_SATELLITES
+  DWORD dwReportAge;  // milliseconds since the report of the position came, with ..._NUMBERED
   std::uint64_t ullReportNumber;  // counts the receiver's reports from 1, with ..._NUMBERED
   BYTE reserved3[240];
 };

@@ -19,7 +19,7 @@ void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
     have_ = true;
     latest_ = report;
     arrivedAt_ = arrivedAt;
-    if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report;
+    if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report, lastFixedAt_ = arrivedAt;
     ++progress_.reports;
   }
   changed_.notify_all();
@@ -71,6 +71,7 @@ void LatestReport::Fill(GPS_POSITION& position, DWORD maximumAge) const {
     if (fresh && latest_.quality != GPS_FIX_QUALITY_UNKNOWN) {
       report = latest_;
     } else {
+      age = now - lastFixedAt_;
       report = lastFixed_;
       report.quality = GPS_FIX_QUALITY_UNKNOWN;
       report.speedKnots = 0;

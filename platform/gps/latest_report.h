@@ -79,6 +79,7 @@ class LatestReport {
   FixReport latest_;
   std::int64_t arrivedAt_ = 0;
   FixReport lastFixed_;
+  std::int64_t lastFixedAt_ = 0;
   Progress progress_;
   bool waitsEnded_ = false;
 };

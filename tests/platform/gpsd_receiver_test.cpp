@@ -196,8 +196,7 @@ TEST(GpsdReceiverTest, RecordsCarryTheAccuracyAndAltitudesWithinReason) {
     const GPS_POSITION p = Poll(*receiver);
     EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS) << c.what;
     EXPECT_EQ(p.dwReportFlags & LODRIN_REPORT_DEGREES, LODRIN_REPORT_DEGREES) << c.what;
-    EXPECT_EQ((p.dwReportFlags & LODRIN_REPORT_ACCURACY) != 0, !std::isnan(c.accuracy))
-        << c.what;
+    EXPECT_EQ((p.dwReportFlags & LODRIN_REPORT_ACCURACY) != 0, !std::isnan(c.accuracy)) << c.what;
     if (!std::isnan(c.accuracy)) {
       EXPECT_EQ(p.flHorizontalAccuracy, c.accuracy) << c.what;
     }
