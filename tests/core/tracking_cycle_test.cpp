@@ -456,3 +456,47 @@ TEST(TrackingCycleNewsTest, AReportIsLoggedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quality line: the accuracy (rounded up) and satellites of a fix, as far as the receiver
+// tells them; once its reports have stopped for longer than a poll's maximum age, the age of
+// the last fix; else nothing.
+TEST(TrackingCycleQualityTest, AccuracySatellitesAndAge) {
+  const auto poll = [](bool valid, DWORD flags, float accuracy, DWORD satellites, DWORD age) {
+    Poll p{Record(kHere), valid};
+    p.record.dwReportFlags = LODRIN_REPORT_DEGREES | flags;
+    p.record.flHorizontalAccuracy = accuracy;
+    p.record.dwSatellitesUsed = satellites;
+    p.record.dwReportAge = age;
+    p.record.ullReportNumber = 1;
+    return p;
+  };
+  constexpr DWORD kAll = LODRIN_REPORT_ACCURACY | LODRIN_REPORT_SATELLITES | LODRIN_REPORT_NUMBERED;
+  const struct {
+    const char* what;
+    Poll poll;
+    bool hadFix;
+    std::u16string quality;
+  } cases[] = {
+      {"accuracy and satellites", poll(true, kAll, 5.2f, 8, 200), true,
+       u"\u00b1 6 m, 8 satellites"},
+      {"one satellite", poll(true, kAll, 6, 1, 200), true, u"\u00b1 6 m, 1 satellite"},
+      {"accuracy alone", poll(true, LODRIN_REPORT_ACCURACY, 100, 8, 0), false, u"\u00b1 100 m"},
+      {"satellites alone", poll(true, LODRIN_REPORT_SATELLITES, 0, 12, 0), false, u"12 satellites"},
+      {"neither", poll(true, LODRIN_REPORT_NUMBERED, 5, 8, 0), true, u""},
+      {"a driver's record", {Record(kHere), true}, true, u""},
+      {"no fix, the last within the maximum age", poll(false, kAll, 5, 8, 4000), true, u""},
+      {"no fix, reports stopped", poll(false, kAll, 5, 8, 4001), true, u"last fix 4 s ago"},
+      {"no fix, reports stopped long ago", poll(false, kAll, 5, 8, 12500), true,
+       u"last fix 12 s ago"},
+      {"no fix yet in this run", poll(false, kAll, 5, 8, 12500), false, u""},
+      {"no fix from a driver that does not number", poll(false, 0, 5, 8, 12500), true, u""},
+  };
+  for (const auto& c : cases) {
+    const CycleRun run = RunFrom(c.hadFix ? std::optional<Position>(kHere) : std::nullopt);
+    EXPECT_EQ(StepCycle(run, c.poll, {}).quality, c.quality) << c.what;
+  }
+}
+
+}  // namespace
