@@ -11,9 +11,10 @@
 namespace {
 
 // A stamp's seconds; nullopt for words that name no real date and time.
-std::optional<long long> LocalSeconds(std::string_view date, std::string_view time) {
+std::optional<long long> LocalSeconds(std::string_view date, std::string_view time,
+                                      LocalDayCache& days) {
   std::int64_t utc = 0;
-  if (!LocalStampToUtc(date, time, utc)) return std::nullopt;
+  if (!LocalStampToUtc(date, time, days, utc)) return std::nullopt;
   return static_cast<long long>(utc);
 }
 
@@ -88,11 +89,17 @@ void TrackFigureTally::Add(const FixReading& fix) {
 
 TrackFigures TrackFigureTally::Figures(std::string_view startDate,
                                        std::string_view startTime) const {
+  LocalDayCache days;
+  return Figures(startDate, startTime, days);
+}
+
+TrackFigures TrackFigureTally::Figures(std::string_view startDate, std::string_view startTime,
+                                       LocalDayCache& days) const {
   TrackFigures f = figures_;
   f.seconds.reset();
   if (f.fixes == 0) return f;
-  const std::optional<long long> start = LocalSeconds(startDate, startTime);
-  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_);
+  const std::optional<long long> start = LocalSeconds(startDate, startTime, days);
+  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_, days);
   if (start && end && *end >= *start) f.seconds = *end - *start;
   return f;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/gpx_time.h"
 #include "tracklog/log_groups.h"
 
 // GPS altitudes wander by a few metres from fix to fix.
@@ -50,7 +51,10 @@ FixReading ReadFix(const LogGroup& fix);
 class TrackFigureTally {
  public:
   void Add(const FixReading& fix);
-  // The figures of the track whose start line has these date and time words.
+  // The figures of the track whose start line has these date and time words; days holds
+  // the zone's offsets of the days that earlier tracks met.
+  TrackFigures Figures(std::string_view startDate, std::string_view startTime,
+                       LocalDayCache& days) const;
   TrackFigures Figures(std::string_view startDate, std::string_view startTime) const;
   // The distance so far.
   double Kilometres() const { return figures_.kilometres; }

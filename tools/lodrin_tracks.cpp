@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/time_zone.h"
 #include "tools/failure.h"
 #include "tools/track_numbers.h"
 #include "tools/track_stats.h"
@@ -162,6 +163,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  LoadLocalTimeZoneOnce();
   // A write past a file-size limit fails with EFBIG, as one on a full disk fails, rather than
   // killing the program and leaving its work half done.
   std::signal(SIGXFSZ, SIG_IGN);

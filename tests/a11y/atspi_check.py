@@ -367,7 +367,8 @@ def main():
         with open(os.path.join(scratch, "gps_data.txt"), "w") as log:
             log.write(EARLIER_WALK)
         env = dict(os.environ, LODRIN_GPS="sim", QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch)
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch,
+                   XDG_CONFIG_HOME=os.path.join(scratch, "config"))
         output = open(os.path.join(scratch, "lodrin.log"), "w")
         procs.append(subprocess.Popen([program], env=env, cwd=scratch, stdout=output,
                                       stderr=subprocess.STDOUT))

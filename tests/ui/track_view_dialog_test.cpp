@@ -1,7 +1,7 @@
 // The track page as the user meets it from the export page, headless: "View" with tracks
 // selected, the figures of small logs (a square walk, a track across midnight, an empty
-// track, words that are no numbers), the square's shape at one scale, "Previous" and "Next",
-// the way back with the selection kept.
+// track, words that are no numbers, figures that cannot be real), the square's shape at one
+// scale, "Previous" and "Next", the way back with the selection kept.
 #include "ui/track_view_dialog.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +213,43 @@ TEST_F(TrackViewDialogTest, OkGoesBackToTheExportPageWithItsSelection) {
         EXPECT_EQ(SendDlgItemMessageW(d, IDC_TRACKS, LB_GETSEL, 3, 0), 1);
       });
   EXPECT_EQ(pages, 1);
+}
+
+// Figures that cannot be real show as unknown; the widest real ones stay as they are.
+TEST_F(TrackViewDialogTest, FiguresOfHostileLogs) {
+  WriteFile(state.logPath, ReadFile(LODRIN_TEST_DATA "/ui/golden/hostile_figures.log"));
+  const PageTexts kCases[] = {
+      {u"Track 1, 01/07/2014 00.00.00", u"5", u"80015.725 Km", u"78888:00:00", u"1.0 Km/h",
+       u"-1000 m", u"100000 m", u"202000 m"},
+      // An ascent of inf from -1.7e308 m to 1.7e308 m.
+      {u"Track 2, 02/07/2023 10.00.00", u"2", u"0.000 Km", u"0:00:02", u"0.0 Km/h", u"-", u"-",
+       u"-"},
+      // 1e308 m, 309 digits.
+      {u"Track 3, 02/07/2023 11.00.00", u"2", u"0.000 Km", u"0:00:02", u"0.0 Km/h", u"-", u"-",
+       u"-"},
+      // -2147483648 m, then 100 m.
+      {u"Track 4, 02/07/2023 12.00.00", u"2", u"0.000 Km", u"0:00:02", u"0.0 Km/h", u"-", u"100 m",
+       u"-"},
+      // 980192.634 Km in 49 minutes.
+      {u"Track 5, 02/07/2023 13.00.00", u"50", u"-", u"0:49:00", u"-", u"10 m", u"10 m", u"0 m"},
+      // A quarter of the earth in a second.
+      {u"Track 6, 02/07/2023 14.00.00", u"2", u"10001.966 Km", u"0:00:01", u"-", u"10 m", u"10 m",
+       u"0 m"},
+      // Two centuries.
+      {u"Track 7, 01/07/1900 00.00.00", u"2", u"0.011 Km", u"-", u"-", u"10 m", u"10 m", u"0 m"},
+      {u"Track 8, 03/07/2023 10.00.00", u"2", u"20003.931 Km", u"2:00:02", u"9999.2 Km/h", u"10 m",
+       u"10 m", u"0 m"},
+      {u"Track 9, 03/07/2023 13.00.00", u"21", u"0.000 Km", u"0:00:20", u"0.0 Km/h", u"0 m",
+       u"100000 m", u"1000000 m"},
+  };
+  View({0, 1, 2, 3, 4, 5, 6, 7, 8}, [&](HWND d) {
+    for (const PageTexts& expected : kCases) {
+      EXPECT_EQ(TextsOf(d), expected);
+      PressMenuCommand(d, IDM_NEXT);
+    }
+    PressTitleOk(d);
+  });
+  EXPECT_TRUE(MessageBoxLog().empty());
 }
 
 TEST_F(TrackViewDialogTest, LogGoneSinceTheListWasFilled) {
