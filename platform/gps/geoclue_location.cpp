@@ -11,8 +11,8 @@ FixReport FixFromLocation(const GeoclueLocation& location) {
   fix.accuracy = std::isnan(location.accuracy) ? INFINITY : location.accuracy;
   // GeoClue's unknown altitude, the lowest double, is out of range as well.
   fix.altitude = ReportedAltitude(location.altitude);
-  if (std::isfinite(location.speed) && location.speed >= 0 && location.speed <= FLT_MAX / 2) {
-    fix.speedKnots = static_cast<float>(location.speed * kKnotsPerMetrePerSecond);
+  if (location.speed >= 0) {  // GeoClue's unknown speed is -1
+    fix.speedKnots = ReportedKnots(location.speed * kKnotsPerMetrePerSecond);
   }
   return fix;
 }

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Beyond any vehicle's speed; also keeps the conversion to float defined.
-constexpr double kFastest = 1e6;  // metres per second
-
 double Prefer(double later, double earlier) { return std::isfinite(later) ? later : earlier; }
 
 }  // namespace
@@ -39,8 +36,7 @@ FixReport FixFromTpv(const GpsdTpv& tpv) {
   fix.latitude = tpv.latitude;
   fix.longitude = tpv.longitude;
   fix.altitude = ReportedAltitude(tpv.altitudeMsl);
-  if (std::isfinite(tpv.speed) && std::fabs(tpv.speed) <= kFastest)
-    fix.speedKnots = static_cast<float>(tpv.speed * kKnotsPerMetrePerSecond);
+  fix.speedKnots = ReportedKnots(tpv.speed * kKnotsPerMetrePerSecond);
   if (!std::isnan(tpv.eph)) {
     fix.accuracy = tpv.eph;
   } else if (!std::isnan(tpv.epx) && !std::isnan(tpv.epy)) {

@@ -13,6 +13,11 @@ float ReportedAltitude(double metres) {
   return static_cast<float>(metres);
 }
 
+float ReportedKnots(double knots) {
+  if (!(std::fabs(knots) <= FLT_MAX)) return 0;
+  return static_cast<float>(knots);
+}
+
 void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
   {
     std::lock_guard lock(lock_);

@@ -32,6 +32,8 @@ struct FixReport {
 // edge of space; balloons, the highest things that carry a logger, reach about 50 km). The
 // test comes before any conversion, so that 1e308 or NaN never meets a float.
 float ReportedAltitude(double metres);
+// A speed in knots as a float, or 0 (unknown) for one no float holds (NaN, 1e308).
+float ReportedKnots(double knots);
 
 class LatestReport {
  public:

@@ -70,7 +70,7 @@ FixReport NmeaEpochs::Report() const {
     if (!hasGga_) quality = rmc_.active ? GPS_FIX_QUALITY_GPS : GPS_FIX_QUALITY_UNKNOWN;
     if (!rmc_.active) quality = GPS_FIX_QUALITY_UNKNOWN;
     if (!Finite(latitude, longitude)) latitude = rmc_.latitude, longitude = rmc_.longitude;
-    if (std::isfinite(rmc_.speedKnots)) report.speedKnots = static_cast<float>(rmc_.speedKnots);
+    report.speedKnots = ReportedKnots(rmc_.speedKnots);
   }
   if (quality == GPS_FIX_QUALITY_UNKNOWN || !Finite(latitude, longitude)) return FixReport{};
   report.quality = quality;
