@@ -47,9 +47,13 @@ bool PollFix(const ProgramState& state, GPS_POSITION& record) {
   // (out of range, infinite, not a number), or a place known to be off by more than the
   // accuracy a fix needs, is no fix, and leaves the last coordinates, so that neither the log
   // nor the next course sees it. !(a <= b) also refuses NaN.
+  // A receiver of ours fills a record without a fix with the last position it had, which may
+  // be one this rule refused: the record's own last fix stands instead.
   const bool accurate = (record.dwReportFlags & LODRIN_REPORT_ACCURACY) == 0 ||
                         record.flHorizontalAccuracy <= kFixAccuracy;
-  if (!IsPosition(record.dblLatitude, record.dblLongitude) || (valid && !accurate)) {
+  const bool ours = (record.dwReportFlags & LODRIN_REPORT_DEGREES) != 0;
+  if (!IsPosition(record.dblLatitude, record.dblLongitude) || (valid && !accurate) ||
+      (!valid && ours)) {
     record.dblLatitude = lastLatitude;
     record.dblLongitude = lastLongitude;
     return false;

@@ -289,3 +289,30 @@ TEST_F(PositionSourceTest, LogThatCannotBeOpenedLeavesTheConnectionOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A poor report, then none for longer than the maximum age: the receiver's record holds the
+// poor report's place, the poll the last fix's.
+TEST_F(PositionSourceTest, NoFixKeepsThePollsLastFixNotARefusedOne) {
+  ASSERT_TRUE(OpenGps(state));
+  LatestReport latest;
+  FixReport good, poor;
+  good.quality = poor.quality = GPS_FIX_QUALITY_GPS;
+  good.latitude = 45.5, good.longitude = 9.25, good.accuracy = 5;
+  poor.latitude = 46.5, poor.longitude = 10.25, poor.accuracy = 2000;
+  GPS_POSITION filled{}, record{};
+  for (const FixReport& report : {good, poor}) {
+    latest.Publish(report, -10000);  // long ago: the fill below says no fix
+    latest.Fill(filled, 4000);
+  }
+  EXPECT_EQ(filled.dblLatitude, 46.5) << "the receiver's last fix";
+  script->PushFix(45.5, 9.25);
+  ASSERT_TRUE(PollFix(state, record));
+  script->Push(filled);
+  EXPECT_FALSE(PollFix(state, record));
+  EXPECT_EQ(record.dblLatitude, 45.5);
+  EXPECT_EQ(record.dblLongitude, 9.25);
+}
+
+}  // namespace
