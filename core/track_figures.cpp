@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -68,22 +69,12 @@ void TrackFigureTally::Add(const FixReading& fix) {
   }
   if (fix.altitude) {
     const double a = *fix.altitude;
-    // Once a climb (or a descent) is past the step, it goes on with every higher (lower)
-    // altitude; a turn counts only once it is past the step again.
-    if (!haveAltitude_) {
-      level_ = a;
-    } else if (a >= level_ + kAscentStep || (climbing_ && a > level_)) {
-      figures_.ascent += a - level_;
-      level_ = a;
-      climbing_ = true;
-    } else if (a <= level_ - kAscentStep || (!climbing_ && a < level_ && descended_)) {
-      level_ = a;
-      climbing_ = false;
-      descended_ = true;
-    }
+    // The log writes 0 for a fix whose receiver gave no altitude: no height to climb from. A
+    // word beyond an int is none the writer wrote, and would overflow the smoothing's sums.
+    if (a != 0 && std::fabs(a) <= INT_MAX) ascent_.Add(SecondOfDay(fix.time), a);
+    figures_.ascent = ascent_.Ascent();
     figures_.lowest = std::min(figures_.lowest.value_or(a), a);
     figures_.highest = std::max(figures_.highest.value_or(a), a);
-    haveAltitude_ = true;
   }
 }
 

@@ -47,6 +47,9 @@ PageTexts TextsOf(HWND d) {
           Text(d, IDC_HIGHEST),       Text(d, IDC_ASCENT)};
 }
 
+// The square walk's climb is smoothed over the minute; the dip to 118 at the top is within the
+// band. The climb of 10 m across midnight is within it too, as the walk from 100 to 120 m in
+// ten seconds is once smoothed.
 const PageTexts kSquareWalk{u"Track 1, 04/06/2023 13.41.13",
                             u"17",
                             u"0.800 Km",
@@ -54,7 +57,7 @@ const PageTexts kSquareWalk{u"Track 1, 04/06/2023 13.41.13",
                             u"5.9 Km/h",
                             u"100 m",
                             u"121 m",
-                            u"21 m"};  // the dip to 118 at the top is within the step
+                            u"20 m"};
 const PageTexts kAcrossMidnight{u"Track 2, 31/12/2023 23.58.00",
                                 u"3",
                                 u"0.222 Km",
@@ -62,7 +65,7 @@ const PageTexts kAcrossMidnight{u"Track 2, 31/12/2023 23.58.00",
                                 u"3.8 Km/h",
                                 u"200 m",
                                 u"210 m",
-                                u"10 m"};
+                                u"0 m"};
 const PageTexts kEmpty{u"Track 3, 05/06/2023 09.00.00",
                        u"0",
                        u"0.000 Km",
@@ -79,7 +82,7 @@ const PageTexts kNoNumbers{u"Track 4, 05/06/2023 10.00.00",
                            u"10.0 Km/h",
                            u"100 m",
                            u"120 m",
-                           u"20 m"};
+                           u"0 m"};
 
 class TrackViewDialogTest : public testing::Test {
  protected:
@@ -239,7 +242,8 @@ TEST_F(TrackViewDialogTest, FiguresOfHostileLogs) {
       {u"Track 7, 01/07/1900 00.00.00", u"2", u"0.011 Km", u"-", u"-", u"10 m", u"10 m", u"0 m"},
       {u"Track 8, 03/07/2023 10.00.00", u"2", u"20003.931 Km", u"2:00:02", u"9999.2 Km/h", u"10 m",
        u"10 m", u"0 m"},
-      {u"Track 9, 03/07/2023 13.00.00", u"21", u"0.000 Km", u"0:00:20", u"0.0 Km/h", u"0 m",
+      // Ten climbs of 100,000 m, a minute apart so that no smoothing takes them.
+      {u"Track 9, 03/07/2023 13.00.00", u"21", u"0.000 Km", u"0:20:00", u"0.0 Km/h", u"-9 m",
        u"100000 m", u"1000000 m"},
   };
   View({0, 1, 2, 3, 4, 5, 6, 7, 8}, [&](HWND d) {
