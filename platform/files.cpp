@@ -203,11 +203,15 @@ bool LockExclusive(int fd) {
 
 bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
 
-bool IsFileAt(int fd, const char* path) {
+bool IsFileAt(int fd, const char* path) { return FileAtPath(fd, path) == FileMatch::Same; }
+
+FileMatch FileAtPath(int fd, const char* path) {
   struct stat held {
   }, named{};
-  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
+  if (fstat(fd, &held) != 0) return FileMatch::Unknown;
+  if (stat(path, &named) != 0) return errno == ENOENT ? FileMatch::Other : FileMatch::Unknown;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? FileMatch::Same
+                                                                     : FileMatch::Other;
 }
 
 bool IsRegularFile(int fd) {

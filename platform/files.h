@@ -76,6 +76,10 @@ bool LockExclusive(int fd);
 bool Unlock(int fd);
 // The open file is the one that the path names now (same device and inode).
 bool IsFileAt(int fd, const char* path);
+// The same question, telling a different file (or none: the path was removed) from a path or
+// a descriptor that cannot be looked at (errno tells why).
+enum class FileMatch { Same, Other, Unknown };
+FileMatch FileAtPath(int fd, const char* path);
 // The descriptor is open on a regular file (not a pipe, a terminal or a device).
 bool IsRegularFile(int fd);
 // Where the descriptor stands in its file, -1 when it cannot say (a pipe).
