@@ -203,6 +203,32 @@ bool LockExclusive(int fd) {
 
 bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
 
+UniqueFd TakeLockFile(const char* path) {
+  for (;;) {
+    UniqueFd lock(open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
+    if (!lock) return lock;
+    int locked = -1;
+    do {
+      locked = flock(lock.get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    const FileMatch match = locked == 0 ? FileAtPath(lock.get(), path) : FileMatch::Unknown;
+    if (match == FileMatch::Same) return lock;
+    // Another holder removed it as it was opened: the next one is free.
+    if (match == FileMatch::Other) continue;
+    const int error = errno;
+    lock = UniqueFd();
+    errno = error;
+    return lock;
+  }
+}
+
+void RemoveLockFile(UniqueFd& lock, const char* path) {
+  if (!lock) return;
+  // Removed while still held, so that no one locks the removed file and takes it for free.
+  if (IsFileAt(lock.get(), path)) unlink(path);
+  lock = UniqueFd();
+}
+
 bool IsFileAt(int fd, const char* path) { return FileAtPath(fd, path) == FileMatch::Same; }
 
 FileMatch FileAtPath(int fd, const char* path) {

@@ -74,6 +74,13 @@ bool SyncFolderOf(const char* path);
 // it on the same file is kept out meanwhile.
 bool LockExclusive(int fd);
 bool Unlock(int fd);
+// A file that serves only as a lock, held exclusively while the descriptor lives: created
+// (mode 0600, no link followed) when missing, locked (flock) without waiting. Invalid when it
+// cannot be, errno EWOULDBLOCK when another holder has it. The holder removes it before it
+// lets go (RemoveLockFile), and whoever locked a file that was removed meanwhile tries again.
+UniqueFd TakeLockFile(const char* path);
+// Removes the lock file that the descriptor holds, then lets it go.
+void RemoveLockFile(UniqueFd& lock, const char* path);
 // The open file is the one that the path names now (same device and inode).
 bool IsFileAt(int fd, const char* path);
 // The same question, telling a different file (or none: the path was removed) from a path or

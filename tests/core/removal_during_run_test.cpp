@@ -172,6 +172,7 @@ TEST_F(RemovalDuringRunTest, EveryFixIsLoggedWhileRemovalsReplaceTheLogInALoop) 
   WithMainDialog([&](HWND d) {
     ClickButton(d, IDC_LOG);
     Run(d, kFixes + 1);
+    DispatchPostedMessages();  // a fix that was not written would be told now
   });
   running = false;
   for (std::thread& loop : loops) loop.join();

@@ -1,0 +1,82 @@
+// Two runs on one log (two sessions of one user, whose single-instance sockets never meet):
+// the second is told that another run holds the log and logs nothing, so that the fixes of
+// the two do not alternate in the log, each taken for a track of its own.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialog/headless.h"
+#include "support/main_dialog_fixture.h"
+#include "tracklog/log_lines.h"
+#include "tracklog/log_writer.h"
+#include "tracklog/track_removal.h"
+
+namespace {
+
+using TwoRunsTest = MainDialogFixture;
+
+const std::string kOld = "05/03/2009 10.00.00 Start of Log\n05/03/2009 10.00.01 1.0 2.0 3\n";
+
+std::u16string Warnings() {
+  std::u16string told;
+  for (const MessageBoxRecord& box : MessageBoxLog()) {
+    if (box.caption == u"Warning") told += box.text + u"\n";
+  }
+  return told;
+}
+
+TEST_F(TwoRunsTest, ASecondRunOnTheLogIsToldWhyAndLogsNothing) {
+  WriteFile(state.logPath, kOld);
+  const std::string lockFile = std::string(state.logPath) + ".lock";
+  // The other session's run, logging into the same log.
+  TrackLogFile other;
+  ASSERT_TRUE(OpenTrackLog(other, state.logPath));
+  ASSERT_TRUE(WriteStartLine(other, "05/03/2009 14.00.00"));
+  for (int i = 0; i < 3; ++i) script->PushFix(45.5, 9.25, static_cast<float>(i));
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, 4);
+  });
+  EXPECT_EQ(Warnings(),
+            u"The track log is in use by another run of Lodrin: this run does not log.\n");
+  EXPECT_EQ(Log(), kOld + "05/03/2009 14.00.00 Start of Log\n");
+  // The other run goes on logging; once it ends, the log is free for the next run, and no
+  // lock file is left behind.
+  ASSERT_TRUE(WriteFixLine(other, "05/03/2009 14.00.01", 45.0, 9.0, 1.0f));
+  CloseTrackLog(other);
+  EXPECT_EQ(access(lockFile.c_str(), F_OK), -1);
+  ResetHeadless();
+  for (int i = 0; i < 2; ++i) script->PushFix(45.5, 9.25, static_cast<float>(i));
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, 3);
+  });
+  EXPECT_EQ(Warnings(), u"");
+  const std::string log = Log();
+  EXPECT_EQ(log.substr(0, log.find("Start of Log\n", kOld.size()) + 13),
+            kOld + "05/03/2009 14.00.00 Start of Log\n");
+  EXPECT_NE(log.find(" 45.500000 9.250000 1\n"), std::string::npos) << log;
+  EXPECT_EQ(access(lockFile.c_str(), F_OK), -1);
+}
+
+// A run holds the log from its open to its close, removals meanwhile included: a removal
+// replaces the log, never the lock file.
+TEST_F(TwoRunsTest, TheHoldOutlivesARemovalAndEndsWithTheRun) {
+  WriteFile(state.logPath, kOld);
+  TrackLogFile first, second;
+  ASSERT_TRUE(OpenTrackLog(first, state.logPath));
+  EXPECT_FALSE(OpenTrackLog(second, state.logPath));
+  EXPECT_TRUE(second.inUse);
+  const std::vector<int> track0{0};
+  ASSERT_EQ(RemoveTracks(state.logPath, {track0}).result, RemovalResult::Removed);
+  EXPECT_FALSE(OpenTrackLog(second, state.logPath));
+  EXPECT_TRUE(second.inUse);
+  CloseTrackLog(first);
+  EXPECT_TRUE(OpenTrackLog(second, state.logPath));
+  EXPECT_FALSE(second.inUse);
+}
+
+}  // namespace
