@@ -133,6 +133,14 @@ bool TakeModeOf(const char* path, int fd) {
   return stat(path, &st) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
 }
 
+bool TakeOwnerOf(int from, int fd) {
+  struct stat owner {
+  }, now{};
+  if (fstat(from, &owner) != 0 || fstat(fd, &now) != 0) return false;
+  if (owner.st_uid == now.st_uid && owner.st_gid == now.st_gid) return true;
+  return fchown(fd, owner.st_uid, owner.st_gid) == 0;
+}
+
 void GiveNewFileMode(int fd) {
   const UniqueFd status(open("/proc/self/status", O_RDONLY | O_CLOEXEC));
   char text[4096];

@@ -44,6 +44,9 @@ UniqueFd CreateUnnamedFileIn(const char* folder);
 bool LinkUnnamedFile(int fd, const char* path);
 // Gives the open file the permission bits of the file at path; false when there is none.
 bool TakeModeOf(const char* path, int fd);
+// Gives the open file to the owner and group of the file that from is open on, when they
+// differ (root removing a user's tracks); false when that cannot be (errno tells why).
+bool TakeOwnerOf(int from, int fd);
 // Gives the open file the mode that creating a file gives (0666 less the umask), for a file
 // created private that is to be an ordinary one; the umask comes from /proc/self/status,
 // since reading it with umask(2) would change it for every thread meanwhile. Left private

@@ -93,7 +93,11 @@ RemovalOutcome RemoveTracks(const char* logPath, const TrackSelection& tracks) {
   ReplacementFile temp(path.c_str());
   outcome.tempFile = temp.Description();
   if (!temp.IsOpen()) return Failure(RemovalResult::TempNotCreated, errno, outcome.tempFile);
-  // The new log keeps the old one's permissions.
+  // The new log keeps the old one's owner, group and permissions (the owner first, which
+  // may clear set-id bits): root's removal must not take a user's log from the user.
+  if (!TakeOwnerOf(log.get(), temp.fd())) {
+    return Failure(RemovalResult::OwnerNotKept, errno, outcome.tempFile);
+  }
   TakeModeOf(path.c_str(), temp.fd());
   // The reader keeps the log open, and with it the lock, until the new log is in place.
   LogGroupReader reader(std::move(log));
@@ -124,6 +128,10 @@ std::string DescribeRemovalFailure(const RemovalOutcome& outcome) {
       break;
     case RemovalResult::NotAFile:
       text = "The track log is not a regular file.";
+      break;
+    case RemovalResult::OwnerNotKept:
+      text = NarrowFormat("The track log's owner and group cannot be kept for the new log (%s).",
+                          reason);
       break;
     case RemovalResult::NoSuchTrack:
       text = NarrowFormat("A chosen track is not in the track log, which has %d %s.",

@@ -15,6 +15,8 @@
 #include "support/file_call_faults.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
+#include "tracklog/log_groups.h"
 
 namespace {
 
@@ -91,6 +93,46 @@ TEST_F(RemovalTest, KeepsThePermissionsOfTheLog) {
   struct stat st {};
   ASSERT_EQ(stat(log().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Root's removal of a user's tracks leaves the log the user's, who goes on logging to it; a
+// removal that cannot keep the owner (a user's, of a log that another owns) changes nothing.
+TEST_F(RemovalTest, KeepsTheOwnerOfTheLogOrRefuses) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a log of another user's";
+  WriteFile(log(), kLog);
+  ASSERT_EQ(chmod(log().c_str(), 0600), 0);
+  ASSERT_TRUE(GiveToUnprivileged(dir.path()));
+  struct stat before {};
+  ASSERT_EQ(stat(log().c_str(), &before), 0);
+  ASSERT_NE(before.st_uid, 0u);
+  ASSERT_EQ(Remove({1}).result, RemovalResult::Removed);
+  struct stat after {};
+  ASSERT_EQ(stat(log().c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  const std::string path = log();
+  EXPECT_TRUE(AsUnprivileged([&] {
+    LogGroupReader reader(path.c_str());
+    return reader.IsOpen() && access(path.c_str(), W_OK) == 0;
+  }));
+
+  // Now root's log in the user's folder, which the user may read and write.
+  const std::string kept = ReadFile(log());
+  ASSERT_EQ(chown(log().c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(log().c_str(), 0666), 0);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    const std::vector<int> first{0};
+    const RemovalOutcome outcome = RemoveTracks(path.c_str(), {first});
+    return outcome.result == RemovalResult::OwnerNotKept && outcome.error == EPERM &&
+           DescribeRemovalFailure(outcome) ==
+               "The track log's owner and group cannot be kept for the new log (Operation not "
+               "permitted).";
+  }));
+  EXPECT_EQ(ReadFile(log()), kept);
+  ASSERT_EQ(stat(log().c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_TRUE(OnlyTheLog());
 }
 
 TEST_F(RemovalTest, MissingLog) {
