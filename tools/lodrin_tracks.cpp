@@ -15,6 +15,7 @@
 #include "tools/tracks_export.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/log_location.h"
+#include "tracklog/log_open_text.h"
 #include "tracklog/track_list.h"
 #include "tracklog/track_removal.h"
 
@@ -95,7 +96,7 @@ std::optional<std::string> FindLog(const Options& o, std::string& error) {
 
 int List(const Options& o, const std::string& logPath) {
   LogGroupReader reader(logPath.c_str());
-  if (!reader.IsOpen()) return Fail("Log file not found! (" + logPath + ")");
+  if (!reader.IsOpen()) return Fail(LogNotOpenedText(reader.OpenError()) + " (" + logPath + ")");
   const bool read =
       o.stats ? ListTrackStats(reader,
                                [](const TrackStats& t) {
@@ -121,7 +122,7 @@ int Remove(const Options& o, const std::string& logPath) {
     case RemovalResult::Removed:
       return 0;
     case RemovalResult::LogMissing:
-      return Fail("Log file not found! (" + logPath + ")");
+      return Fail(LogNotOpenedText(outcome.error) + " (" + logPath + ")");
     case RemovalResult::NoSuchTrack:
       return Fail(NoSuchTrackText(*choice, outcome.tracksSeen) + "; the log is unchanged");
     default:

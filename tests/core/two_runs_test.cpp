@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialog/headless.h"
+#include "support/file_call_faults.h"
 #include "support/main_dialog_fixture.h"
 #include "tracklog/log_lines.h"
 #include "tracklog/log_writer.h"
@@ -77,6 +78,32 @@ TEST_F(TwoRunsTest, TheHoldOutlivesARemovalAndEndsWithTheRun) {
   CloseTrackLog(first);
   EXPECT_TRUE(OpenTrackLog(second, state.logPath));
   EXPECT_FALSE(second.inUse);
+}
+
+// The other reasons for a run not to log are told as they are.
+TEST_F(TwoRunsTest, ALogThatMayNotBeWrittenIsToldAsSuch) {
+  const struct {
+    int error;
+    const char16_t* text;
+  } cases[] = {
+      {EACCES,
+       u"The track log cannot be opened for appending: permission denied. Tracking goes on "
+       u"without it.\n"},
+      {EROFS, u"The track log cannot be opened for appending. Tracking goes on without it.\n"},
+  };
+  for (const auto& c : cases) {
+    ResetHeadless();
+    script->PushFix(45.5, 9.25, 1);
+    script->PushNoFix();
+    FileCallFaults faults;
+    faults.Fail(FileCall::Create, 1, c.error);
+    WithMainDialog([&](HWND d) {
+      ClickButton(d, IDC_LOG);
+      Run(d, 2);
+    });
+    EXPECT_EQ(Warnings(), c.text) << c.error;
+    EXPECT_EQ(access(state.logPath, F_OK), -1) << c.error;
+  }
 }
 
 }  // namespace
