@@ -176,6 +176,54 @@ TEST_F(RemovalTest, NamedTemporariesOfKilledRemovalsAreRemovedSafely) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// Each failure's message names the temporary file once, as what it was: none created, the
+// unnamed one, or the named one (its fresh suffix shown here as XXXXXX).
+TEST_F(RemovalTest, TheFailureMessagesNameTheTemporaryFileAsItWas) {
+  const std::string folder = dir.path();
+  const struct {
+    const char* name;
+    FileCall call;
+    int error;
+    bool named;  // the file system has no unnamed files
+    std::string text;
+  } cases[] = {
+      {"no unnamed file can be created", FileCall::Create, EACCES, false,
+       "A temporary file in " + folder + " cannot be created (Permission denied)."},
+      {"nor a named one", FileCall::Create, EOPNOTSUPP, true,
+       "A temporary file in " + folder + " cannot be created (Operation not supported)."},
+      {"the unnamed file cannot be written", FileCall::Write, ENOSPC, false,
+       "The unnamed temporary file in " + folder +
+           " cannot be written (No space left on device)."},
+      {"the named file cannot be written", FileCall::Write, ENOSPC, true,
+       "The temporary file " + folder +
+           "/.gps_data.txt.XXXXXX cannot be written (No space left on device)."},
+      {"the unnamed file gets no name", FileCall::Link, EMLINK, false,
+       "The unnamed temporary file in " + folder + " cannot replace the track log (Too many links)."},
+      {"the rename fails", FileCall::Rename, EXDEV, false,
+       "The temporary file " + folder +
+           "/.gps_data.txt.XXXXXX cannot replace the track log (Invalid cross-device link)."},
+  };
+  for (const auto& c : cases) {
+    WriteFile(log(), kLog);
+    FileCallFaults faults;
+    if (c.named && c.call != FileCall::Create) {
+      // Only the unnamed file is refused; the removal then writes the named one.
+      faults.Fail(FileCall::Create, 1, EOPNOTSUPP);
+      faults.Fail(c.call, 1, c.error);
+    } else {
+      faults.Fail(c.call, 1, c.error, c.named);
+    }
+    std::string text = DescribeRemovalFailure(Remove({1}));
+    const std::size_t suffix = text.find("/.gps_data.txt.");
+    if (suffix != std::string::npos && suffix + 21 <= text.size()) {
+      text.replace(suffix + 15, 6, "XXXXXX");
+    }
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(ReadFile(log()), kLog) << c.name;
+    EXPECT_TRUE(OnlyTheLog()) << c.name;
+  }
+}
+
 // The copy goes out in full, is synced, then renamed over the log, then the folder synced.
 TEST_F(RemovalTest, WritesSyncsRenamesThenSyncsTheFolder) {
   WriteFile(log(), kLog);
