@@ -37,6 +37,8 @@ constexpr int IDC_DISTANCE = 4026;
 constexpr int IDC_CLEAR_TARGET = 4027;
 constexpr int IDC_COMPASS = 4028;
 constexpr int IDC_TYPE_TARGET = 4029;
+constexpr int IDC_RUN_FIGURES = 4030;
+constexpr int IDC_RUN_NOTE = 4031;
 
 // Set-coordinate dialog.
 constexpr int IDC_SET_LATITUDE = 4002;

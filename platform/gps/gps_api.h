@@ -2,6 +2,8 @@
 // driver's own setting, the environment variable LODRIN_GPS (see receiver_config.h).
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +47,9 @@ static_assert(offsetof(GPS_POSITION, FixQuality) == 72);
 // the device name and the flags are not used.
 HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE deviceStateChange, const WCHAR* deviceName,
                      DWORD flags);
+// Why the last GPSOpenDevice returned 0, in the words standard error got ("no gpsd answers
+// at localhost port 2947: start gpsd, ..."), with what to do; empty after one that opened.
+std::string GPSOpenFailure();
 // Fills the record from the latest report; a report older than maxAge milliseconds counts
 // as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record. Safe from two
 // threads with the same handle.

@@ -6,7 +6,7 @@
 #include <QListView>
 #include <QtTest>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/kernel.h"
 #include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
@@ -14,13 +14,7 @@
 #include "ui/startup.h"
 #include "view_harness.h"
 
-namespace {
-
-constexpr int kRunTimeoutMs = 30000;
-
-}  // namespace
-
-class ExportFlowTest : public QObject {
+class ExportFlowTest : public GuiTest {
   Q_OBJECT
 
  private slots:
@@ -33,7 +27,7 @@ class ExportFlowTest : public QObject {
     for (const char* folder : {"Documents", "Maps", "Walks"}) {
       QVERIFY(QDir().mkpath(QString::fromStdString(home.File(folder))));
     }
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
+    const ProgramInFolder program(dir);
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(home.path()));
     ViewHarness harness;
@@ -88,7 +82,6 @@ class ExportFlowTest : public QObject {
       QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
-    SetModuleFileNameOverride(std::nullopt);
     qputenv("HOME", savedHome);
     QCOMPARE(code, 0);
     QCOMPARE(ReadFile(home.File("walks.kml")), ReadFile(golden + "all_tracks.kml"));

@@ -12,10 +12,9 @@
 #include <thread>
 
 #include "core/process_state.h"
-#include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 #include "view_harness.h"
@@ -153,24 +152,20 @@ INT_PTR BoxWhileOpening(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-class MessageBoxTest : public QObject {
+class MessageBoxTest : public SamplePageTest {
   Q_OBJECT
 
- private slots:
-  void init() {
-    ResetReceived();
-    ResetPlatformHooks();
+ protected:
+  void SetUp() override {
     state_.emplace();  // a fresh state each time, as in a fresh process
-    harness_ = std::make_unique<ViewHarness>();
+    SamplePageTest::SetUp();
   }
-  void cleanup() {
-    harness_.reset();
+  void TearDown() override {
+    SamplePageTest::TearDown();
     state_.reset();
-    ResetPlatformHooks();
   }
 
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
+ private slots:
   void longTextsFitTheWindow_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QSize>("size");
@@ -274,6 +269,49 @@ class MessageBoxTest : public QObject {
       QCOMPARE(MessageBoxW(page->dialog(), kBoxText, u"Confirm", c.type), c.answer);
       QCOMPARE(window->focusWidget(), before);
       QVERIFY(Received().commands.empty());
+    });
+  }
+
+  // A question: Yes and No, No focused first so that a slip of Enter changes nothing; Enter,
+  // Escape, the window's close and a click answer it.
+  void aQuestionAnswersYesOrNo_data() {
+    QTest::addColumn<int>("act");  // 0 Enter, 1 Escape, 2 close request, 3 click on Yes
+    QTest::addColumn<int>("answer");
+    QTest::addRow("enter") << 0 << IDNO;
+    QTest::addRow("escape") << 1 << IDNO;
+    QTest::addRow("close") << 2 << IDNO;
+    QTest::addRow("yes") << 3 << IDYES;
+  }
+  void aQuestionAnswersYesOrNo() {
+    QFETCH(int, act);
+    QFETCH(int, answer);
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      OnMessageBox(harness_->view, [&](QWidget* box) {
+        auto* yes = box->findChild<QPushButton*>(QStringLiteral("message-box-yes"));
+        auto* no = box->findChild<QPushButton*>(QStringLiteral("message-box-no"));
+        QVERIFY(yes && no && !OkOf(box) && !CancelOf(box));
+        QCOMPARE(yes->text(), QStringLiteral("Yes"));
+        QCOMPARE(no->text(), QStringLiteral("No"));
+        QCOMPARE(window->focusWidget(), no);
+        switch (act) {
+          case 0:
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            break;
+          case 1:
+            QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+            break;
+          case 2:
+            QVERIFY(!window->close());
+            break;
+          default:
+            QTest::mouseClick(yes, Qt::LeftButton);
+        }
+      });
+      QCOMPARE(
+          MessageBoxW(page->dialog(), u"Logging is on. Stop logging and quit?", u"Quit", MB_YESNO),
+          answer);
     });
   }
 
@@ -409,7 +447,6 @@ class MessageBoxTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ViewHarness> harness_;
   std::optional<TestProgramState> state_;
 };
 
