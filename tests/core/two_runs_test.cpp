@@ -17,6 +17,11 @@ namespace {
 
 using TwoRunsTest = MainDialogFixture;
 
+// The tick is remembered from the last run.
+void TickLog(HWND d) {
+  if (SendDlgItemMessageW(d, IDC_LOG, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickButton(d, IDC_LOG);
+}
+
 const std::string kOld = "05/03/2009 10.00.00 Start of Log\n05/03/2009 10.00.01 1.0 2.0 3\n";
 
 std::u16string Warnings() {
@@ -37,7 +42,7 @@ TEST_F(TwoRunsTest, ASecondRunOnTheLogIsToldWhyAndLogsNothing) {
   for (int i = 0; i < 3; ++i) script->PushFix(45.5, 9.25, static_cast<float>(i));
   script->PushNoFix();
   WithMainDialog([&](HWND d) {
-    ClickButton(d, IDC_LOG);
+    TickLog(d);
     Run(d, 4);
   });
   EXPECT_EQ(Warnings(),
@@ -52,7 +57,7 @@ TEST_F(TwoRunsTest, ASecondRunOnTheLogIsToldWhyAndLogsNothing) {
   for (int i = 0; i < 2; ++i) script->PushFix(45.5, 9.25, static_cast<float>(i));
   script->PushNoFix();
   WithMainDialog([&](HWND d) {
-    ClickButton(d, IDC_LOG);
+    TickLog(d);
     Run(d, 3);
   });
   EXPECT_EQ(Warnings(), u"");
@@ -98,7 +103,7 @@ TEST_F(TwoRunsTest, ALogThatMayNotBeWrittenIsToldAsSuch) {
     FileCallFaults faults;
     faults.Fail(FileCall::Create, 1, c.error);
     WithMainDialog([&](HWND d) {
-      ClickButton(d, IDC_LOG);
+      TickLog(d);
       Run(d, 2);
     });
     EXPECT_EQ(Warnings(), c.text) << c.error;
