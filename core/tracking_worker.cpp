@@ -89,6 +89,7 @@ void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResul
   if (result.radar) SetDirectionBitmap(state, Radar, *result.radar, state.mainWindow);
   if (result.log) WriteLog(state, dialog, run, *result.log);
   SetDlgItemTextW(dialog, IDC_STATUS, result.status.c_str());
+  SetDlgItemTextW(dialog, IDC_FIX_QUALITY, result.quality.c_str());
 }
 
 bool RunCycle(ProgramState& state, HWND dialog, RunState& run) {
@@ -195,6 +196,7 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);
   SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
+  SetDlgItemTextW(dialog, IDC_FIX_QUALITY, u"");
   // A logging run's figures stay, as the read-out does; the warning was for this run alone.
   if (!params->logging) SetDlgItemTextW(dialog, IDC_RUN_FIGURES, u"");
   SetDlgItemTextW(dialog, IDC_RUN_NOTE, u"");

@@ -30,6 +30,7 @@ const DialogControl kMainControls[] = {
     {IDC_LONGITUDE_LABEL, K::Label, u"Longitude [Deg]", {4, 56, 56, 8}, kShown | SS_CENTER, 0},
     {IDC_ALTITUDE_LABEL, K::Label, u"Altitude [m]", {4, 80, 56, 8}, kShown | SS_CENTER, 0},
     {IDC_STATUS, K::Label, u"NO FIX!", {72, 56, 80, 8}, kShown | SS_LEFT, 0},
+    {IDC_FIX_QUALITY, K::Label, u"", {72, 112, 84, 8}, kShown | SS_LEFT, 0},
     {IDC_PROGRAM_ICON, K::Icon, u"", {6, 4, 16, 16}, kShown, IDI_PROGRAM},
     {IDC_PROGRAM_NAME, K::Label, u"Lodrin v1.2", {28, 2, 60, 8}, kShown | SS_LEFT, 0},
     {IDC_PROGRAM_MAKER,

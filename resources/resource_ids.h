@@ -84,6 +84,7 @@ constexpr int IDC_ASCENT_LABEL = 4053;
 constexpr int IDC_ASCENT = 4054;
 constexpr int IDC_TRACK_SHAPE = 4055;
 constexpr int IDC_ALTITUDE_PROFILE = 4056;
+constexpr int IDC_FIX_QUALITY = 4060;
 
 // Menus (soft-key bars) and their commands.
 constexpr int IDR_MAIN_MENU = 2001;

@@ -244,6 +244,22 @@ def walk(reader):
     heard = reader.wait_for("the compass's new name announced", lambda: [
         name for role, name in reader.names_heard if role == R.IMAGE and turned(name)])
     print(f'compass: "{compass.get_name()}", heard "{heard[0]}"')
+    # The status beats on the screen ("GPS on...+", "GPS on...-"), but the reader hears of the
+    # fix once: its name is the state, without the beat.
+    # Three cycles with a fix, each with its latitude: the status has beaten meanwhile.
+    latitudes = set()
+    def three_cycles():
+        field = reader.find(R.TEXT, "Latitude [Deg]")
+        text = field.get_text_iface() if field else None
+        if text:
+            latitudes.add(text.get_text(0, -1))
+        return len(latitudes) >= 3
+    reader.wait_for("three cycles with a fix", three_cycles)
+    status = [name for role, name in reader.names_heard
+              if role == R.LABEL and name.startswith("GPS on")]
+    if status != ["GPS on..."]:
+        fail(f"the status told {status}, not the fix once")
+    print(f'status: heard {status} through the beats')
     stop.do_action(0)
     reader.wait_for("the compass back to no course after Stop",
                     lambda: reader.find(R.IMAGE, "Course: none"))

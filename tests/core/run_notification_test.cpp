@@ -175,7 +175,9 @@ TEST_F(RunNotificationTest, WithoutAServiceTheRunLogsAndSaysSoOnce) {
   script->PushFix(45.5001, 9.25, 100.0f);
   WithMainDialog([&](HWND d) {
     TickLog(d);
-    Run(d, 3);
+    // The service's absence comes back as the answer to the first Notify, which a run of
+    // three virtual seconds may end before.
+    Run(d, 3, [] { EXPECT_TRUE(WaitForDiagnostic("no notification")); });
   });
   EXPECT_NE(Log().find("45.500100 9.250000 100\n"), std::string::npos) << Log();
   int lines = 0;

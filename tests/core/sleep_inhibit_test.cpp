@@ -4,6 +4,8 @@
 // buses of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -125,9 +127,12 @@ TEST_F(SleepInhibitTest, WithoutEitherServiceTheRunLogsAndSaysSo) {
   EXPECT_EQ(Log(),
             "05/03/2009 14.07.09 Start of Log\n"
             "05/03/2009 14.07.09 45.500000 9.250000 100\n");
-  // The inhibitor's line, then the notification's: the session bus has no service for it.
+  // The inhibitor's line and the notification's (the session bus has no service for it),
+  // in either order: the notification says so from a thread of its own.
   ASSERT_EQ(diagnostics.size(), 2u);
-  EXPECT_NE(diagnostics[0].find("no inhibitor against sleep"), std::string::npos) << diagnostics[0];
-  EXPECT_NE(diagnostics[0].find("logind"), std::string::npos) << diagnostics[0];
-  EXPECT_NE(diagnostics[1].find("no notification"), std::string::npos) << diagnostics[1];
+  std::vector<std::string> said = diagnostics;
+  std::sort(said.begin(), said.end());
+  EXPECT_NE(said[0].find("no inhibitor against sleep"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("logind"), std::string::npos) << said[0];
+  EXPECT_NE(said[1].find("no notification"), std::string::npos) << said[1];
 }
