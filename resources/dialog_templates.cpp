@@ -60,7 +60,7 @@ const DialogControl kExportControls[] = {
      K::ListBox,
      u"",
      {4, 36, 152, 60},
-     kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL,
+     kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_ROWSONDEMAND,
      0},
     {IDC_FORMAT, K::ComboBox, u"", {4, 108, 48, 40}, kDropDown, 0},
     {IDC_EXPORT_AS, K::PushButton, u"Export as ...", {56, 108, 46, 12}, kButton, 0},

@@ -83,6 +83,7 @@ bool LogGroupReader::NextLine(LogGroup& group) {
   const bool wellFormed = (five & (five << 1 | 1)) == 0 && p[at[0]] == ' ' && p[at[1]] == ' ' &&
                           p[at[2]] == ' ' && p[at[3]] == ' ' && p[at[4]] == '\n';
   if (!wellFormed) return false;
+  group.offset = fileOffset_ + static_cast<std::int64_t>(pos_);
   int from = 0;
   for (int w = 0; w < 5; ++w) {
     group.words[w] = std::string_view(p + from, static_cast<std::size_t>(at[w] - from));
@@ -126,6 +127,7 @@ bool LogGroupReader::NextScanned(LogGroup& group) {
       if (pos_ < end_) break;
       if (!Refill(pos_)) return false;  // fewer than five words: not a group
     }
+    if (w == 0) group.offset = fileOffset_ + static_cast<std::int64_t>(pos_);
     start[w] = words_.size();
     ScanWord(length[w], group.longWords[w]);
     words_.insert(words_.end(), kReadableAfterWord, ' ');

@@ -54,6 +54,7 @@ struct LogGroup {
   // The word is longer than kMaxWordBytes: words and wholeWords hold only its start, and it
   // is no value of any kind.
   bool IsCut(int w) const { return line.empty() && longWords[w].length > 0; }
+  std::int64_t offset = 0;  // of the group's first word in the file
   int track = -1;        // the track that the group belongs to, or begins
   bool isStart = false;  // the group is a start line
 };
@@ -81,6 +82,8 @@ class LogGroupReader {
   // false, with Failed() true, when it cannot be read (a file that cannot be read at an
   // offset, a pipe say, or one that changed).
   bool CopyLongWord(const LogGroup& group, int w, FileWriter& out);
+  // The file, given up by the reader (which then reads nothing more), for reads at offsets.
+  UniqueFd TakeFile() { return std::move(fd_); }
 
  private:
   bool NextLine(LogGroup& group);

@@ -1,31 +1,43 @@
 #include "ui/track_list_box.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
 
 #include "base/text.h"
 #include "platform/dialog/dialog.h"
 #include "resources/resource_ids.h"
+#include "platform/dialog/list_rows.h"
 #include "platform/wide_text.h"
-#include "tracklog/log_groups.h"
 #include "tracklog/log_open_text.h"
-#include "tracklog/track_list.h"
+#include "tracklog/track_starts.h"
 
 namespace {
 
-// Two words of at most 31 characters and the blank; longer words are read whole but the row
-// keeps what fits.
+// Two words and the blank, cut to what the handheld's row held: 63 characters.
 constexpr std::size_t kRowTextSize = 64;
 
-void AddTrackRow(HWND dialog, const TrackSummary& track) {
-  char narrow[kRowTextSize] = {};
-  std::snprintf(narrow, sizeof narrow, "%s %s", track.date.c_str(), track.time.c_str());
-  WCHAR wide[kRowTextSize] = {};
-  WidenCopy(wide, narrow);
-  const LRESULT row =
-      SendDlgItemMessageW(dialog, IDC_TRACKS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
-  SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETITEMDATA, static_cast<WPARAM>(row),
-                      static_cast<LPARAM>(track.number));
-}
+// The export list's rows: the tracks of the log, each row's text read from the log when the
+// row is drawn; a row's data is its track's number, which is its place in the log.
+class TrackRows : public RowSource {
+ public:
+  explicit TrackRows(std::unique_ptr<TrackStarts> starts) : starts_(std::move(starts)) {}
+  int Count() const override {
+    return static_cast<int>(std::min<std::size_t>(starts_->Count(), INT_MAX));
+  }
+  LPARAM Data(int row) const override { return row; }
+
+ protected:
+  std::u16string FetchText(int row) const override {
+    const std::string narrow = starts_->StartText(static_cast<std::size_t>(row), kRowTextSize - 1);
+    // Each byte becomes the unit of the same value, as WidenCopy makes it.
+    return std::u16string(narrow.begin(), narrow.end());
+  }
+
+ private:
+  std::unique_ptr<const TrackStarts> starts_;
+};
 
 }  // namespace
 
@@ -35,13 +47,14 @@ void TellLogNotOpened(HWND dialog, int error) {
 }
 
 void FillTrackList(HWND dialog, const char* logPath) {
-  LogGroupReader log(logPath);
-  if (!log.IsOpen()) {
-    TellLogNotOpened(dialog, log.OpenError());
+  auto starts = std::make_unique<TrackStarts>(logPath);
+  if (!starts->IsOpen()) {
+    TellLogNotOpened(dialog, starts->OpenError());
     return;
   }
-  SendDlgItemMessageW(dialog, IDC_TRACKS, LB_RESETCONTENT, 0, 0);
-  ListTracks(log, [dialog](const TrackSummary& track) { AddTrackRow(dialog, track); });
+  // A list holds at most INT_MAX rows; a log with more lists its first ones.
+  const std::shared_ptr<const RowSource> rows = std::make_shared<TrackRows>(std::move(starts));
+  SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETROWSOURCE, 0, reinterpret_cast<LPARAM>(&rows));
 }
 
 std::vector<int> ReadSelectedTracks(HWND dialog, int selectedCount) {

@@ -71,9 +71,7 @@ LRESULT SetCurrent(WindowObject& w, WPARAM row) {
   return index;
 }
 
-LRESULT RowText(const WindowObject& w, WPARAM row, LPARAM out) {
-  if (!InRange(w, row) || !out) return LB_ERR;
-  const std::u16string& text = w.items[row].text;
+LRESULT CopyRowText(const std::u16string& text, LPARAM out) {
   const std::size_t n = std::min<std::size_t>(text.size(), kMaxRowCopy);
   auto* buffer = reinterpret_cast<WCHAR*>(out);
   std::copy_n(text.data(), n, buffer);
@@ -81,7 +79,77 @@ LRESULT RowText(const WindowObject& w, WPARAM row, LPARAM out) {
   return static_cast<LRESULT>(n);
 }
 
+LRESULT RowText(const WindowObject& w, WPARAM row, LPARAM out) {
+  if (!InRange(w, row) || !out) return LB_ERR;
+  return CopyRowText(w.items[row].text, out);
+}
+
+// A list whose rows come from its source: the same answers, from the source and the ranges.
+// Until it is given a source, a list with LBS_ROWSONDEMAND takes added rows as any list does.
+LRESULT OnDemandMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam,
+                        bool& changed) {
+  const int count = w.rowSource ? w.rowSource->Count() : 0;
+  const bool inRange = wParam < static_cast<WPARAM>(count);
+  const int row = inRange ? static_cast<int>(wParam) : -1;
+  changed = true;
+  switch (message) {
+    case LB_SETROWSOURCE:
+    case LB_RESETCONTENT: {
+      const auto* source = message == LB_SETROWSOURCE
+                               ? reinterpret_cast<const std::shared_ptr<const RowSource>*>(lParam)
+                               : nullptr;
+      w.rowSource = source ? *source : nullptr;
+      w.items.clear();
+      w.selectedRows = {};
+      w.current = -1;
+      return 0;
+    }
+    case LB_SETSEL:
+      if (!Multiple(w)) return LB_ERR;
+      if (lParam == -1) {
+        w.selectedRows.SetAll(count, wParam != 0);
+        return 0;
+      }
+      if (lParam < 0 || lParam >= count) return LB_ERR;
+      w.selectedRows.Set(static_cast<int>(lParam), wParam != 0);
+      return 0;
+    case LB_SETCURSEL:
+      if (Multiple(w)) return LB_ERR;
+      w.selectedRows = {};
+      w.current = row;
+      if (row < 0) return LB_ERR;
+      w.selectedRows.Set(row, true);
+      return row;
+  }
+  changed = false;
+  switch (message) {
+    case LB_GETITEMDATA:
+      return inRange ? w.rowSource->Data(row) : LB_ERR;
+    case LB_GETSELCOUNT:
+      return Multiple(w) ? static_cast<LRESULT>(w.selectedRows.Count()) : LB_ERR;
+    case LB_GETSELITEMS:
+      if (!Multiple(w)) return LB_ERR;
+      return static_cast<LRESULT>(w.selectedRows.CopyRows(reinterpret_cast<int*>(lParam), wParam));
+    case LB_GETSEL:
+      return inRange ? (w.selectedRows.Contains(row) ? 1 : 0) : LB_ERR;
+    case LB_GETCURSEL:
+      return w.current;
+    case LB_GETTEXT:
+      return inRange && lParam ? CopyRowText(w.rowSource->Text(row), lParam) : LB_ERR;
+    case LB_GETTEXTLEN:
+      return inRange ? static_cast<LRESULT>(w.rowSource->Text(row).size()) : LB_ERR;
+    case LB_GETCOUNT:
+      return count;
+  }
+  // LB_ADDSTRING, LB_SETITEMDATA: the rows are the source's.
+  return message == LB_ADDSTRING || message == LB_SETITEMDATA ? LB_ERR : 0;
+}
+
 LRESULT ListMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam, bool& changed) {
+  if (message == LB_SETROWSOURCE && (w.style & LBS_ROWSONDEMAND) == 0) return LB_ERR;
+  if (w.rowSource || message == LB_SETROWSOURCE) {
+    return OnDemandMessage(w, message, wParam, lParam, changed);
+  }
   changed = true;
   switch (message) {
     case LB_ADDSTRING:

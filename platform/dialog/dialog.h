@@ -55,6 +55,10 @@ constexpr UINT LB_SETCURSEL = 0x020A;  // single-selection lists; wParam row or 
 constexpr UINT LB_GETTEXT = 0x020B;
 constexpr UINT LB_GETTEXTLEN = 0x020C;
 constexpr UINT LB_GETCOUNT = 0x020D;
+// Lists with LBS_ROWSONDEMAND only: lParam a const std::shared_ptr<const RowSource>*, which
+// the list keeps a copy of; the rows become the source's, none selected. While it has a
+// source, LB_ADDSTRING and LB_SETITEMDATA fail; LB_RESETCONTENT drops the source.
+constexpr UINT LB_SETROWSOURCE = 0x020E;
 constexpr LRESULT LB_ERR = -1;
 constexpr int kMaxRowCopy = 255;
 

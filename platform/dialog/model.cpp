@@ -22,6 +22,8 @@ WindowState Snapshot(const WindowObject& w) {
   s.style = w.style;
   s.box = w.box;
   s.items = w.items;
+  s.rowSource = w.rowSource;
+  s.selectedRows = w.selectedRows;
   s.currentSelection = w.current;
   s.check = w.check;
   s.selectionStart = w.selectionStart;

@@ -30,6 +30,9 @@ struct WindowObject {
   DWORD style = 0;
   DialogBox box{};
   std::vector<ItemState> items;
+  // Lists with LBS_ROWSONDEMAND: where the rows come from, and which are selected.
+  std::shared_ptr<const RowSource> rowSource;
+  RowRanges selectedRows;
   int current = -1;
   int check = 0;
   // Edits: the selection EM_SETSEL asked for, and how many times it was asked.

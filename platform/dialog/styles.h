@@ -53,3 +53,6 @@ constexpr DWORD LBS_MULTIPLESEL = 1u << 7;
 constexpr DWORD CBS_DROPDOWNLIST = 1u << 8;
 // An edit that shows a text the user cannot change (the program still sets it).
 constexpr DWORD ES_READONLY = 1u << 9;
+// A list that can take its rows from a RowSource (list_rows.h, LB_SETROWSOURCE), fetched as
+// they are drawn: then it holds no row texts.
+constexpr DWORD LBS_ROWSONDEMAND = 1u << 10;

@@ -23,11 +23,15 @@ HWND TapRow(HWND dialog, int id, int row, DWORD& style) {
   ModelAccess access;
   if (!access.ActiveDialog(dialog)) return nullptr;
   WindowObject* list = access.Control(dialog, id);
-  if (!list || list->kind != ControlKind::ListBox || !list->enabled || row < 0 ||
-      static_cast<std::size_t>(row) >= list->items.size()) {
+  if (!list || list->kind != ControlKind::ListBox || !list->enabled || row < 0) return nullptr;
+  const bool multiple = (list->style & LBS_MULTIPLESEL) != 0;
+  if (list->rowSource) {
+    if (row >= list->rowSource->Count()) return nullptr;
+    if (!multiple) list->selectedRows = {};
+    list->selectedRows.Set(row, !multiple || !list->selectedRows.Contains(row));
+  } else if (static_cast<std::size_t>(row) >= list->items.size()) {
     return nullptr;
-  }
-  if (list->style & LBS_MULTIPLESEL) {
+  } else if (multiple) {
     list->items[row].selected = !list->items[row].selected;
   } else {
     for (ItemState& item : list->items) item.selected = false;

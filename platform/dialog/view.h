@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog/list_rows.h"
 #include "platform/dialog/plot.h"
 #include "platform/dialog/styles.h"
 #include "platform/types.h"
@@ -75,6 +76,10 @@ struct WindowState {
   DialogBox box{};
   // Lists and combos.
   std::vector<ItemState> items;
+  // Lists with LBS_ROWSONDEMAND: no items, but the rows' source (null while it has none) and
+  // the selected rows.
+  std::shared_ptr<const RowSource> rowSource;
+  RowRanges selectedRows;
   int currentSelection = -1;  // combo and single-selection list; the caret of a multiple one
   int check = 0;
   // Edits: the part of the text to select, [start, end) within the text, and a count that

@@ -40,7 +40,7 @@ ListBoxWidget::ListBoxWidget(DWORD style, QWidget* parent)
 }
 
 void ListBoxWidget::Apply(const WindowState& state) {
-  const bool reset = rows_->SetRows(state.items);
+  const bool reset = rows_->SetRows(state);
   selectedRow_ = multiple_ ? -1 : state.currentSelection;
   // The caret follows the model only when the model moved it: arrows in a multiple-selection
   // list move it on screen alone, and a Select All should not take it back.

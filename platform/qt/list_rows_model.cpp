@@ -12,11 +12,22 @@ bool SameTexts(const std::vector<ItemState>& a, const std::vector<ItemState>& b)
 }  // namespace
 
 int ListRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  if (parent.isValid()) return 0;
+  return source_ ? sourceRows_ : static_cast<int>(rows_.size());
 }
 
 QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (source_) {
+    switch (role) {
+      case Qt::DisplayRole:
+        return QString::fromStdU16String(source_->Text(index.row()));
+      case kSelectedRole:
+        return selectedRows_.Contains(index.row());
+      default:
+        return {};
+    }
+  }
   const ItemState& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
@@ -28,7 +39,29 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool ListRowsModel::SetRows(const std::vector<ItemState>& rows) {
+bool ListRowsModel::SetRows(const WindowState& state) {
+  if (state.rowSource || source_) return SetSource(state);
+  return SetItems(state.items);
+}
+
+bool ListRowsModel::SetSource(const WindowState& state) {
+  if (state.rowSource != source_) {
+    beginResetModel();
+    rows_.clear();
+    source_ = state.rowSource;
+    sourceRows_ = source_ ? source_->Count() : 0;
+    selectedRows_ = state.selectedRows;
+    endResetModel();
+    return true;
+  }
+  if (selectedRows_ == state.selectedRows) return false;
+  selectedRows_ = state.selectedRows;
+  // Only the rows on screen are drawn again, however many the change spans.
+  if (sourceRows_ > 0) emit dataChanged(index(0), index(sourceRows_ - 1), {kSelectedRole});
+  return false;
+}
+
+bool ListRowsModel::SetItems(const std::vector<ItemState>& rows) {
   if (!SameTexts(rows_, rows)) {
     beginResetModel();
     rows_ = rows;
@@ -48,5 +81,6 @@ bool ListRowsModel::SetRows(const std::vector<ItemState>& rows) {
 }
 
 bool ListRowsModel::IsSelected(int row) const {
+  if (source_) return row >= 0 && row < sourceRows_ && selectedRows_.Contains(row);
   return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].selected;
 }

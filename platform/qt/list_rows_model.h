@@ -1,7 +1,9 @@
 // The rows of a list box as the dialog model holds them, for a QListView: texts and whether
 // each row is selected. The texts become Qt strings only when a row is drawn, and the
 // selection is a role of the rows rather than a QItemSelectionModel, so that a list of a
-// hundred thousand rows is taken in and redrawn in one pass.
+// hundred thousand rows is taken in and redrawn in one pass. A list with a row source
+// (LBS_ROWSONDEMAND) holds no rows at all: each text is fetched from the source as the row is
+// drawn.
 #pragma once
 
 #include <QAbstractListModel>
@@ -21,11 +23,17 @@ class ListRowsModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  // Takes the dialog model's rows: a reset when their texts changed, else one change signal
-  // over the rows whose selection changed. True when the rows were reset.
-  bool SetRows(const std::vector<ItemState>& rows);
+  // Takes the dialog model's rows: a reset when their texts (or source) changed, else one
+  // change signal over the rows whose selection changed. True when the rows were reset.
+  bool SetRows(const WindowState& state);
   bool IsSelected(int row) const;
 
  private:
+  bool SetItems(const std::vector<ItemState>& rows);
+  bool SetSource(const WindowState& state);
+
   std::vector<ItemState> rows_;
+  std::shared_ptr<const RowSource> source_;
+  int sourceRows_ = 0;
+  RowRanges selectedRows_;
 };

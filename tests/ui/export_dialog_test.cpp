@@ -19,6 +19,7 @@
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/list_rows.h"
 #include "support/open_uri_stand_in.h"
 #include "support/opener_stand_in.h"
 #include "support/private_bus.h"
@@ -96,7 +97,7 @@ TEST_F(ExportDialogTest, OpensWithRedKmlAndOneUnselectedRowPerTrack) {
     EXPECT_EQ(ReadControl(d, IDC_COLOUR)->currentSelection, 0);
     EXPECT_EQ(ComboRows(d, IDC_FORMAT), (std::vector<std::u16string>{u"KML", u"GPX"}));
     EXPECT_EQ(ReadControl(d, IDC_FORMAT)->currentSelection, 0);
-    EXPECT_EQ(ReadControl(d, IDC_TRACKS)->items.size(), 3u);
+    EXPECT_EQ(ListRows(d, IDC_TRACKS).size(), 3u);
     EXPECT_EQ(SelectedRows(d), 0);
     EXPECT_EQ(ReadWindow(d)->shellFlags, 37u);
     EXPECT_TRUE(ReadWindow(d)->hasMenuBar);
@@ -194,7 +195,7 @@ TEST_F(ExportDialogTest, RemoveRefillsTheList) {
   Run([](HWND d) {
     TapListRow(d, IDC_TRACKS, 1);
     ClickButton(d, IDC_REMOVE);
-    EXPECT_EQ(ReadControl(d, IDC_TRACKS)->items.size(), 2u);
+    EXPECT_EQ(ListRows(d, IDC_TRACKS).size(), 2u);
     ClickButton(d, IDCANCEL);
   });
   const std::string log = ReadFile(kGolden + "three_tracks.log");
@@ -211,7 +212,7 @@ TEST_F(ExportDialogTest, TheMainDialogsExportCommandOpensIt) {
       PressMenuCommand(d, IDM_QUIT);
     } else if (id == IDD_EXPORT) {
       ++opened;
-      EXPECT_EQ(ReadControl(d, IDC_TRACKS)->items.size(), 3u);
+      EXPECT_EQ(ListRows(d, IDC_TRACKS).size(), 3u);
       ClickButton(d, IDCANCEL);
     }
   });

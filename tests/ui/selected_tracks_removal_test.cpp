@@ -13,6 +13,7 @@
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/list_rows.h"
 #include "support/file_call_faults.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
@@ -46,8 +47,7 @@ class RemoveSelectedTracksTest : public ::testing::Test {
   }
   static std::vector<std::u16string> Rows(HWND d) {
     std::vector<std::u16string> rows;
-    const std::optional<WindowState> list = ReadControl(d, IDC_TRACKS);
-    for (const ItemState& item : list->items) {
+    for (const ItemState& item : ListRows(d, IDC_TRACKS)) {
       rows.push_back(item.text + u"=" + std::u16string(1, u'0' + item.data));
     }
     return rows;

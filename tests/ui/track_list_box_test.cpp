@@ -10,6 +10,7 @@
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/list_rows.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -32,7 +33,7 @@ TEST(FillTrackListTest, OneRowPerTrackWithItsNumber) {
   RunTemplate(
       IDD_EXPORT,
       [](HWND d) {
-        const std::vector<ItemState> rows = ReadControl(d, IDC_TRACKS)->items;
+        const std::vector<ItemState> rows = ListRows(d, IDC_TRACKS);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].text, u"05/03/2009 14.07.09");
         EXPECT_EQ(rows[0].data, 0);
@@ -54,7 +55,7 @@ TEST(FillTrackListTest, MissingLogIsReportedAndTheListKeepsItsRows) {
       [&](HWND d) {
         std::remove(fillLogPath.c_str());
         FillTrackList(d, fillLogPath.c_str());
-        EXPECT_EQ(ReadControl(d, IDC_TRACKS)->items.size(), 2u);
+        EXPECT_EQ(ListRows(d, IDC_TRACKS).size(), 2u);
       },
       FillingProcedure);
   const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
