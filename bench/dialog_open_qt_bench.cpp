@@ -1,6 +1,7 @@
 // How long the export dialog takes to open on a log of 100,000 tracks in the Qt view
-// (offscreen): from the command to the page on top, laid out and drawn once.
-// Usage: dialog-open-qt-bench [TRACKS]
+// (offscreen): from the command to the page on top, laid out and drawn once. With a LOG, the
+// page opens once on that log (not written, not removed), for the peak memory of a big one.
+// Usage: dialog-open-qt-bench [TRACKS] | dialog-open-qt-bench --log LOG
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
@@ -23,13 +24,14 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const int tracks = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const bool given = argc > 2 && std::string(argv[1]) == "--log";
+  const int tracks = argc > 1 && !given ? std::atoi(argv[1]) : 100000;
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   InstallProgramResources();
   ProgramState state;  // as start-up makes it
   state.appInstance = GetModuleHandleW(nullptr);
-  const std::string path = WriteTracks(tracks);
+  const std::string path = given ? std::string(argv[2]) : WriteTracks(tracks);
   std::snprintf(state.logPath, sizeof state.logPath, "%s", path.c_str());
   QtDialogView view;
   SetDialogView(&view);
@@ -41,11 +43,11 @@ int main(int argc, char** argv) {
     std::printf("opened and drawn in %.3f s\n", seconds);
     QTimer::singleShot(0, page, [page] { EndDialog(page->dialog(), 2); });
   });
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < (given ? 1 : 5); ++i) {
     start = std::chrono::steady_clock::now();
     RunDialog(state.appInstance, IDD_EXPORT, ExportDialogProc, reinterpret_cast<LPARAM>(&state));
   }
   SetDialogView(nullptr);
-  std::remove(path.c_str());
+  if (!given) std::remove(path.c_str());
   return 0;
 }

@@ -80,6 +80,17 @@ if [[ -x $build/bench/dialog-open-qt-bench ]]; then
     awk '{ print $5 }' | sort -n | sed -n 3p)
 fi
 
+# The export page on a log of ten million tracks of one fix (about 760 MB): its peak memory,
+# which the rows fetched as they are drawn keep to the offsets of the tracks.
+tenMillion=$data/tracks-10000000.txt
+[[ -s $tenMillion ]] || "$build/bench/make-bench-log" 10000000 10000000 "$tenMillion"
+pageMemory="-"
+if [[ -x $build/bench/dialog-open-qt-bench ]]; then
+  QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o "$data/one" \
+    "$build/bench/dialog-open-qt-bench" --log "$tenMillion" >/dev/null 2>&1
+  pageMemory=$(mib "$(awk -F: '/Maximum resident set size/ { print $2 }' "$data/one")")
+fi
+
 # The track page on one track of a million fixes: the fifth of the five openings' times in
 # order (the median), and the process's peak memory headless.
 oneTrack=$data/one-track-1000000.txt
@@ -123,6 +134,9 @@ table=$(
   echo
   echo "Opening the export dialog on a log of 100,000 tracks: ${headless} s headless, ${qtview} s in" \
        "the Qt view (offscreen, drawn once)."
+  echo
+  echo "The export page on a log of 10,000,000 tracks of one fix: peak memory ${pageMemory} MiB" \
+       "(Qt view, offscreen)."
   echo
   echo "Opening the track page on one track of 1,000,000 fixes (figures from every fix, pictures" \
        "from a few thousand points): ${trackHeadless} s headless, ${trackQt} s in the Qt view" \

@@ -55,8 +55,8 @@ struct LogGroup {
   // is no value of any kind.
   bool IsCut(int w) const { return line.empty() && longWords[w].length > 0; }
   std::int64_t offset = 0;  // of the group's first word in the file
-  int track = -1;        // the track that the group belongs to, or begins
-  bool isStart = false;  // the group is a start line
+  int track = -1;           // the track that the group belongs to, or begins
+  bool isStart = false;     // the group is a start line
 };
 
 class LogGroupReader {

@@ -1,5 +1,10 @@
 #include "tracklog/track_starts.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+
 #include "platform/files.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/log_space.h"
@@ -10,16 +15,33 @@ TrackStarts::TrackStarts(const char* path) {
   if (!log.IsOpen()) return;
   LogGroup group;
   while (log.Next(group)) {
-    if (group.isStart) starts_.push_back(group.offset);
+    if (group.isStart) Add(group.offset);
   }
   file_ = log.TakeFile();
 }
 
+void TrackStarts::Add(std::int64_t offset) {
+  if (bases_.empty() || offset - bases_.back().second > UINT32_MAX) {
+    bases_.emplace_back(steps_.size(), offset);
+  }
+  steps_.push_back(static_cast<std::uint32_t>(offset - bases_.back().second));
+}
+
+std::int64_t TrackStarts::OffsetOf(std::size_t track) const {
+  // The last base that begins at or before the track.
+  const auto after =
+      std::upper_bound(bases_.begin(), bases_.end(), track,
+                       [](std::size_t t, const std::pair<std::size_t, std::int64_t>& base) {
+                         return t < base.first;
+                       });
+  return std::prev(after)->second + steps_[track];
+}
+
 std::string TrackStarts::StartText(std::size_t track, std::size_t maxBytes) const {
   std::string text;
-  if (!file_ || track >= starts_.size()) return text;
-  std::int64_t offset = starts_[track];
-  int word = 0;         // the word being read: 0 the date, 1 the time
+  if (!file_ || track >= steps_.size()) return text;
+  std::int64_t offset = OffsetOf(track);
+  int word = 0;  // the word being read: 0 the date, 1 the time
   bool inWord = false;
   bool zeroSeen = false;  // a C string ends at a zero byte: the rest of the word is not shown
   char chunk[128];

@@ -1,5 +1,5 @@
 // Where each track of the log begins, found in one pass, and the date and time of a track's
-// start line read back from there when they are wanted: eight bytes a track instead of its
+// start line read back from there when they are wanted: four bytes a track instead of its
 // texts, so that a list of ten million tracks does not hold ten million strings.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/unique_fd.h"
 
@@ -20,7 +22,7 @@ class TrackStarts {
   bool IsOpen() const { return static_cast<bool>(file_); }
   // The errno of the open that failed, 0 when it is open.
   int OpenError() const { return openError_; }
-  std::size_t Count() const { return starts_.size(); }
+  std::size_t Count() const { return steps_.size(); }
   // The start line's date and time as "DATE TIME" (each word as a C string read would see it),
   // cut to maxBytes; from the file as it was opened, so a log replaced meanwhile does not
   // shift the rows. Empty when it cannot be read.
@@ -29,6 +31,12 @@ class TrackStarts {
  private:
   int openError_ = 0;
   UniqueFd file_;
-  // A deque grows without copying what it holds: no moment holds the offsets twice.
-  std::deque<std::int64_t> starts_;
+  void Add(std::int64_t offset);
+  std::int64_t OffsetOf(std::size_t track) const;
+
+  // Each track's offset as a step from the last base at or before it; a new base begins
+  // where a track lies 4 GiB or more past the base. A deque grows without copying what it
+  // holds: no moment holds the steps twice.
+  std::deque<std::uint32_t> steps_;
+  std::vector<std::pair<std::size_t, std::int64_t>> bases_;  // first track, its offset
 };

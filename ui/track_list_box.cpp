@@ -7,9 +7,9 @@
 
 #include "base/text.h"
 #include "platform/dialog/dialog.h"
-#include "resources/resource_ids.h"
 #include "platform/dialog/list_rows.h"
 #include "platform/wide_text.h"
+#include "resources/resource_ids.h"
 #include "tracklog/log_open_text.h"
 #include "tracklog/track_starts.h"
 

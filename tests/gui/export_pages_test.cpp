@@ -1,14 +1,21 @@
 // The export and save-location pages by touch and keys: list rows sized for a finger, taps
 // and Space toggling rows of the track list, arrows and Enter in the folder list, Tab in the
-// templates' order; and a track list of a hundred thousand rows, timed (printed, not
-// asserted).
+// templates' order; a track list of a hundred thousand rows, timed (printed, not asserted);
+// and the list filled from a log of a million tracks, which fetches only the rows it draws.
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
 #include <QtTest>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/dialog/user_actions.h"
 #include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
 #include "sample_page_test.h"
+#include "support/temp_dir.h"
+#include "ui/track_list_box.h"
 #include "view_harness.h"
 
 char* toString(const ReceivedCommand& c) {
@@ -167,6 +174,51 @@ INT_PTR ManyTracks(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+constexpr int kMillion = 1000000;
+
+// A log of one-fix tracks, written in blocks: the start line of track i stamped
+// DD/01/2009 hh.mm.ss from i, then its fix.
+void WriteOneFixTracks(const std::string& path, int tracks) {
+  std::FILE* log = std::fopen(path.c_str(), "w");
+  QVERIFY(log);
+  std::string block;
+  char line[96];
+  for (int i = 0; i < tracks; ++i) {
+    const int n = std::snprintf(line, sizeof line,
+                                "%02d/01/2009 %02d.%02d.%02d Start of Log\n"
+                                "05/03/2009 14.07.10 45.464200 9.190000 120\n",
+                                i % 28 + 1, i / 3600 % 24, i / 60 % 60, i % 60);
+    block.append(line, static_cast<std::size_t>(n));
+    if (block.size() > (1u << 20) || i + 1 == tracks) {
+      QCOMPARE(std::fwrite(block.data(), 1, block.size(), log), block.size());
+      block.clear();
+    }
+  }
+  QCOMPARE(std::fclose(log), 0);
+}
+
+QString StampOf(int i) {
+  return QStringLiteral("%1/01/2009 %2.%3.%4")
+      .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+      .arg(i / 3600 % 24, 2, 10, QLatin1Char('0'))
+      .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(i % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::string millionLogPath;
+
+INT_PTR MillionTracks(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const INT_PTR result = SampleProcedure(dialog, message, wParam, lParam);
+  if (message == WM_INITDIALOG) FillTrackList(dialog, millionLogPath.c_str());
+  return result;
+}
+
+long PeakKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 }  // namespace
 
 class ExportPagesTest : public SamplePageTest {
@@ -311,6 +363,55 @@ class ExportPagesTest : public SamplePageTest {
       QTRY_VERIFY(!list->IsRowSelected(1));
       QCOMPARE(list->count(), kManyRows);
       qInfo("refilled in %lld ms, shown in %lld ms", fillMs, clock.elapsed());
+    });
+  }
+
+  // The export page on a log of a million tracks: the list holds no row texts, and each
+  // drawing of the page fetches the rows it shows and no others, wherever it is scrolled.
+  // The growth of the peak memory is printed (the ten-million case is in the benchmarks).
+  void aMillionTracksFetchOnlyTheRowsDrawn() {
+    TempDir dir;
+    millionLogPath = dir.File("gps_data.txt");
+    WriteOneFixTracks(millionLogPath, kMillion);
+    const long peakBefore = PeakKib();
+    harness_->Run(IDD_EXPORT, MillionTracks, [&](DialogPage* page) {
+      ListBoxWidget* list = ListOf(page, kTracks);
+      QTRY_COMPARE(list->count(), kMillion);
+      const WindowState state = *ReadControl(page->dialog(), kTracks);
+      QVERIFY(state.items.empty());
+      QVERIFY(state.rowSource);
+      const RowSource& rows = *state.rowSource;
+      const int rowHeight = list->sizeHintForRow(0);
+      QVERIFY(rowHeight > 0);
+      // Rows wholly or partly in the viewport.
+      const int shown = list->viewport()->height() / rowHeight + 2;
+      const auto drawnOnce = [&](const char* where) {
+        const long long before = rows.Fetched();
+        list->grab();
+        const long long fetched = rows.Fetched() - before;
+        QVERIFY2(fetched > 0 && fetched <= shown,
+                 qPrintable(QStringLiteral("%1: %2 rows fetched for %3 shown")
+                                .arg(where)
+                                .arg(fetched)
+                                .arg(shown)));
+      };
+      drawnOnce("at the top");
+      QCOMPARE(list->model()->index(0, 0).data().toString(), StampOf(0));
+      list->scrollToBottom();
+      drawnOnce("at the bottom");
+      QCOMPARE(list->model()->index(kMillion - 1, 0).data().toString(), StampOf(kMillion - 1));
+      QVERIFY(rows.Fetched() < 10 * shown);
+
+      // Select All is one range, drawn on the rows shown; a tap takes one row out.
+      SendDlgItemMessageW(page->dialog(), kTracks, LB_SETSEL, 1, -1);
+      QTRY_VERIFY(list->IsRowSelected(0) && list->IsRowSelected(kMillion - 1));
+      QCOMPARE(ReadControl(page->dialog(), kTracks)->selectedRows.Ranges().size(), 1u);
+      QVERIFY(TapListRow(page->dialog(), kTracks, kMillion / 2));
+      QTRY_VERIFY(!list->IsRowSelected(kMillion / 2));
+      QCOMPARE(SendDlgItemMessageW(page->dialog(), kTracks, LB_GETSELCOUNT, 0, 0), kMillion - 1);
+      QVERIFY(rows.Fetched() < 20 * shown);
+      qInfo("%d tracks: peak memory grew by %ld KiB, %lld row texts fetched", kMillion,
+            PeakKib() - peakBefore, rows.Fetched());
     });
   }
 };

@@ -179,7 +179,7 @@ TEST(RowsOnDemandTest, OnlyAListMadeForItTakesASource) {
 constexpr int kTenMillion = 10'000'000;
 
 TEST(RowsOnDemandTest, SelectAllOfTenMillionRowsIsOneRange) {
-    RunTemplate(IDD_EXPORT, [](HWND dialog) {
+  RunTemplate(IDD_EXPORT, [](HWND dialog) {
     auto rows = std::make_shared<NumberedRows>(kTenMillion);
     ASSERT_EQ(GiveRows(dialog, IDC_TRACKS, rows), 0);
     EXPECT_EQ(Send(dialog, LB_SETSEL, 1, -1), 0);

@@ -15,9 +15,10 @@ inline std::vector<ItemState> ListRows(HWND dialog, int id) {
     WCHAR text[kMaxRowCopy + 1] = {};
     const LRESULT length =
         SendDlgItemMessageW(dialog, id, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
-    rows.push_back(ItemState{std::u16string(text, length > 0 ? static_cast<std::size_t>(length) : 0),
-                             SendDlgItemMessageW(dialog, id, LB_GETITEMDATA, row, 0),
-                             SendDlgItemMessageW(dialog, id, LB_GETSEL, row, 0) == 1});
+    rows.push_back(
+        ItemState{std::u16string(text, length > 0 ? static_cast<std::size_t>(length) : 0),
+                  SendDlgItemMessageW(dialog, id, LB_GETITEMDATA, row, 0),
+                  SendDlgItemMessageW(dialog, id, LB_GETSEL, row, 0) == 1});
   }
   return rows;
 }

@@ -20,7 +20,8 @@ constexpr std::size_t kRow = 63;
 std::vector<std::string> Listed(const std::string& path) {
   LogGroupReader log(path.c_str());
   std::vector<std::string> out;
-  ListTracks(log, [&](const TrackSummary& t) { out.push_back((t.date + " " + t.time).substr(0, kRow)); });
+  ListTracks(
+      log, [&](const TrackSummary& t) { out.push_back((t.date + " " + t.time).substr(0, kRow)); });
   return out;
 }
 
@@ -40,18 +41,26 @@ TEST(TrackStartsTest, ReadsBackWhatTheListingReads) {
   } cases[] = {
       {"two tracks", kTwoTracks, {"05/03/2009 14.07.09", "05/03/2009 16.30.00"}},
       {"empty log", "", {}},
-      {"lines before the first start", "01/01/2009 10.00.00 1.0 2.0 3\n" + kTwoTracks,
+      {"lines before the first start",
+       "01/01/2009 10.00.00 1.0 2.0 3\n" + kTwoTracks,
        {"05/03/2009 14.07.09", "05/03/2009 16.30.00"}},
-      {"a start line across lines and blanks", "\n\t 06/03/2009\n\n   08.00.00\tStart of\nLog\n",
+      {"a start line across lines and blanks",
+       "\n\t 06/03/2009\n\n   08.00.00\tStart of\nLog\n",
        {"06/03/2009 08.00.00"}},
       {"a zero byte ends the word as shown",
-       std::string("06/03/2009 08.00\0.00 Start of Log\n", 34), {"06/03/2009 08.00"}},
-      {"words longer than the row", longDate + " 08.00.00 Start of Log\n", {longDate.substr(0, kRow)}},
+       std::string("06/03/2009 08.00\0.00 Start of Log\n", 34),
+       {"06/03/2009 08.00"}},
+      {"words longer than the row",
+       longDate + " 08.00.00 Start of Log\n",
+       {longDate.substr(0, kRow)}},
       {"the date just fits, the blank too",
-       std::string(62, 'x') + " 08.00.00 Start of Log\n", {std::string(62, 'x') + " "}},
-      {"a start line at the end, no line feed", "06/03/2009 08.00.00 Start of Log",
+       std::string(62, 'x') + " 08.00.00 Start of Log\n",
+       {std::string(62, 'x') + " "}},
+      {"a start line at the end, no line feed",
+       "06/03/2009 08.00.00 Start of Log",
        {"06/03/2009 08.00.00"}},
-      {"a short last group is no track", kTwoTracks + "06/03/2009 08.00.00 Start of",
+      {"a short last group is no track",
+       kTwoTracks + "06/03/2009 08.00.00 Start of",
        {"05/03/2009 14.07.09", "05/03/2009 16.30.00"}},
   };
   for (const auto& c : cases) {
@@ -73,7 +82,8 @@ TEST(TrackStartsTest, AReplacedLogDoesNotShiftTheRows) {
   const TrackStarts starts(path.c_str());
   WriteFile(dir.File("new"), "01/01/2010 00.00.00 Start of Log\n");
   ASSERT_EQ(std::rename(dir.File("new").c_str(), path.c_str()), 0);
-  EXPECT_EQ(ReadBack(starts), (std::vector<std::string>{"05/03/2009 14.07.09", "05/03/2009 16.30.00"}));
+  EXPECT_EQ(ReadBack(starts),
+            (std::vector<std::string>{"05/03/2009 14.07.09", "05/03/2009 16.30.00"}));
   EXPECT_EQ(starts.StartText(2, kRow), "");
 }
 

@@ -74,7 +74,8 @@ TEST(FillTrackListTest, ALogThatMayNotBeReadIsToldAsSuch) {
   ASSERT_TRUE(GiveToUnprivileged(dir.path()));
   EXPECT_TRUE(AsUnprivileged([] {
     ResetHeadless();
-    RunTemplate(IDD_EXPORT, [](HWND) {}, FillingProcedure);
+    RunTemplate(
+        IDD_EXPORT, [](HWND) {}, FillingProcedure);
     const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
     return boxes.size() == 1 &&
            boxes[0].text == u"The track log cannot be read: permission denied." &&
