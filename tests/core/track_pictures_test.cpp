@@ -29,6 +29,36 @@ TEST(ShapeThinnerTest, FewPointsAreKeptAsTheyAre) {
   EXPECT_EQ(shape.Tolerance(), 0);
 }
 
+// Once the thinning leaves out points, the last fix still ends the shape, whichever of its
+// coordinates differs from the last point kept; a repeat of that point is not drawn twice.
+TEST(ShapeThinnerTest, TheLastFixEndsTheShape) {
+  const struct {
+    const char* name;
+    double latitude, longitude;
+    std::size_t points;
+  } kCases[] = {
+      {"north of the last point kept", 45.001, 9.03, 3},
+      {"east of it", 45, 9.031, 3},
+      {"north-east of it", 45.001, 9.031, 3},
+      {"on it", 45, 9.03, 2},
+  };
+  for (const auto& c : kCases) {
+    // Two points at most: three fixes 0.01 degrees apart thin to the first, at a tolerance
+    // of 2 km, which the fourth fix is beyond; the last one is within it.
+    ShapeThinner shape(2);
+    for (double longitude : {9.0, 9.01, 9.02, 9.03}) shape.Add(45, longitude);
+    shape.Add(c.latitude, c.longitude);
+    ASSERT_GT(shape.Tolerance(), 200) << c.name;
+    const std::vector<ShapePoint> points = shape.Points();
+    ASSERT_EQ(points.size(), c.points) << c.name;
+    const double north = (c.latitude - 45) * kMetresPerDegree;
+    EXPECT_NEAR(points.back().north - points[1].north, north, 1e-6) << c.name;
+    EXPECT_NEAR(points.back().east - points[1].east,
+                (c.longitude - 9.03) * kMetresPerDegree * std::cos(45.0005 * kPi / 180), 0.5)
+        << c.name;
+  }
+}
+
 TEST(ShapeThinnerTest, NoPointsNoShape) { EXPECT_TRUE(ShapeThinner().Points().empty()); }
 
 // A circle of 1 km walked three times in 300,000 fixes: a few thousand points that still go
@@ -145,6 +175,7 @@ TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
       {{100, 110, 104, 108}, 10},           // a descent past the step, then a wander
       {{100, 110, 100, 110}, 20},           // down and up again: two climbs
       {{100, 98, 96, 94, 92, 97}, 5},       // a climb from the lowest point
+      {{100, 97, 103}, 0},                  // a dip within the step before any descent
   };
   for (const auto& c : kCases) {
     TrackFigureTally tally;

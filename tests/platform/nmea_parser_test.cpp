@@ -179,4 +179,27 @@ TEST(NmeaEpochsTest, AVoidRmcMakesTheEpochNoFix) {
   }
 }
 
+// Only GGA quality 1 (GPS) and 2 (differential) are fixes: the higher classes (PPS, RTK,
+// float RTK, estimated, manual, simulated) are no position to log, alone or beside an active
+// RMC.
+TEST(NmeaEpochsTest, GgaQualityClasses) {
+  const std::string rmcActive =
+      NmeaSentence("GPRMC,120000.00,A,4530.0000,N,00915.0000,E,5.0,90.0,170524,,,A");
+  for (int quality = 0; quality <= 9; ++quality) {
+    SCOPED_TRACE(quality);
+    const GPS_FIX_QUALITY expected = quality == 1   ? GPS_FIX_QUALITY_GPS
+                                     : quality == 2 ? GPS_FIX_QUALITY_DGPS
+                                                    : GPS_FIX_QUALITY_UNKNOWN;
+    const std::string gga = NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E," +
+                                         std::to_string(quality) + ",08,0.9,100.5,M,47.0,M,,");
+    NmeaEpochs alone(true);
+    ASSERT_TRUE(alone.Add(gga));
+    EXPECT_EQ(alone.Report().quality, expected);
+    NmeaEpochs withRmc(true);
+    ASSERT_TRUE(withRmc.Add(gga));
+    ASSERT_TRUE(withRmc.Add(rmcActive));
+    EXPECT_EQ(withRmc.Report().quality, expected);
+  }
+}
+
 }  // namespace

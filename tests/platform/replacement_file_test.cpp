@@ -77,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, ReplacementFileTest, testing::Bool(),
                            return param.param ? "Named" : "Unnamed";
                          });
 
+// Only regular files are an operation's temporaries: a pipe, a folder or a link that bears
+// such a name is the user's own, and stays.
+TEST(StaleReplacementsTest, OnlyRegularFilesAreTaken) {
+  TempDir dir;
+  const std::string target = dir.File("out.gpx");
+  WriteFile(target, "old");
+  const std::string pipe = dir.File(".out.gpx.Fifo01"), folder = dir.File(".out.gpx.Fold01"),
+                    link = dir.File(".out.gpx.Link01");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  WriteFile(dir.File(".out.gpx.Stale1"), "left by a kill");
+  RemoveStaleReplacements(target.c_str());
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"out.gpx", ".out.gpx.Fifo01",
+                                                      ".out.gpx.Fold01", ".out.gpx.Link01"}));
+  EXPECT_EQ(ReadFile(target), "old");
+}
+
 TEST(ReplacementFileFolderTest, AFolderThatCannotTakeFilesGivesNoFile) {
   const ReplacementFile file("/proc/out.gpx");
   EXPECT_FALSE(file.IsOpen());

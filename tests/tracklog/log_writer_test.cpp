@@ -152,6 +152,8 @@ TEST(TrackLogWriterTest, ARemovalThatTakesTheRunningTrackLeavesTheRunATrackOfIts
   } cases[] = {
       {"other tracks", {0, 2}, others.substr(0, others.find("06/03/2009")) + kRun + FixLine(1)},
       {"nothing", {7}, kThreeTracks + kRun + FixLine(1)},
+      // What is left is the running track alone, byte for byte: still the run's.
+      {"every track before the running one", {0, 1, 2}, kRun + FixLine(1)},
       {"the running track", {3}, kThreeTracks + "23/12/2026 10.38.11 Start of Log\n" + FixLine(1)},
       {"the running track and others",
        {0, 1, 3},
