@@ -59,6 +59,24 @@ TEST(ShapeThinnerTest, TheLastFixEndsTheShape) {
   }
 }
 
+// A walk across the date line, either way, is the few metres it walked, not a world apart.
+TEST(ShapeThinnerTest, AcrossTheDateLine) {
+  const struct {
+    const char* name;
+    double from, to;
+  } kCases[] = {{"eastwards", 179.999, -179.999}, {"westwards", -179.999, 179.999}};
+  for (const auto& c : kCases) {
+    ShapeThinner shape;
+    shape.Add(0, c.from);
+    shape.Add(0, c.to);
+    const std::vector<ShapePoint> points = shape.Points();
+    ASSERT_EQ(points.size(), 2u) << c.name;
+    const double east = c.to > c.from ? -1 : 1;  // the short way round
+    EXPECT_NEAR(points[0].east, -east * 0.001 * kMetresPerDegree, 1e-3) << c.name;
+    EXPECT_NEAR(points[1].east, east * 0.001 * kMetresPerDegree, 1e-3) << c.name;
+  }
+}
+
 TEST(ShapeThinnerTest, NoPointsNoShape) { EXPECT_TRUE(ShapeThinner().Points().empty()); }
 
 // A circle of 1 km walked three times in 300,000 fixes: a few thousand points that still go
@@ -189,6 +207,26 @@ TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
     const TrackFigures f = tally.Figures("01/01/2024", "10.00.00");
     EXPECT_EQ(f.ascent, c.ascent) << testing::PrintToString(c.altitudes);
     EXPECT_EQ(f.fixes, static_cast<long long>(c.altitudes.size()));
+  }
+}
+
+// No duration, or one of no time at all, is no average speed.
+TEST(TrackFiguresTest, AverageSpeedOverTheDuration) {
+  const struct {
+    std::optional<long long> seconds;
+    double kilometres;
+    std::optional<double> kmh;
+  } kCases[] = {
+      {std::nullopt, 1, std::nullopt},
+      {0, 0, std::nullopt},
+      {0, 1, std::nullopt},
+      {1800, 2.5, 5},
+  };
+  for (const auto& c : kCases) {
+    TrackFigures f;
+    f.seconds = c.seconds;
+    f.kilometres = c.kilometres;
+    EXPECT_EQ(f.AverageKmh(), c.kmh) << c.seconds.value_or(-1) << " s, " << c.kilometres << " km";
   }
 }
 

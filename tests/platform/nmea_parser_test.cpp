@@ -179,6 +179,23 @@ TEST(NmeaEpochsTest, AVoidRmcMakesTheEpochNoFix) {
   }
 }
 
+// Sentences without a time cannot be told to belong together: each is an epoch of its own,
+// as a sentence of another time would be.
+TEST(NmeaEpochsTest, UntimedSentencesAreEpochsOfTheirOwn) {
+  const std::string gga = NmeaSentence("GPGGA,,4530.0000,N,00915.0000,E,1,08,0.9,100.5,M,47.0,M,,");
+  const std::string rmc = NmeaSentence("GPRMC,,A,4530.0000,N,00915.0000,E,5.0,90.0,,,,A");
+  NmeaEpochs epochs(true);
+  ASSERT_TRUE(epochs.Add(gga));
+  EXPECT_TRUE(epochs.BeganEpoch());
+  ASSERT_TRUE(epochs.Add(rmc));
+  EXPECT_TRUE(epochs.BeganEpoch());
+  EXPECT_EQ(epochs.TimeOfDay(), -1);
+  const FixReport report = epochs.Report();
+  EXPECT_EQ(report.quality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(report.speedKnots, 5.0f);
+  EXPECT_EQ(report.altitude, 0) << "the GGA's altitude is another epoch's";
+}
+
 // Only GGA quality 1 (GPS) and 2 (differential) are fixes: the higher classes (PPS, RTK,
 // float RTK, estimated, manual, simulated) are no position to log, alone or beside an active
 // RMC.

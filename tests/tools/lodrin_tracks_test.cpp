@@ -67,6 +67,8 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
   const std::string missing = dir.File("none.txt");
   const std::string empty = dir.File("empty.txt");
   WriteFile(empty, "");
+  const std::string one = dir.File("one.txt");
+  WriteFile(one, "05/03/2009 14.07.09 Start of Log\n");
   WriteFile(dir.File("old.kml"), "mine");
   const struct {
     std::vector<std::string> args;
@@ -82,6 +84,9 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
       {{"remove", "--tracks", "3", "--log", "LOG"},
        1,
        "lodrin-tracks: there is no track 3: the log has 3 tracks; the log is unchanged\n"},
+      {{"remove", "--tracks", "1", "--log", one},
+       1,
+       "lodrin-tracks: there is no track 1: the log has 1 track; the log is unchanged\n"},
       {{"remove", "--tracks", "1-", "--log", "LOG"},
        2,
        "lodrin-tracks: not a track number or range: \"1-\"\n"},
