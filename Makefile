@@ -1,5 +1,6 @@
-# The one entry point: make deps | build | test | test-crash | test-sanitize | test-tsan | fuzz |
-# fuzz-smoke | bench | demo | run | install | uninstall | package | test-package | clean
+# The one entry point: make deps | build | test | test-clock | test-crash | test-sanitize |
+# test-tsan | fuzz | fuzz-smoke | bench | demo | run | install | uninstall | package |
+# test-package | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
@@ -25,6 +26,7 @@ PACKAGES += geoclue-2.0      # the real GeoClue daemon and its demo agent, for t
 PACKAGES += gpsd-tools gpsd-clients                      # gpsfake, for the end-to-end tests
 PACKAGES += libxml2-utils   # xmllint over exported documents
 PACKAGES += tzdata          # the zone rules of the GPX time tests (Europe/Rome)
+PACKAGES += faketime        # the tests under shifted clocks (make test-clock)
 PACKAGES += gpsbabel        # reads exported GPX and KML back, in the end-to-end tests
 PACKAGES += man-db          # checks that the man pages render without warnings
 PACKAGES += fonts-dejavu-core   # a font for the view; without one every text is empty boxes
@@ -59,8 +61,8 @@ USER_QT_QPA_PLATFORM := $(QT_QPA_PLATFORM)
 export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
-.PHONY: deps configure build test test-crash test-sanitize test-tsan fuzz fuzz-smoke bench demo \
-        run install uninstall package test-package test-package-deps clean
+.PHONY: deps configure build test test-clock test-crash test-sanitize test-tsan fuzz fuzz-smoke \
+        bench demo run install uninstall package test-package test-package-deps clean
 
 deps:
 	$(call install_missing,$(PACKAGES))
@@ -75,6 +77,13 @@ build: deps configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests again under a shifted wall clock, at the first of a month before 10:00 UTC, a leap
+# day's and a year's last seconds and the repeated hour of the end of summer time (Rome), the
+# clock ticking on from each: some ten seconds per instant, five minutes at most in all. The
+# few tests that cannot run under faketime are listed in the script, each with its reason.
+test-clock: build
+	bash tests/clock/run_under_clocks.sh $(BUILD) $(JOBS)
 
 # The real program's logging runs killed with SIGKILL at random moments, some of them during a
 # removal by lodrin-tracks: about a minute and a quarter, never more than two and a half.
@@ -115,12 +124,13 @@ fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # The heavy paths against the machine's limits and GPSBabel, on generated logs of 1 and 5
-# million fixes; the table goes into the README. Not run by CI.
+# million fixes, and the idle cost of a run; the tables go into docs/PERFORMANCE.md. Not run by
+# CI.
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	bash bench/run_bench.sh $(BENCH_BUILD) README.md
+	bash bench/run_bench.sh $(BENCH_BUILD) docs/PERFORMANCE.md
 
 # The program on the display, with its simulated receiver or with the default one, gpsd.
 demo: build

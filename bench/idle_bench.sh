@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # What a waiting run costs: a run at the 5-minute interval, between its polls, with the
 # simulated receiver, with gpsd fed by gpsfake at one epoch a second, and with a gpsd whose
-# line never ends; each for IDLE_SECONDS (60) of real time. The table goes into the README
-# between its idle-bench markers. Usage: idle_bench.sh BUILD_DIR [README]
+# line never ends; each for IDLE_SECONDS (60) of real time. The table goes into DOC, when it
+# is given, between its idle-bench markers. Usage: idle_bench.sh BUILD_DIR [DOC]
 set -euo pipefail
-build=${1:?usage: idle_bench.sh BUILD_DIR [README]}
-readme=${2:-}
+build=${1:?usage: idle_bench.sh BUILD_DIR [DOC]}
+doc=${2:-}
 seconds=${IDLE_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 bench=$build/bench/idle-run-bench
@@ -61,10 +61,10 @@ table=$(
 )
 echo "$table"
 
-if [[ -n $readme && -f $readme ]] && grep -q '<!-- idle-bench:start -->' "$readme"; then
+if [[ -n $doc && -f $doc ]] && grep -q '<!-- idle-bench:start -->' "$doc"; then
   awk -v table="$table" '
     /<!-- idle-bench:start -->/ { print; print table; skip = 1; next }
     /<!-- idle-bench:end -->/ { skip = 0 }
-    !skip { print }' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
-  echo "written into $readme" >&2
+    !skip { print }' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+  echo "written into $doc" >&2
 fi

@@ -2,10 +2,11 @@
 # The heavy paths of lodrin-tracks on big generated logs, as whole processes, against the
 # machine's limits (cat and grep over the same log) and against GPSBabel doing the same
 # conversion. Every command runs RUNS times, the commands taken in turn, and the median time
-# and the largest peak memory are reported. Usage: run_bench.sh BUILD_DIR [README]
+# and the largest peak memory are reported, and written between the benchmark markers of DOC
+# when it is given (the Makefile gives docs/PERFORMANCE.md). Usage: run_bench.sh BUILD_DIR [DOC]
 set -euo pipefail
-build=${1:?usage: run_bench.sh BUILD_DIR [README]}
-readme=${2:-}
+build=${1:?usage: run_bench.sh BUILD_DIR [DOC]}
+doc=${2:-}
 runs=${RUNS:-5}
 tracks=$build/lodrin-tracks
 data=$build/bench-data
@@ -118,14 +119,14 @@ table=$(
 )
 echo "$table"
 
-# Into the README, between its benchmark markers.
-if [[ -n $readme && -f $readme ]] && grep -q '<!-- bench:start -->' "$readme"; then
+# Into the document, between its benchmark markers.
+if [[ -n $doc && -f $doc ]] && grep -q '<!-- bench:start -->' "$doc"; then
   awk -v table="$table" '
     /<!-- bench:start -->/ { print; print table; skip = 1; next }
     /<!-- bench:end -->/ { skip = 0 }
-    !skip { print }' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
-  echo "written into $readme" >&2
+    !skip { print }' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
+  echo "written into $doc" >&2
 fi
 
 # What a waiting run costs, into its own table.
-bash "$(dirname "$0")/idle_bench.sh" "$build" "$readme"
+bash "$(dirname "$0")/idle_bench.sh" "$build" "$doc"

@@ -32,23 +32,21 @@ const Sector SectorTable[] = {
 
 constexpr int PictureControlTable[] = {IDC_COMPASS, IDC_RADAR};
 
-// 0 when no sector holds: a negative angle or not a number.
-int BitmapFor(int indicator, double angle) {
-  for (const Sector& s : SectorTable) {
-    if (s.holds(angle)) return indicator == Compass ? s.compassBitmap : s.radarBitmap;
-  }
-  return 0;
-}
-
 HBITMAP& HeldBitmap(ProgramState& state, int indicator) {
   return indicator == Compass ? state.headingBitmap : state.radarBitmap;
 }
 
 }  // namespace
 
-LRESULT SetDirectionImage(ProgramState& state, int indicator, double angle, HWND dialog) {
+int DirectionBitmap(int indicator, double angle) {
+  for (const Sector& s : SectorTable) {
+    if (s.holds(angle)) return indicator == Compass ? s.compassBitmap : s.radarBitmap;
+  }
+  return 0;
+}
+
+LRESULT SetDirectionBitmap(ProgramState& state, int indicator, int bitmapId, HWND dialog) {
   if (indicator != Compass && indicator != Radar) return 0;
-  const int bitmapId = BitmapFor(indicator, angle);
   const HBITMAP bitmap =
       bitmapId ? LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId)) : nullptr;
   const LRESULT result = SendDlgItemMessageW(dialog, PictureControlTable[indicator], STM_SETIMAGE,
@@ -57,6 +55,10 @@ LRESULT SetDirectionImage(ProgramState& state, int indicator, double angle, HWND
   if (held) DeleteObject(held);
   held = bitmap;
   return result;
+}
+
+LRESULT SetDirectionImage(ProgramState& state, int indicator, double angle, HWND dialog) {
+  return SetDirectionBitmap(state, indicator, DirectionBitmap(indicator, angle), dialog);
 }
 
 void ReleaseDirectionImages(ProgramState& state) {

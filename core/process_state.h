@@ -33,16 +33,9 @@ struct ProgramState {
   HINSTANCE appInstance = nullptr;
   char appDir[kTextSize] = {};
   char logPath[kTextSize] = {};
-  // Export and save-location dialogs (UI thread).
+  // The export page (UI thread): the path of the file that "Export as ..." writes, kept while
+  // it names the last export that completed.
   char exportPath[kTextSize] = {};
-  WCHAR exportFullPath[kTextSize] = {};
-  // Save-location dialog (UI thread), UTF-16; the two folders always end with "/". browseDir
-  // is the folder listed, chosenDir the one the file goes into (what IDC_FOLDER shows once the
-  // list is touched), exportFileName the name confirmed. The dialog is modal, so one opening
-  // uses them at a time.
-  WCHAR browseDir[kTextSize] = {};
-  WCHAR chosenDir[kTextSize] = {};
-  WCHAR exportFileName[kTextSize] = {};
   // Set by the main dialog's first message, before any worker starts; never cleared.
   HWND mainWindow = nullptr;
 
@@ -58,12 +51,6 @@ struct ProgramState {
   GPS_POSITION targetFix = {};
   int targetSet = 0;
   std::mutex targetLock;
-
-  // Written by the worker; the UI thread clears haveFix only after the worker has ended.
-  int haveFix = 0;
-  int havePrevious = 0;
-  double previousLat = 0;
-  double previousLon = 0;
 
   std::thread workerThread;
   WorkerParameters WorkerParams;

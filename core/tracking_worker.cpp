@@ -5,17 +5,16 @@
 #include <string>
 #include <system_error>
 
-#include "base/saturating_cast.h"
 #include "base/timestamp.h"
-#include "base/wide_format.h"
 #include "core/bearing.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
+#include "core/tracking_cycle.h"
 #include "platform/dbus/sleep_inhibitor.h"
 #include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
 #include "platform/kernel.h"
-#include "tracklog/log_lines.h"
+#include "tracklog/log_writer.h"
 
 namespace {
 
@@ -23,25 +22,15 @@ namespace {
 struct RunState {
   int intervalMs = 0;
   char runStamp[kTextSize] = {};  // the run's start, for its start line
-  char fixStamp[kTextSize] = {};
-  bool headerWritten = false;
+  char fixStamp[kTextSize] = {};  // this cycle's local time, for its fix line
+  bool startLineWritten = false;
   bool failureTold = false;
-  bool statusToggle = false;
-  double course = 0;
-  double lastGoodCourse = 0;
-  double shownCourse = 0;
-  double targetDistance = 0;
-  double relativeBearing = 0;
-};
-
-struct Target {
-  int set;
-  double latitude, longitude;
+  CycleCarry carried;
 };
 
 Target ReadTarget(ProgramState& state) {
   std::lock_guard lock(state.targetLock);
-  return {state.targetSet, state.targetFix.dblLatitude, state.targetFix.dblLongitude};
+  return {state.targetSet != 0, {state.targetFix.dblLatitude, state.targetFix.dblLongitude}};
 }
 
 int IntervalMs(HWND dialog) {
@@ -53,90 +42,45 @@ int IntervalMs(HWND dialog) {
   return IntervalTable[row].seconds * 1000;
 }
 
-void ShowReadOut(HWND dialog, const GPS_POSITION& currentFix) {
-  SetDlgItemFormat(dialog, IDC_LATITUDE, "%lf", currentFix.dblLatitude);
-  SetDlgItemFormat(dialog, IDC_LONGITUDE, "%lf", currentFix.dblLongitude);
-  SetDlgItemFormat(dialog, IDC_ALTITUDE, "%d", SaturatingIntCast(currentFix.flAltitudeWRTSeaLevel));
-  SetDlgItemFormat(dialog, IDC_SPEED, "%d", SaturatingIntCast(KnotsToKmh(currentFix.flSpeed)));
-}
-
-// The compass shows the direction of travel: the half-turn of the bearing back to the
-// previous position, or the last direction when the device has not moved.
-void TurnCompass(ProgramState& state, RunState& run) {
-  if (run.course >= 0 && run.course <= 360) run.lastGoodCourse = run.course;
-  run.course = FlatBearing(state.currentFix.dblLatitude, state.currentFix.dblLongitude,
-                           state.previousLat, state.previousLon);
-  run.shownCourse = run.course <= 360 ? run.course : run.lastGoodCourse;
-  run.shownCourse += 180;
-  while (run.shownCourse >= 360) run.shownCourse -= 360;
-  SetDirectionImage(state, Compass, run.shownCourse, state.mainWindow);
-}
-
-void ShowTarget(ProgramState& state, HWND dialog, RunState& run, const Target& target) {
-  const GPS_POSITION& currentFix = state.currentFix;
-  run.targetDistance = HaversineDistance(target.latitude, target.longitude, currentFix.dblLatitude,
-                                         currentFix.dblLongitude);
-  if (run.targetDistance >= 1000) {
-    SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f Km", run.targetDistance / 1000);
-  } else {
-    SetDlgItemFormat(dialog, IDC_DISTANCE, "%.3f m", run.targetDistance);
-  }
-  // Both bearings point backwards, so their half-turns cancel: 0 is straight ahead.
-  run.relativeBearing = FlatBearing(target.latitude, target.longitude, currentFix.dblLatitude,
-                                    currentFix.dblLongitude);
-  run.relativeBearing -= run.course > 360 ? run.lastGoodCourse : run.course;
-  if (run.relativeBearing < 0) run.relativeBearing += 360;
-  // Within a metre of the target, but not on it, the radar keeps its picture.
-  if ((run.targetDistance > 1.0 && run.relativeBearing <= 360) ||
-      (run.targetDistance < 2.0 && run.relativeBearing > 360)) {
-    SetDirectionImage(state, Radar, run.relativeBearing, state.mainWindow);
-  }
+void ShowReadOut(HWND dialog, const ReadOut& readOut) {
+  SetDlgItemTextW(dialog, IDC_LATITUDE, readOut.latitude.c_str());
+  SetDlgItemTextW(dialog, IDC_LONGITUDE, readOut.longitude.c_str());
+  SetDlgItemTextW(dialog, IDC_ALTITUDE, readOut.altitude.c_str());
+  SetDlgItemTextW(dialog, IDC_SPEED, readOut.speed.c_str());
 }
 
 // A fix that cannot be written (a full disk, an I/O error) is told once per run, without
-// waiting for the user; the next fixes try again. The start line is written before any fix
-// line of the run, so that no fix is ever counted to the track before it.
-void LogFix(ProgramState& state, HWND dialog, RunState& run) {
+// waiting for the user; the next fixes try again, the start line first while it is not in.
+void WriteLog(ProgramState& state, HWND dialog, RunState& run, const LogLines& lines) {
   TrackLogFile& logFile = state.logFile;
-  const GPS_POSITION& currentFix = state.currentFix;
-  if (!logFile) return;
-  if (!run.headerWritten) run.headerWritten = WriteStartLine(logFile, run.runStamp);
-  FormatLocalTimestamp(run.fixStamp);
+  if (!lines.startLine.empty()) run.startLineWritten = AppendTrackStart(logFile, lines.startLine);
   const bool written =
-      run.headerWritten && WriteFixLine(logFile, run.fixStamp, currentFix.dblLatitude,
-                                        currentFix.dblLongitude, currentFix.flAltitudeWRTSeaLevel);
+      run.startLineWritten && AppendTrackFix(logFile, lines.fixLine, lines.freshStart);
   if (!written && !run.failureTold) {
     PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
     run.failureTold = true;
   }
 }
 
-void ShowStatus(HWND dialog, RunState& run, bool fix) {
-  const WCHAR* text = fix ? (run.statusToggle ? u"GPS on...-" : u"GPS on...+")
-                          : (run.statusToggle ? u"Fixing ...-" : u"Fixing ...+");
-  run.statusToggle = !run.statusToggle;
-  SetDlgItemTextW(dialog, IDC_STATUS, text);
+// Writes out what the cycle decided: the read-out, the compass, the distance, the radar, the
+// log, the status, in that order.
+void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResult& result) {
+  if (result.readOut) ShowReadOut(dialog, *result.readOut);
+  if (result.compass) SetDirectionBitmap(state, Compass, *result.compass, state.mainWindow);
+  if (result.distance) SetDlgItemTextW(dialog, IDC_DISTANCE, result.distance->c_str());
+  if (result.radar) SetDirectionBitmap(state, Radar, *result.radar, state.mainWindow);
+  if (result.log) WriteLog(state, dialog, run, *result.log);
+  SetDlgItemTextW(dialog, IDC_STATUS, result.status.c_str());
 }
 
 void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
-  if (state.haveFix) {
-    // Whatever the last poll left, valid or not.
-    state.previousLat = state.currentFix.dblLatitude;
-    state.previousLon = state.currentFix.dblLongitude;
-    state.havePrevious = 1;
-  }
-  const bool fix = PollCurrentFix(state);
-  if (fix) {
-    state.haveFix = 1;
-    ShowReadOut(dialog, state.currentFix);
-    if (state.havePrevious) {
-      TurnCompass(state, run);
-      const Target target = ReadTarget(state);
-      if (target.set) ShowTarget(state, dialog, run, target);
-    }
-    LogFix(state, dialog, run);
-  }
-  ShowStatus(dialog, run, fix);
+  const bool valid = PollCurrentFix(state);
+  FormatLocalTimestamp(run.fixStamp);
+  const CycleRun cycleRun{run.carried, static_cast<bool>(state.logFile), run.startLineWritten,
+                          run.runStamp, run.fixStamp};
+  const CycleResult result = StepCycle(cycleRun, {state.currentFix, valid}, ReadTarget(state));
+  ShowCycle(state, dialog, run, result);
+  run.carried = result.next;
 }
 
 // One timed wait on the stop event, to a deadline counted from the wait's start: a stop
@@ -176,7 +120,6 @@ int TrackingWorker(WorkerParameters* params) {
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
   run.intervalMs = IntervalMs(dialog);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
-  state.havePrevious = 0;
   FormatLocalTimestamp(run.runStamp);
   // Released when the worker returns, before StopTracking does: at Stop and on every way out.
   const SleepInhibitor inhibitor = HoldOffSleep(*params);

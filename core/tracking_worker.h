@@ -1,6 +1,7 @@
 // A tracking run: one worker thread from Start to Stop that polls the receiver at the chosen
 // interval, fills the read-out, turns the compass and radar and appends fixes to the log;
-// while it logs, it holds an inhibitor against suspend.
+// while it logs, it holds an inhibitor against suspend. What a cycle shows and logs is
+// decided by its pure step (tracking_cycle.h); the worker polls and writes that out.
 #pragma once
 
 #include "core/process_state.h"

@@ -1,20 +1,31 @@
-// The seam under the file calls that decide whether data is safe: creating a file, writing,
-// syncing, linking and renaming. Tests install a hook to watch the order of the calls, to
-// fail the n-th one or to make a write short; without a hook every call goes straight to
-// the system.
+// The system calls under the file layer that decide whether data is safe (creating and
+// opening files, writing, cutting, syncing, linking, renaming and removing), in one table.
+// The program makes them through the system's table; a test installs one of its own whose
+// entries make the real call and watch it, fail it or make a write short, so that what the
+// test sees is the call that was made.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 
-enum class FileCall { Create, Write, SyncData, SyncFile, Link, Rename, SyncFolder };
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int folder, const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*ftruncate)(int fd, off_t size);
+  int (*fdatasync)(int fd);
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+  int (*unlink)(const char* path);
+  int (*unlinkat)(int folder, const char* path, int flags);
+};
 
-// Asked before each call, from whichever thread makes it. Returns 0 to let the call be made,
-// or an errno to fail it without making it. For a write, size may be lowered (not to 0) to
-// make the write short.
-using FileCallHook = int (*)(FileCall call, std::size_t& size);
+// The calls straight to the system.
+extern const FileCalls kSystemFileCalls;
 
-// nullptr: no hook.
-void SetFileCallHook(FileCallHook hook);
-
-// The hook's answer for a call, 0 when none is installed (used by files.cpp).
-int AskFileCallHook(FileCall call, std::size_t& size);
+// The table in use, from whichever thread makes a call.
+const FileCalls& SystemCalls();
+// Installs a table, which must outlive its use; nullptr puts the system's back.
+void SetFileCalls(const FileCalls* calls);

@@ -100,45 +100,32 @@ std::string FolderOf(const char* path) {
   return slash == 0 ? "/" : text.substr(0, slash);
 }
 
-// The seam's answer for a call that has no size.
-int Ask(FileCall call) {
-  std::size_t none = 0;
-  return AskFileCallHook(call, none);
-}
-
-// Fails the call with the hook's errno, if it gives one.
-bool Refused(FileCall call) {
-  const int error = Ask(call);
-  if (error != 0) errno = error;
-  return error != 0;
-}
-
 }  // namespace
 
-UniqueFd OpenForReading(const char* path) { return UniqueFd(open(path, O_RDONLY | O_CLOEXEC)); }
+UniqueFd OpenForReading(const char* path) {
+  return UniqueFd(SystemCalls().open(path, O_RDONLY | O_CLOEXEC, 0));
+}
 
 UniqueFd OpenForAppending(const char* path) {
-  if (Refused(FileCall::Create)) return UniqueFd();
-  return UniqueFd(open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode));
+  return UniqueFd(
+      SystemCalls().open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode));
 }
 
 UniqueFd CreateNewFile(const char* path) {
-  if (Refused(FileCall::Create)) return UniqueFd();
-  return UniqueFd(open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
+  return UniqueFd(SystemCalls().open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     kPrivateFileMode));
 }
 
 UniqueFd CreateUnnamedFileIn(const char* folder) {
-  if (Refused(FileCall::Create)) return UniqueFd();
-  return UniqueFd(open(folder, O_RDWR | O_TMPFILE | O_CLOEXEC, kPrivateFileMode));
+  return UniqueFd(SystemCalls().open(folder, O_RDWR | O_TMPFILE | O_CLOEXEC, kPrivateFileMode));
 }
 
 bool LinkUnnamedFile(int fd, const char* path) {
-  if (Refused(FileCall::Link)) return false;
   // linkat with AT_EMPTY_PATH needs a capability that users lack; the descriptor's entry in
   // /proc does not.
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  return linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+  return SystemCalls().linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool TakeModeOf(const char* path, int fd) {
@@ -186,12 +173,7 @@ long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    std::size_t asked = size;
-    if (const int error = AskFileCallHook(FileCall::Write, asked); error != 0) {
-      errno = error;
-      return false;
-    }
-    const ssize_t n = write(fd, data, asked > 0 && asked < size ? asked : size);
+    const ssize_t n = SystemCalls().write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -203,13 +185,13 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool SyncData(int fd) { return !Refused(FileCall::SyncData) && fdatasync(fd) == 0; }
-bool SyncFile(int fd) { return !Refused(FileCall::SyncFile) && fsync(fd) == 0; }
+bool SyncData(int fd) { return SystemCalls().fdatasync(fd) == 0; }
+bool SyncFile(int fd) { return SystemCalls().fsync(fd) == 0; }
 
 bool SyncFolderOf(const char* path) {
-  if (Refused(FileCall::SyncFolder)) return false;
-  const UniqueFd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return folder && fsync(folder.get()) == 0;
+  const UniqueFd folder(
+      SystemCalls().open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  return folder && SystemCalls().fsync(folder.get()) == 0;
 }
 
 bool LockExclusive(int fd) {
@@ -242,7 +224,7 @@ std::int64_t FileSize(int fd) {
 
 bool TruncateTo(int fd, std::int64_t size) {
   for (;;) {
-    if (ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
+    if (SystemCalls().ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
     if (errno != EINTR) return false;
   }
 }
@@ -253,10 +235,8 @@ PathKind PathKindAt(const char* path) {
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
-bool ReplaceFile(const char* from, const char* to) {
-  return !Refused(FileCall::Rename) && std::rename(from, to) == 0;
-}
-bool RemoveFile(const char* path) { return unlink(path) == 0; }
+bool ReplaceFile(const char* from, const char* to) { return SystemCalls().rename(from, to) == 0; }
+bool RemoveFile(const char* path) { return SystemCalls().unlink(path) == 0; }
 
 bool CanCreateFileIn(const char* folder) {
   std::string probe = folder;

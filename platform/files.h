@@ -63,8 +63,8 @@ long ReadSome(int fd, char* buffer, std::size_t size);
 long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
 // Writes every byte, going on after short writes and signals; false on an error (errno set).
 bool WriteAll(int fd, const char* data, std::size_t size);
-// fdatasync / fsync. These, WriteAll, the creating opens, LinkUnnamedFile, ReplaceFile and
-// SyncFolderOf go through the seam of file_calls.h.
+// fdatasync / fsync. The calls under these, WriteAll, the opens, LinkUnnamedFile, TruncateTo,
+// ReplaceFile, RemoveFile and SyncFolderOf are made through the table of file_calls.h.
 bool SyncData(int fd);
 bool SyncFile(int fd);
 // fsync of the folder that holds the path, so that a rename into it is durable.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file_calls.h"
 #include "platform/files.h"
 
 namespace {
@@ -129,8 +130,8 @@ void RemoveStaleReplacements(const char* target) {
   while (const dirent* entry = readdir(dir.get())) {
     if (!IsStaleName(entry->d_name, name)) continue;
     // O_NOFOLLOW: a link of that name is never followed, and is left where it is.
-    const UniqueFd file(
-        openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd file(SystemCalls().openat(dirFd, entry->d_name,
+                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     struct stat held {
     }, named{};
     if (!file || fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
@@ -138,7 +139,7 @@ void RemoveStaleReplacements(const char* target) {
     if (!HoldExclusively(file.get())) continue;
     if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-      unlinkat(dirFd, entry->d_name, 0);
+      SystemCalls().unlinkat(dirFd, entry->d_name, 0);
     }
   }
 }

@@ -116,13 +116,13 @@ const DialogControl kSaveLocationControls[] = {
      K::ListBox,
      u"",
      {4, 30, 152, 54},
-     kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT,
+     kShown | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
      0},
     {IDOK, K::PushButton, u"OK", {88, 2, 32, 12}, kButton, 0},
     {IDCANCEL, K::PushButton, u"Cancel", {124, 2, 32, 12}, kButton, 0},
     {IDC_SAVE_HEADING, K::Label, u"Export file as...", {4, 4, 76, 8}, kShown | SS_LEFT, 0},
     {IDC_FILE_NAME_LABEL, K::Label, u"Filename:", {4, 16, 36, 8}, kShown | SS_LEFT, 0},
-    {IDC_FOLDER, K::Edit, u"", {4, 81, 152, 12}, kEdit, 0},
+    {IDC_FOLDER, K::Edit, u"", {4, 81, 152, 12}, kEdit | ES_READONLY, 0},
 };
 
 const DLGTEMPLATE kTemplates[] = {

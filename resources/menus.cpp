@@ -16,8 +16,10 @@ const MenuItem kSaveLocationBar[] = {
     {u"Select", IDM_SELECT, {}},
 };
 
+// "Open with..." hands the last file exported to another app.
 const MenuItem kExportBar[] = {
     {u"View", IDM_VIEW, {}},
+    {u"Open with...", IDM_OPEN_WITH, {}},
 };
 // Stepping through the selected tracks, when there are several.
 const MenuItem kTrackViewBar[] = {

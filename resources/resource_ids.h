@@ -95,6 +95,7 @@ constexpr int IDM_EXPORT = 6004;
 constexpr int IDM_VIEW = 6005;
 constexpr int IDM_PREVIOUS = 6006;
 constexpr int IDM_NEXT = 6007;
+constexpr int IDM_OPEN_WITH = 6008;
 
 // The program's icon.
 constexpr int IDI_PROGRAM = 8001;

@@ -5,6 +5,8 @@
 
 #include "tracklog/log_writer.h"
 
+// "DD/MM/YYYY hh.mm.ss Start of Log\n" with the run's start stamp.
+std::string FormatStartLine(const char* stamp);
 // "DD/MM/YYYY hh.mm.ss LAT LON ALT\n": "%f %f %d", the altitude truncated toward zero.
 std::string FormatFixLine(const char* stamp, double latitude, double longitude, float altitude);
 

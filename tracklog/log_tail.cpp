@@ -131,7 +131,10 @@ bool EndLogForAppending(int fd) {
   std::int64_t end = size;
   if (words % kGroupWords != 0) {
     end = StartOfLastWords(fd, size, words % kGroupWords);
-    if (end < 0 || !TruncateTo(fd, end)) return false;
+    // Synced before anything is appended: the run's first line goes where the torn words were,
+    // and should a power loss undo the cut but keep the line, torn words longer than the line
+    // would be left after it.
+    if (end < 0 || !TruncateTo(fd, end) || !SyncData(fd)) return false;
   }
   const int lineFeed = NeedsLineFeed(fd, end);
   if (lineFeed <= 0) return lineFeed == 0;

@@ -7,6 +7,7 @@
 // Cuts off a trailing group of fewer than five words, and ends the last line with a line feed
 // when it has no line end (a CR, LF or CRLF). Nothing else of the log is changed: no complete
 // group is ever cut. The file is open for appending and reading, and its writers are kept out
-// meanwhile. False when the log could not be read or mended (it is then left as it was, or
-// cut back with its last line end still to come).
+// meanwhile. Each change is synced before the call returns, so that what the run appends
+// next never meets a cut that a power loss undid. False when the log could not be read or
+// mended (it is then left as it was, or cut back with its last line end still to come).
 bool EndLogForAppending(int fd);

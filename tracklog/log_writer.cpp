@@ -85,6 +85,9 @@ bool OpenTrackLog(TrackLogFile& log, const char* path) {
   log = TrackLogFile{};
   log.fd = OpenForAppending(path);
   log.path = log.fd ? path : "";
+  // A log created just now has a name only once its folder is synced: until then a power loss
+  // could take the whole log with it, lines synced or not.
+  if (log) SyncFolderOf(path);
   if (log && LockCurrentFile(log)) {
     EndLogForAppending(log.fd.get());
     Unlock(log.fd.get());

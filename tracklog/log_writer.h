@@ -24,9 +24,10 @@ struct TrackLogFile {
   explicit operator bool() const { return static_cast<bool>(fd); }
 };
 
-// Opens the log at path for appending (created when missing); false when it cannot. A last
-// group of fewer than five words is cut off and a last line without line end ended, so that
-// the run's lines are read as its own track (log_tail.h).
+// Opens the log at path for appending (created when missing, its folder synced so that the
+// name outlives a power loss); false when it cannot. A last group of fewer than five words is
+// cut off and a last line without line end ended, so that the run's lines are read as its
+// own track (log_tail.h).
 bool OpenTrackLog(TrackLogFile& log, const char* path);
 void CloseTrackLog(TrackLogFile& log);
 

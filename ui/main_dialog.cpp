@@ -64,7 +64,6 @@ void Stop(ProgramState& state, HWND dialog) {
   CloseGps(state);
   SetEnabled(dialog, IDC_START, 1);
   SetEnabled(dialog, IDC_STOP, 0);
-  state.haveFix = 0;
 }
 
 void SetTargetToCurrentFix(ProgramState& state, HWND dialog) {

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "core/process_state.h"
 #include "platform/dialog/shell.h"
 #include "platform/files.h"
 #include "platform/home_folder.h"
 #include "resources/resource_ids.h"
+#include "ui/folder_order.h"
 #include "ui/run_dialog.h"
 
 namespace {
-
-constexpr int kMaxFileNameLength = 12;
 
 // Characters that a file name may not hold, tested in this order.
 constexpr char ForbiddenCharacterTable[] = {'\\', ':', ';', '(', ')', '/', '&',
@@ -53,9 +52,9 @@ void AddFolderRow(HWND dialog, const WCHAR* text) {
 
 // Every browseDir fits its UTF-8 copy: each one was measured on its way in, and a parent is
 // shorter than its child.
-void ListBrowseDir(const ProgramState& state, HWND dialog) {
+void ListBrowseDir(const SaveLocationRequest& request, HWND dialog) {
   char folder[kTextSize] = {};
-  NarrowCopy(folder, state.browseDir);
+  NarrowCopy(folder, request.browseDir);
   ListFolders(dialog, folder);
 }
 
@@ -70,11 +69,11 @@ bool SelectedRow(HWND dialog, WCHAR (&row)[kTextSize]) {
 
 // The folder that a row of the list stands for; false, leaving folder alone, when its path
 // does not fit.
-bool FolderOfRow(const ProgramState& state, const WCHAR* row, WCHAR (&folder)[kTextSize]) {
+bool FolderOfRow(const SaveLocationRequest& request, const WCHAR* row, WCHAR (&folder)[kTextSize]) {
   WCHAR result[kTextSize] = {};
   if (std::u16string(row) == kParentRow) {
-    GetParentDir(state.browseDir, result);
-  } else if (!StorePath(result, std::u16string(state.browseDir) + row + u"/")) {
+    GetParentDir(request.browseDir, result);
+  } else if (!StorePath(result, std::u16string(request.browseDir) + row + u"/")) {
     return false;
   }
   std::copy(std::begin(result), std::end(result), folder);
@@ -82,52 +81,56 @@ bool FolderOfRow(const ProgramState& state, const WCHAR* row, WCHAR (&folder)[kT
 }
 
 // Browsing starts in the home folder; one whose path does not fit the buffers gives "/".
-void StartInHomeFolder(ProgramState& state) {
+void StartInHomeFolder(SaveLocationRequest& request) {
   const std::string home = HomeFolder();
-  std::fill(std::begin(state.browseDir), std::end(state.browseDir), 0);
-  if (home.size() >= kTextSize || !WidenCopy(state.browseDir, home.c_str()))
-    state.browseDir[0] = u'/';
+  std::fill(std::begin(request.browseDir), std::end(request.browseDir), 0);
+  if (home.size() >= kTextSize || !WidenCopy(request.browseDir, home.c_str()))
+    request.browseDir[0] = u'/';
 }
 
-void InitSaveLocationDialog(ProgramState& state, HWND dialog) {
+void InitSaveLocationDialog(SaveLocationRequest& request, HWND dialog) {
   SHINITDLGINFO init{SHIDIM_FLAGS, dialog,
                      SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
   SHInitDialog(&init);
-  CreateMenuBar(state.appInstance, dialog, IDR_SAVE_LOCATION_MENU);
-  std::fill(std::begin(state.exportFileName), std::end(state.exportFileName), 0);
-  StartInHomeFolder(state);
+  CreateMenuBar(request.instance, dialog, IDR_SAVE_LOCATION_MENU);
+  std::fill(std::begin(request.exportFileName), std::end(request.exportFileName), 0);
+  StartInHomeFolder(request);
   // A bare file name goes into the folder that IDC_FOLDER shows from the start.
-  std::copy(std::begin(state.browseDir), std::end(state.browseDir), state.chosenDir);
-  SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
-  ListBrowseDir(state, dialog);
+  std::copy(std::begin(request.browseDir), std::end(request.browseDir), request.chosenDir);
+  SetDlgItemTextW(dialog, IDC_FOLDER, request.browseDir);
+  ListBrowseDir(request, dialog);
+  // Selected whole, so that typing replaces it; it is checked like any typed name.
+  SetDlgItemTextW(dialog, IDC_FILE_NAME, request.suggestedName.c_str());
+  SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, 0, -1);
 }
 
 // A tap makes the row's folder the destination without opening it.
-void ChooseSelectedFolder(ProgramState& state, HWND dialog) {
+void ChooseSelectedFolder(SaveLocationRequest& request, HWND dialog) {
   WCHAR row[kTextSize] = {};
   if (!SelectedRow(dialog, row)) return;
-  if (!FolderOfRow(state, row, state.chosenDir)) {
+  if (!FolderOfRow(request, row, request.chosenDir)) {
     // Not left selected: the list would claim a destination that IDC_FOLDER does not show.
     SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     RefuseLongPath(dialog);
     return;
   }
-  SetDlgItemTextW(dialog, IDC_FOLDER, state.chosenDir);
+  SetDlgItemTextW(dialog, IDC_FOLDER, request.chosenDir);
 }
 
 // Takes the typed name into exportFileName when its length is accepted.
-bool ReadFileName(ProgramState& state, HWND dialog) {
+bool ReadFileName(SaveLocationRequest& request, HWND dialog) {
   const int length = GetWindowTextLengthW(GetDlgItem(dialog, IDC_FILE_NAME));
   if (length == 0) return Refuse(dialog, u"Insert a filename");
-  if (length > kMaxFileNameLength) return Refuse(dialog, u"Filename too long!");
-  std::fill(std::begin(state.exportFileName), std::end(state.exportFileName), 0);
-  GetDlgItemTextW(dialog, IDC_FILE_NAME, state.exportFileName, static_cast<int>(kTextSize));
+  if (static_cast<std::size_t>(length) > kMaxFileNameLength)
+    return Refuse(dialog, u"Filename too long!");
+  std::fill(std::begin(request.exportFileName), std::end(request.exportFileName), 0);
+  GetDlgItemTextW(dialog, IDC_FILE_NAME, request.exportFileName, static_cast<int>(kTextSize));
   return true;
 }
 
-bool FileNameAccepted(const ProgramState& state, HWND dialog) {
+bool FileNameAccepted(const SaveLocationRequest& request, HWND dialog) {
   char name[kTextSize] = {};
-  NarrowCopy(name, state.exportFileName);  // 12 units take at most 36 bytes
+  NarrowCopy(name, request.exportFileName);  // 12 units take at most 36 bytes
   for (const char c : ForbiddenCharacterTable) {
     if (FindChar(name, c) >= 0) return Refuse(dialog, u"The filename contains invalid characters!");
   }
@@ -137,9 +140,9 @@ bool FileNameAccepted(const ProgramState& state, HWND dialog) {
 
 // An existing folder is never taken for the file; anything else there is replaced only when
 // the user agrees.
-bool ReplacementAgreed(const ProgramState& state, HWND dialog) {
+bool ReplacementAgreed(const SaveLocationRequest& request, HWND dialog) {
   char path[kTextSize] = {};
-  NarrowCopy(path, state.exportFullPath);
+  NarrowCopy(path, request.exportFullPath);
   switch (PathKindAt(path)) {
     case PathKind::Missing:
       return true;
@@ -152,35 +155,39 @@ bool ReplacementAgreed(const ProgramState& state, HWND dialog) {
                      MB_OKCANCEL) == IDOK;
 }
 
-void Confirm(ProgramState& state, HWND dialog) {
-  if (!ReadFileName(state, dialog) || !FileNameAccepted(state, dialog)) return;
-  if (!StorePath(state.exportFullPath, std::u16string(state.chosenDir) + state.exportFileName)) {
+void Confirm(SaveLocationRequest& request, HWND dialog) {
+  if (!ReadFileName(request, dialog) || !FileNameAccepted(request, dialog)) return;
+  if (!StorePath(request.exportFullPath,
+                 std::u16string(request.chosenDir) + request.exportFileName)) {
     RefuseLongPath(dialog);
     return;
   }
-  if (ReplacementAgreed(state, dialog)) EndDialog(dialog, 1);
+  if (ReplacementAgreed(request, dialog)) EndDialog(dialog, 1);
 }
 
 // Makes the folder of the selected row the one listed; nothing when no row is selected.
-void OpenSelectedFolder(ProgramState& state, HWND dialog) {
+void OpenSelectedFolder(SaveLocationRequest& request, HWND dialog) {
   WCHAR row[kTextSize] = {};
   if (!SelectedRow(dialog, row)) return;
-  if (!FolderOfRow(state, row, state.browseDir)) {
+  if (!FolderOfRow(request, row, request.browseDir)) {
     RefuseLongPath(dialog);
     return;
   }
   // chosenDir already names this folder: the row's selection change set it.
-  SetDlgItemTextW(dialog, IDC_FOLDER, state.browseDir);
-  ListBrowseDir(state, dialog);
+  SetDlgItemTextW(dialog, IDC_FOLDER, request.browseDir);
+  ListBrowseDir(request, dialog);
+  // Selected whole, so that typing replaces it; it is checked like any typed name.
+  SetDlgItemTextW(dialog, IDC_FILE_NAME, request.suggestedName.c_str());
+  SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, 0, -1);
 }
 
-void OnCommand(ProgramState& state, HWND dialog, WORD id, WORD code) {
+void OnCommand(SaveLocationRequest& request, HWND dialog, WORD id, WORD code) {
   if (id == IDC_FOLDERS && code == LBN_SELCHANGE) {
-    ChooseSelectedFolder(state, dialog);
+    ChooseSelectedFolder(request, dialog);
   } else if ((id == IDC_FOLDERS && code == LBN_DBLCLK) || id == IDM_SELECT) {
-    OpenSelectedFolder(state, dialog);
+    OpenSelectedFolder(request, dialog);
   } else if (id == IDOK) {
-    Confirm(state, dialog);
+    Confirm(request, dialog);
   } else if (id == IDCANCEL) {
     EndDialog(dialog, 0);
   }
@@ -198,12 +205,15 @@ void ListFolders(HWND dialog, const char* folder) {
   SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_RESETCONTENT, 0, 0);
   AddFolderRow(dialog, kParentRow);
   if (guard.find == INVALID_HANDLE_VALUE) return;
+  std::vector<std::u16string> folders;
   do {
     // Hidden and system folders are listed too; files never are.
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      AddFolderRow(dialog, entry.cFileName);
+      folders.emplace_back(entry.cFileName);
     }
   } while (FindNextFileW(guard.find, &entry));
+  std::sort(folders.begin(), folders.end(), FolderSortsBefore);
+  for (const std::u16string& name : folders) AddFolderRow(dialog, name.c_str());
 }
 
 bool GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
@@ -220,14 +230,14 @@ bool GetParentDir(const WCHAR* folder, WCHAR (&parent)[kTextSize]) {
 }
 
 INT_PTR SaveLocationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  ProgramState* state = DialogState<ProgramState>(dialog, message, lParam);
-  if (state == nullptr) return 0;
+  auto* request = DialogState<SaveLocationRequest>(dialog, message, lParam);
+  if (request == nullptr) return 0;
   switch (message) {
     case WM_INITDIALOG:
-      InitSaveLocationDialog(*state, dialog);
+      InitSaveLocationDialog(*request, dialog);
       return 1;
     case WM_COMMAND:
-      OnCommand(*state, dialog, LOWORD(wParam), HIWORD(wParam));
+      OnCommand(*request, dialog, LOWORD(wParam), HIWORD(wParam));
       return 1;
     default:
       return 0;

@@ -15,10 +15,10 @@
 namespace {
 
 // The message box for an outcome, owned by the export dialog.
-void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
+void ShowOutcome(HWND dialog, const ExportOutcome& outcome, const char* exportPath) {
   switch (outcome.status) {
     case ExportStatus::Done:
-      MessageBoxW(dialog, u"Export completed!", u"Info", MB_OK);
+      MessageBoxW(dialog, CompletionText(exportPath).c_str(), u"Info", MB_OK);
       return;
     case ExportStatus::LogMissing:
       MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
@@ -45,6 +45,10 @@ void ShowOutcome(HWND dialog, const ExportOutcome& outcome) {
 
 }  // namespace
 
+std::u16string CompletionText(const char* exportPath) {
+  return u"Export completed!\n" + Utf8ToUtf16(exportPath);
+}
+
 void RemoveSelectedTracks(HWND dialog, const char* logPath) {
   const LRESULT count = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
   if (count <= 0) {
@@ -70,16 +74,18 @@ void RemoveSelectedTracks(HWND dialog, const char* logPath) {
   FillTrackList(dialog, logPath);
 }
 
-void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath) {
+bool ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath) {
   const LRESULT selected = SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0);
   if (selected <= 0) {
     MessageBoxW(dialog, u"Select at least one track.", u"Info", MB_OK);
-    return;
+    return false;
   }
   const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(selected));
   ExportRequest request;
   request.tracks.numbers = tracks;
   request.format = static_cast<int>(SendDlgItemMessageW(dialog, IDC_FORMAT, CB_GETCURSEL, 0, 0));
   request.colour = static_cast<int>(SendDlgItemMessageW(dialog, IDC_COLOUR, CB_GETCURSEL, 0, 0));
-  ShowOutcome(dialog, ExportTracksToFile(logPath, request, exportPath));
+  const ExportOutcome outcome = ExportTracksToFile(logPath, request, exportPath);
+  ShowOutcome(dialog, outcome, exportPath);
+  return outcome.status == ExportStatus::Done;
 }

@@ -2,6 +2,8 @@
 // or exports them, and tells the user the outcome in a message box owned by the dialog.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 // The export dialog's "Remove": asks, removes the selected tracks of IDC_TRACKS, tells the user
@@ -9,5 +11,9 @@
 void RemoveSelectedTracks(HWND dialog, const char* logPath);
 
 // "Export as ..." of the export dialog once the destination is chosen: the selected rows of
-// the track list, the format and colour lists, the export into exportPath, and the outcome.
-void ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath);
+// the track list, the format and colour lists, the export into exportPath, and the outcome
+// ("Export completed!" names the file). True when the export completed.
+bool ExportSelectedTracks(HWND dialog, const char* logPath, const char* exportPath);
+
+// The text of the box that tells a completed export: where the file went, on a line of its own.
+std::u16string CompletionText(const char* exportPath);

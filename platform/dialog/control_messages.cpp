@@ -142,6 +142,27 @@ LRESULT ComboMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
   return 0;
 }
 
+// The selection's ends are clamped to the text as it is now: a text set later may be shorter.
+LRESULT EditMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam, bool& changed) {
+  const auto length = static_cast<std::intptr_t>(w.text.size());
+  const auto clamp = [length](std::intptr_t at) {
+    return static_cast<int>(at < 0 || at > length ? length : at);
+  };
+  changed = message == EM_SETSEL;
+  if (changed) {
+    w.selectionStart = clamp(static_cast<std::intptr_t>(wParam));
+    w.selectionEnd = clamp(lParam);
+    ++w.selectionRequests;
+    return 0;
+  }
+  if (message != EM_GETSEL) return 0;
+  const int start = std::min(clamp(w.selectionStart), clamp(w.selectionEnd));
+  const int end = clamp(w.selectionEnd);
+  if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+  if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+  return static_cast<LRESULT>((start & 0xFFFF) | ((end & 0xFFFF) << 16));
+}
+
 LRESULT PictureMessage(ModelAccess& access, WindowObject& w, UINT message, WPARAM wParam,
                        LPARAM lParam, bool& changed) {
   changed = false;
@@ -175,6 +196,9 @@ LRESULT ControlMessage(ModelAccess& access, WindowObject& control, UINT message,
       break;
     case ControlKind::ComboBox:
       result = ComboMessage(control, message, wParam, lParam, changed);
+      break;
+    case ControlKind::Edit:
+      result = EditMessage(control, message, wParam, lParam, changed);
       break;
     case ControlKind::PushButton:
     case ControlKind::CheckBox:

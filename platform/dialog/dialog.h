@@ -60,6 +60,13 @@ constexpr UINT CB_GETCURSEL = 0x0304;
 constexpr UINT CB_GETCOUNT = 0x0305;
 constexpr LRESULT CB_ERR = -1;
 
+// Edits. EM_SETSEL: wParam the first unit selected, lParam the unit after the last, -1 for the
+// end of the text; a view selects that part of the text (typing then replaces it). EM_GETSEL:
+// wParam and lParam, when not null, DWORD* that receive the two; returns them as start in the
+// low word, end in the high word. Both are kept within the text.
+constexpr UINT EM_SETSEL = 0x0601;
+constexpr UINT EM_GETSEL = 0x0602;
+
 // Buttons.
 constexpr UINT BM_GETCHECK = 0x0401;
 constexpr UINT BM_SETCHECK = 0x0402;

@@ -24,6 +24,9 @@ WindowState Snapshot(const WindowObject& w) {
   s.items = w.items;
   s.currentSelection = w.current;
   s.check = w.check;
+  s.selectionStart = w.selectionStart;
+  s.selectionEnd = w.selectionEnd;
+  s.selectionRequests = w.selectionRequests;
   s.imageResourceId = w.imageResourceId;
   s.plot = w.plot;
   s.controls = w.controls;

@@ -32,6 +32,10 @@ struct WindowObject {
   std::vector<ItemState> items;
   int current = -1;
   int check = 0;
+  // Edits: the selection EM_SETSEL asked for, and how many times it was asked.
+  int selectionStart = 0;
+  int selectionEnd = 0;
+  int selectionRequests = 0;
   HBITMAP image = nullptr;
   int imageResourceId = 0;
   std::shared_ptr<const PlotData> plot;

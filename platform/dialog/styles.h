@@ -51,3 +51,5 @@ constexpr DWORD LBS_NOTIFY = 1u << 5;
 constexpr DWORD LBS_SORT = 1u << 6;
 constexpr DWORD LBS_MULTIPLESEL = 1u << 7;
 constexpr DWORD CBS_DROPDOWNLIST = 1u << 8;
+// An edit that shows a text the user cannot change (the program still sets it).
+constexpr DWORD ES_READONLY = 1u << 9;

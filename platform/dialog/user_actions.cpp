@@ -65,6 +65,7 @@ bool TypeText(HWND dialog, int id, const std::u16string& text) {
     ModelAccess access;
     WindowObject* c = access.ActiveDialog(dialog) ? access.Control(dialog, id) : nullptr;
     if (!c || !c->enabled || c->kind != ControlKind::Edit) return false;
+    if ((c->style & ES_READONLY) != 0) return false;
     if (c->text == text) return true;  // nothing changed: no notification
     c->text = text;
     access.Changed(c);

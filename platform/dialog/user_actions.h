@@ -9,7 +9,7 @@
 
 // BN_CLICKED; an automatic check box is ticked or unticked first.
 bool ClickButton(HWND dialog, int id);
-// Replaces the edit's text and notifies EN_CHANGE.
+// Replaces the edit's text and notifies EN_CHANGE; a read-only edit (ES_READONLY) refuses.
 bool TypeText(HWND dialog, int id, const std::u16string& text);
 // Selects the row (LBS_MULTIPLESEL: toggles it); LBN_SELCHANGE when the list has LBS_NOTIFY.
 bool TapListRow(HWND dialog, int id, int row);

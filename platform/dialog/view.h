@@ -77,6 +77,11 @@ struct WindowState {
   std::vector<ItemState> items;
   int currentSelection = -1;  // combo and single-selection list; the caret of a multiple one
   int check = 0;
+  // Edits: the part of the text to select, [start, end) within the text, and a count that
+  // grows with each request, so that a view selects once per request, not at every change.
+  int selectionStart = 0;
+  int selectionEnd = 0;
+  int selectionRequests = 0;
   // Pictures and icons: the bitmap or icon resource shown, 0 for none.
   int imageResourceId = 0;
   // Plots: what the plot shows; shared, never changed once set (a change sets a new one).

@@ -70,6 +70,7 @@ void GeoclueReceiver::Run() {
       std::fprintf(stderr,
                    "lodrin: the system bus connection was lost; no GeoClue positions until "
                    "Stop and Start\n");
+      latest_.CountFailure();  // GeoClue cannot be reached again on this connection
       break;
     }
     if (client_->ServiceGone()) {

@@ -15,6 +15,7 @@
 #include "platform/qt/list_box_widget.h"
 #include "platform/qt/picture_label.h"
 #include "platform/qt/plot_widget.h"
+#include "platform/qt/read_only_edit.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
       return box;
     }
     case ControlKind::Edit: {
-      auto* edit = new QLineEdit(parent);
+      QLineEdit* edit = (c.style & ES_READONLY) ? new ReadOnlyEdit(parent) : new QLineEdit(parent);
       edit->setAlignment(EditAlignment(c.style));
       // textChanged, not textEdited: a screen reader sets a field's text without typing it.
       // The model's own changes are made with the signals blocked, so they are not echoed.
@@ -148,6 +149,12 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
       auto* edit = static_cast<QLineEdit*>(widget);
       // Setting the same text again would only move the user's cursor.
       if (edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
+      // Each selection the program asks for is made once, so that later changes keep the
+      // user's own cursor and selection.
+      if (widget->property("selectionRequests").toInt() != c.selectionRequests) {
+        widget->setProperty("selectionRequests", c.selectionRequests);
+        edit->setSelection(c.selectionStart, c.selectionEnd - c.selectionStart);
+      }
       break;
     }
     case ControlKind::Label:

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The program on a real X server, as a screen reader meets it over AT-SPI.
 
-The main, export and save pages are walked: every control shown has a role and a name, and the
-fields, drop-downs, lists and pictures have the names they should. "Start" is found by its name
+The main, export, save and track pages are walked: every control shown has a role and a name,
+and the fields, drop-downs, lists and pictures have the names they should. "Start" is found by its name
 and pressed by a real click at the place it reports; the compass's name then follows the
 simulated walk, and the reader is told of each change. The soft-key menu's popup appears in the
-tree with its items named, and an item picked by its action opens the export page.
+tree with its items named, and an item picked by its action opens the export page. The track
+page opens from the export page's "View" on two tracks tapped by real clicks: an earlier walk's
+and this one's.
 
 Usage: atspi_check.py LODRIN_EXECUTABLE. Exits 77 (skipped) when Xvfb, a session bus, the
 accessibility bus or the Atspi bindings are missing or do not start.
@@ -18,6 +20,10 @@ import tempfile
 import time
 
 SKIP = 77
+# The log the walk adds its track to: one track already, so that the track page has two.
+EARLIER_WALK = ("05/03/2009 14.07.09 Start of Log\n"
+                "05/03/2009 14.07.10 45.500000 9.250000 120\n"
+                "05/03/2009 14.07.20 45.501000 9.251000 125\n")
 DEADLINE = 30.0  # seconds for each thing the check waits for
 
 
@@ -270,10 +276,47 @@ def walk(reader):
         (R.TEXT, "Filename:"), (R.LIST, "Folders"), (R.TEXT, "Folder"),
         (R.PUSH_BUTTON, "OK"), (R.PUSH_BUTTON, "Cancel")])
     check_all_named(reader, "save page")
+    # The folder field only shows the folder: a reader must not offer to type into it.
+    editable = reader.Atspi.StateType.EDITABLE
+    if not reader.find(R.TEXT, "Filename:").get_state_set().contains(editable):
+        fail("the file name field is not told as editable")
+    if reader.find(R.TEXT, "Folder").get_state_set().contains(editable):
+        fail("the folder field is told as editable")
+    print("save page: the file name field is editable, the folder field is not")
     reader.find(R.PUSH_BUTTON, "Cancel").do_action(0)
     reader.wait_for("the export page again", lambda: reader.find(R.PUSH_BUTTON, "Exit"))
+    walk_track_page(reader)
     reader.find(R.PUSH_BUTTON, "Exit").do_action(0)
     reader.wait_for("the main page again", lambda: reader.find(R.PUSH_BUTTON, "Start"))
+
+
+def walk_track_page(reader):
+    """From the export page: both tracks tapped, "View", the track page read, its ok."""
+    Atspi, R = reader.Atspi, reader.R
+    paths = reader.find(R.LIST, "Paths")
+    rows = reader.wait_for("two tracks in the list", lambda: [
+        node for node in reader.nodes(paths)
+        if node.get_role() == R.LIST_ITEM and node.get_name()][:2] or None)
+    if len(rows) != 2:
+        fail(f"{len(rows)} tracks in the list, not the earlier walk's and this one's")
+    # The list keeps its selection in the dialog, not in the rows: a tap is seen as the focus.
+    for row in rows:
+        reader.click(row)
+        reader.wait_for(f'"{row.get_name()}" tapped',
+                        lambda: reader.has(row, Atspi.StateType.FOCUSED))
+    # A real tap: "View" opens the page inside the press, which an action would wait out.
+    reader.click(reader.find(R.PUSH_BUTTON, "View"))
+    reader.wait_for("the track page", lambda: reader.find(R.IMAGE, "Track shape"))
+    check_names(reader, "track page", [
+        (R.IMAGE, "Track shape"), (R.IMAGE, "Altitude profile"), (R.LABEL, "Fixes"),
+        (R.LABEL, "Distance"), (R.LABEL, "Duration"), (R.LABEL, "Speed"), (R.LABEL, "Lowest"),
+        (R.LABEL, "Highest"), (R.LABEL, "Ascent"), (R.PUSH_BUTTON, "Previous"),
+        (R.PUSH_BUTTON, "Next"), (R.PUSH_BUTTON, "OK")])
+    check_all_named(reader, "track page")
+    reader.find(R.PUSH_BUTTON, "OK").do_action(0)
+    reader.wait_for("the export page after the track page",
+                    lambda: not reader.find(R.IMAGE, "Track shape") and
+                    reader.find(R.PUSH_BUTTON, "Exit"))
 
 
 def main():
@@ -305,6 +348,8 @@ def main():
         # A copy of its own, so that the track log it keeps beside itself is the scratch one.
         program = os.path.join(scratch, "lodrin")
         shutil.copy(sys.argv[1], program)
+        with open(os.path.join(scratch, "gps_data.txt"), "w") as log:
+            log.write(EARLIER_WALK)
         env = dict(os.environ, LODRIN_GPS="sim", QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch)
         output = open(os.path.join(scratch, "lodrin.log"), "w")

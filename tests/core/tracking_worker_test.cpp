@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/bearing.h"
 #include "resources/resource_ids.h"
@@ -95,57 +98,66 @@ TEST_F(TrackingTest, CompassFollowsTheDirectionOfTravel) {
   }
 }
 
-TEST_F(TrackingTest, TargetDistanceAndRadar) {
-  const double tLat = 45.0, tLon = 9.0;
-  SetTarget(state, tLat, tLon);
-  const struct {
-    double latitude, longitude;
-    const char16_t* distance;
-    int radar;
-  } fixes[] = {
-      {SouthBy(tLat, tLon, 3000), tLon, u"", IDB_RADAR_NONE},  // first fix: no target step yet
-      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", IDB_RADAR_NORTH},  // straight ahead
-      {SouthBy(tLat, tLon, 1000), tLon, u"1.000 Km", IDB_RADAR_NORTH},
-      {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", IDB_RADAR_NORTH},
-      {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", IDB_RADAR_NORTH},  // within a metre: kept
-      {tLat, tLon, u"0.000 m", IDB_RADAR_NONE},                       // on the target: empty radar
+// A run towards a target: at each fix, the distance shown and the radar's picture.
+struct RadarStep {
+  double latitude, longitude;
+  const char16_t* distance;
+  int radar;
+};
+struct RadarRun {
+  const char* name;
+  std::vector<RadarStep> fixes;
+};
+
+void PrintTo(const RadarRun& run, std::ostream* out) { *out << run.name; }
+
+constexpr double kTargetLatitude = 45.0, kTargetLongitude = 9.0;
+
+// The radar turns to the target while it is more than a metre away, however close, and keeps
+// its picture from a metre in.
+std::vector<RadarRun> RadarRuns() {
+  const double tLat = kTargetLatitude, tLon = kTargetLongitude;
+  return {
+      {"StraightToTheTarget",
+       {
+           {SouthBy(tLat, tLon, 3000), tLon, u"", IDB_RADAR_NONE},  // first fix: no step yet
+           {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", IDB_RADAR_NORTH},  // straight ahead
+           {SouthBy(tLat, tLon, 1000), tLon, u"1.000 Km", IDB_RADAR_NORTH},
+           {SouthBy(tLat, tLon, 999.5), tLon, u"999.500 m", IDB_RADAR_NORTH},
+           {SouthBy(tLat, tLon, 0.5), tLon, u"0.500 m", IDB_RADAR_NORTH},  // within a metre: kept
+           {tLat, tLon, u"0.000 m", IDB_RADAR_NONE},  // on the target: empty radar
+       }},
+      {"FollowsTheTargetToAMetre",
+       {
+           {SouthBy(tLat, tLon, 3000), tLon, u"", IDB_RADAR_NONE},
+           {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", IDB_RADAR_NORTH},
+           // Heading north, the target 1.1 m to the right: the radar turns.
+           {tLat, WestBy(tLat, tLon, 1.1), u"1.100 m", IDB_RADAR_EAST},
+           // 0.95 m away, ahead and to the left as the device now heads: the picture is kept.
+           {SouthBy(tLat, tLon, 0.95), tLon, u"0.950 m", IDB_RADAR_EAST},
+       }},
   };
+}
+
+class TargetRadarTest : public MainDialogFixture, public ::testing::WithParamInterface<RadarRun> {};
+
+TEST_P(TargetRadarTest, DistanceAndRadarAtEachFix) {
+  SetTarget(state, kTargetLatitude, kTargetLongitude);
+  const std::vector<RadarStep>& fixes = GetParam().fixes;
   for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
   script->PushNoFix();
-  WithMainDialog([&](HWND d) { Run(d, std::size(fixes) + 1); });
-  ASSERT_EQ(shown.size(), std::size(fixes));
-  for (std::size_t i = 0; i < std::size(fixes); ++i) {
+  WithMainDialog([&](HWND d) { Run(d, static_cast<int>(fixes.size()) + 1); });
+  ASSERT_EQ(shown.size(), fixes.size());
+  for (std::size_t i = 0; i < fixes.size(); ++i) {
     EXPECT_EQ(shown[i].distance, fixes[i].distance) << "fix " << i;
     EXPECT_EQ(shown[i].radar, fixes[i].radar) << "fix " << i;
   }
 }
 
-// The radar turns to the target while it is more than a metre away, however close, and keeps
-// its picture from a metre in.
-TEST_F(TrackingTest, TheRadarFollowsTheTargetToAMetre) {
-  const double tLat = 45.0, tLon = 9.0;
-  SetTarget(state, tLat, tLon);
-  const struct {
-    double latitude, longitude;
-    const char16_t* distance;
-    int radar;
-  } fixes[] = {
-      {SouthBy(tLat, tLon, 3000), tLon, u"", IDB_RADAR_NONE},
-      {SouthBy(tLat, tLon, 2500), tLon, u"2.500 Km", IDB_RADAR_NORTH},
-      // Heading north, the target 1.1 m to the right: the radar turns.
-      {tLat, WestBy(tLat, tLon, 1.1), u"1.100 m", IDB_RADAR_EAST},
-      // 0.95 m away, ahead and to the left as the device now heads: the radar keeps its picture.
-      {SouthBy(tLat, tLon, 0.95), tLon, u"0.950 m", IDB_RADAR_EAST},
-  };
-  for (const auto& f : fixes) script->PushFix(f.latitude, f.longitude);
-  script->PushNoFix();
-  WithMainDialog([&](HWND d) { Run(d, std::size(fixes) + 1); });
-  ASSERT_EQ(shown.size(), std::size(fixes));
-  for (std::size_t i = 0; i < std::size(fixes); ++i) {
-    EXPECT_EQ(shown[i].distance, fixes[i].distance) << "fix " << i;
-    EXPECT_EQ(shown[i].radar, fixes[i].radar) << "fix " << i;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Runs, TargetRadarTest, ::testing::ValuesIn(RadarRuns()),
+                         [](const ::testing::TestParamInfo<RadarRun>& run) {
+                           return std::string(run.param.name);
+                         });
 
 TEST_F(TrackingTest, RadarIsRelativeToTheDirectionOfTravel) {
   // Heading north; the target to the east is to the right, to the west to the left.
@@ -252,6 +264,24 @@ TEST_F(TrackingTest, CyclesKeepTheIntervalWhenSleepsRunOver) {
       EXPECT_LE(gap, intervalMs + c.oversleep) << "poll " << i;
     }
   }
+}
+
+// A run compares its fixes with its own only, also after a main dialog that was left while a
+// run lasted: the first fix of the next run turns no compass.
+TEST_F(TrackingTest, ARunNeverComparesAFixWithAnEarlierRun) {
+  clock.HoldWaits(true);
+  script->PushFix(45.0, 9.0);
+  script->PushFix(46.0, 9.0);
+  script->PushNoFix();
+  WithMainDialog([&](HWND d) {
+    ASSERT_TRUE(ClickButton(d, IDC_START));
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20))) << "the first cycle is over";
+  });
+  clock.HoldWaits(false);
+  WithMainDialog([&](HWND d) { Run(d, 2); });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].latitude, u"46.000000");
+  EXPECT_EQ(shown[0].compass, IDB_COMPASS_NONE) << "no course from the last run's position";
 }
 
 }  // namespace

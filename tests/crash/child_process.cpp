@@ -8,33 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "support/exec_args.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// The test's environment with the given NAME=VALUE entries in place of its own.
-std::vector<std::string> Environment(const std::vector<std::string>& variables) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    bool replaced = false;
-    for (const std::string& v : variables) {
-      replaced |= entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
-    }
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), variables.begin(), variables.end());
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
 
 }  // namespace
 
@@ -42,7 +20,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& variables,
                            const std::string& errorFile) {
   // Everything the child needs is made before fork, so that it calls nothing but execve.
-  std::vector<std::string> args = argv, env = Environment(variables);
+  std::vector<std::string> args = argv, env = EnvironmentWith(variables);
   std::vector<char*> argp = Pointers(args), envp = Pointers(env);
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return;

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "platform/dbus/bus_handles.h"
-
-extern char** environ;
+#include "support/exec_args.h"
 
 namespace {
 
@@ -85,11 +84,7 @@ bool WaitForName(const std::string& address, const char* name, std::chrono::mill
 // Starts the program in a process group of its own (so that all of it can be ended), its
 // output to the log; the pid, or -1.
 pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, const std::string& log) {
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -129,12 +124,8 @@ GeoclueDaemon::GeoclueDaemon(const std::string& busAddress) {
   const std::string config = dir_.File("geoclue.conf");
   std::ofstream(config) << Configuration(socketPath);
 
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "DBUS_SYSTEM_BUS_ADDRESS=", 24) != 0) env.emplace_back(*e);
-  }
-  env.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + busAddress);
-  env.push_back("G_MESSAGES_DEBUG=all");
+  std::vector<std::string> env =
+      EnvironmentWith({"DBUS_SYSTEM_BUS_ADDRESS=" + busAddress, "G_MESSAGES_DEBUG=all"});
   daemon_ = Spawn({"/usr/bin/timeout", "-k", "5", kLifeSeconds, "unshare", "-m", "sh", "-c",
                    "mount --bind \"$1\" /etc/geoclue/geoclue.conf && exec \"$2\" --timeout=0", "sh",
                    config, kProgram},

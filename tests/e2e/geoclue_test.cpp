@@ -3,6 +3,7 @@
 // The recording's positions are sent with the time of the test, as a live receiver sends them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -37,13 +38,16 @@ std::vector<std::vector<std::string>> Epochs(const std::string& name) {
 // An epoch as a receiver sends it now: stamped with the current second, a second after the
 // one before (waiting for the clock if it has not got there yet), each line ended with CR LF.
 // GeoClue takes a time later than its clock for yesterday's, so the recording's own times
-// would be judged by the hour the test runs at.
+// would be judged by the hour the test runs at. A day's last second is passed over: GeoClue
+// could read it after midnight, and so for a time a day ahead.
 std::string StampedNow(const std::vector<std::string>& epoch, std::time_t& previous) {
   using Clock = std::chrono::system_clock;
-  while (Clock::to_time_t(Clock::now()) <= previous) {
-    std::this_thread::sleep_until(Clock::from_time_t(previous + 1));
+  std::time_t now = Clock::to_time_t(Clock::now());
+  while (now <= previous || now % 86400 == 86399) {
+    std::this_thread::sleep_until(Clock::from_time_t(std::max(previous, now) + 1));
+    now = Clock::to_time_t(Clock::now());
   }
-  previous = Clock::to_time_t(Clock::now());
+  previous = now;
   std::string lines;
   for (const std::string& sentence : epoch) lines += RestampedNmea(sentence, previous) + "\r\n";
   return lines;
@@ -90,6 +94,9 @@ TEST_F(GeoclueDaemonTest, PollsSeeTheRecordingsFixes) {
     PollInto(state, seen);
   }
   ExpectSameFixes(seen, ReadExpectedFixes("geoclue"));
+  // A stamp GeoClue took for a day it cannot compute (yesterday on the first of a month)
+  // fails a check of GLib's, which may drop the location or not.
+  EXPECT_EQ(daemon.Log().find("-CRITICAL **"), std::string::npos) << "a stamp GeoClue failed on";
   if (HasFailure()) std::cerr << daemon.Log();
 }
 

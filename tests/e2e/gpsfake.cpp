@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/exec_args.h"
 
 namespace {
 
@@ -44,18 +44,6 @@ int ConnectLoopback(int port) {
   return -1;
 }
 
-std::vector<std::string> Environment(const std::string& folder) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry(*e);
-    if (entry.starts_with("TMPDIR=") || entry.starts_with("XDG_RUNTIME_DIR=")) continue;
-    env.emplace_back(entry);
-  }
-  env.push_back("TMPDIR=" + folder);
-  env.push_back("XDG_RUNTIME_DIR=" + folder);
-  return env;
-}
-
 // The program's full path, found before fork so that the child calls nothing but execve.
 std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -67,13 +55,6 @@ std::string FindProgram(const std::string& name) {
     if (colon == std::string_view::npos) return name;
     rest.remove_prefix(colon + 1);
   }
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 }  // namespace
@@ -127,7 +108,8 @@ bool GpsFake::Start(const std::string& fixture, const Options& options) {
                                    std::to_string(port_),
                                    fixture};
   if (options.once) args.insert(args.begin() + 6, "-1");
-  std::vector<std::string> env = Environment(dir_.path());
+  std::vector<std::string> env =
+      EnvironmentWith({"TMPDIR=" + dir_.path(), "XDG_RUNTIME_DIR=" + dir_.path()});
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   const int log =
       open(dir_.File("gpsfake.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "export_support.h"
@@ -53,22 +54,33 @@ TEST(GpxTest, AnEmptyTrackHasAnEmptySegment) {
 }
 
 TEST(GpxTest, TheLogsWordsAreEscaped) {
-  EXPECT_EQ(Written([](FileWriter& out) {
-              WriteGpxPoint(out, {"4<5&", "9\"1", "1>2\""}, "");
-            }),
-            "   <trkpt lat=\"4&lt;5&amp;\" lon=\"9&quot;1\">\n"
-            "    <ele>1&gt;2\"</ele>\n"
-            "   </trkpt>\n");
-  // One word that needs care among plain ones, and a point with a time.
-  EXPECT_EQ(Written([](FileWriter& out) {
-              WriteGpxPoint(out, {"45.2\"", "9.1", "12"}, "2009-03-05T13:07:12Z");
-            }),
-            "   <trkpt lat=\"45.2&quot;\" lon=\"9.1\">\n"
-            "    <ele>12</ele>\n"
-            "    <time>2009-03-05T13:07:12Z</time>\n"
-            "   </trkpt>\n");
-  EXPECT_EQ(Written([](FileWriter& out) { WriteGpxTrackStart(out, "Track 1, a&b <c>"); }),
-            " <trk>\n  <name>Track 1, a&amp;b &lt;c&gt;</name>\n  <trkseg>\n");
+  const struct {
+    const char* what;
+    std::function<void(FileWriter&)> write;
+    std::string written;
+  } cases[] = {
+      {"every word of a point",
+       [](FileWriter& out) {
+         WriteGpxPoint(out, {"4<5&", "9\"1", "1>2\""}, "");
+       },
+       "   <trkpt lat=\"4&lt;5&amp;\" lon=\"9&quot;1\">\n"
+       "    <ele>1&gt;2\"</ele>\n"
+       "   </trkpt>\n"},
+      {"one word that needs care among plain ones, in a point with a time",
+       [](FileWriter& out) {
+         WriteGpxPoint(out, {"45.2\"", "9.1", "12"}, "2009-03-05T13:07:12Z");
+       },
+       "   <trkpt lat=\"45.2&quot;\" lon=\"9.1\">\n"
+       "    <ele>12</ele>\n"
+       "    <time>2009-03-05T13:07:12Z</time>\n"
+       "   </trkpt>\n"},
+      {"the track's name", [](FileWriter& out) { WriteGpxTrackStart(out, "Track 1, a&b <c>"); },
+       " <trk>\n  <name>Track 1, a&amp;b &lt;c&gt;</name>\n  <trkseg>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Written(c.write), c.written);
+  }
 }
 
 }  // namespace

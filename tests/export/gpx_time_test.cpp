@@ -190,8 +190,8 @@ void ExpectTrack(const std::vector<TrackPoint>& points, const char* name) {
 }
 
 // A track logged while the clocks change keeps its times in order: once its local time
-// steps back into the repeated hour, that hour is its second occurrence; a time of the
-// skipped hour is the moment of the change.
+// steps back into the repeated hour, that hour is its second occurrence (a time repeated is
+// no step back); a time of the skipped hour is the moment of the change.
 TEST_F(GpxTimeTest, ATrackThroughAChangeOfTheClocksNeverRunsBackwards) {
   ExpectTrack({{"25/10/2009", "02.50.00", "2009-10-25T00:50:00Z"},
                {"25/10/2009", "02.59.59", "2009-10-25T00:59:59Z"},
@@ -204,6 +204,10 @@ TEST_F(GpxTimeTest, ATrackThroughAChangeOfTheClocksNeverRunsBackwards) {
                {"25/10/2009", "02.10.00", "2009-10-25T00:10:00Z"},  // forward: the first
                {"25/10/2009", "02.20.00", "2009-10-25T00:20:00Z"}},
               "autumn, no step back");
+  ExpectTrack({{"25/10/2009", "02.30.00", "2009-10-25T00:30:00Z"},
+               {"25/10/2009", "02.30.00", "2009-10-25T00:30:00Z"},  // two fixes in one second
+               {"25/10/2009", "02.45.00", "2009-10-25T00:45:00Z"}},
+              "autumn, a second logged twice is no step back");
   ExpectTrack({{"29/03/2009", "01.59.00", "2009-03-29T00:59:00Z"},
                {"29/03/2009", "02.00.00", "2009-03-29T01:00:00Z"},  // no such local time
                {"29/03/2009", "02.30.00", "2009-03-29T01:00:00Z"},

@@ -237,27 +237,38 @@ TEST_F(ExportFailureTest, TheLogItselfIsNoDestination) {
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"previous.kml", "gps_data.txt"}));
 }
 
-// Root may write anywhere: the exports run without privileges.
+// Root may write anywhere: the exports run without privileges, from a copy of the log in a
+// folder of their own, since the checkout may be closed to them (a clone under /root).
 TEST_F(ExportFailureTest, ReadOnlyFolderOrFile) {
+  TempDir logFolder;
+  const std::string ownLog = logFolder.File("gps_data.txt");
+  WriteFile(ownLog, ReadFile(log));
+  ASSERT_TRUE(GiveToUnprivileged(logFolder.path()));
   ASSERT_TRUE(GiveToUnprivileged(dir.path()));
   chmod(previous.c_str(), 0444);
   EXPECT_TRUE(AsUnprivileged([&] {
-    return ExportTracksToFile(log.c_str(), request, previous.c_str()).status ==
+    return ExportTracksToFile(ownLog.c_str(), request, previous.c_str()).status ==
            ExportStatus::NotCreated;
   }));
   chmod(dir.path().c_str(), 0500);
   EXPECT_TRUE(AsUnprivileged([&] {
-    return ExportTracksToFile(log.c_str(), request, dir.File("new.kml").c_str()).status ==
+    return ExportTracksToFile(ownLog.c_str(), request, dir.File("new.kml").c_str()).status ==
            ExportStatus::NotCreated;
   }));
   // Without the folder's write permission not even a named temporary can be made.
   EXPECT_TRUE(AsUnprivileged([&] {
     FileCallFaults faults;
     faults.Fail(FileCall::Create, 1, EOPNOTSUPP);
-    return ExportTracksToFile(log.c_str(), request, dir.File("new.kml").c_str()).status ==
+    return ExportTracksToFile(ownLog.c_str(), request, dir.File("new.kml").c_str()).status ==
            ExportStatus::NotCreated;
   }));
+  // Given the folder back, the same child exports: the refusals above were the modes'.
   chmod(dir.path().c_str(), 0700);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    const bool done = ExportTracksToFile(ownLog.c_str(), request, dir.File("new.kml").c_str())
+                          .status == ExportStatus::Done;
+    return unlink(dir.File("new.kml").c_str()) == 0 && done;
+  }));
   ExpectPreviousUntouched();
 }
 

@@ -80,12 +80,23 @@ TEST(XmlEscapeTest, Table) {
        "\xF0\x90\x80\x80", "&#x10000;", "&#x10000;"},
       {"nor U+FFFF", "\xEF\xBF\xBF", "\xEF\xBF\xBD", "\xEF\xBF\xBD", "&#xFFFD;", "&#xFFFD;"},
   };
+  // Each case in both encodings, as text and as an attribute.
+  const struct {
+    const char* how;
+    std::string (*write)(const std::string&, XmlEncoding);
+    XmlEncoding encoding;
+    std::string Case::*expected;
+  } ways[] = {
+      {"UTF-8 text", Text, XmlEncoding::Utf8, &Case::utf8Text},
+      {"UTF-8 attribute", Attribute, XmlEncoding::Utf8, &Case::utf8Attribute},
+      {"ISO-8859-1 text", Text, XmlEncoding::Latin1, &Case::latin1Text},
+      {"ISO-8859-1 attribute", Attribute, XmlEncoding::Latin1, &Case::latin1Attribute},
+  };
   for (const Case& c : cases) {
-    EXPECT_EQ(Text(c.word, XmlEncoding::Utf8), c.utf8Text) << c.name << ": " << c.word;
-    EXPECT_EQ(Attribute(c.word, XmlEncoding::Utf8), c.utf8Attribute) << c.name << ": " << c.word;
-    EXPECT_EQ(Text(c.word, XmlEncoding::Latin1), c.latin1Text) << c.name << ": " << c.word;
-    EXPECT_EQ(Attribute(c.word, XmlEncoding::Latin1), c.latin1Attribute)
-        << c.name << ": " << c.word;
+    SCOPED_TRACE(std::string(c.name) + ": " + c.word);
+    for (const auto& way : ways) {
+      EXPECT_EQ(way.write(c.word, way.encoding), c.*way.expected) << way.how;
+    }
   }
 }
 
@@ -115,22 +126,21 @@ TEST(XmlEscapeTest, AnyBytesMakeWellFormedDocuments) {
   std::string word;
   for (int c = 1; c < 256; ++c) word += static_cast<char>(c);
   word += "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x97\xBA";
-  const std::string utf8 = Written([&](FileWriter& out) {
-    out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b=\"");
-    AppendXmlAttribute(out, word, XmlEncoding::Utf8);
-    out.Append("\">");
-    AppendXmlText(out, word, XmlEncoding::Utf8);
-    out.Append("</a>");
-  });
-  EXPECT_EQ(XmllintErrorsOf(utf8), "");
-  const std::string latin1 = Written([&](FileWriter& out) {
-    out.Append("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a b=\"");
-    AppendXmlAttribute(out, word, XmlEncoding::Latin1);
-    out.Append("\">");
-    AppendXmlText(out, word, XmlEncoding::Latin1);
-    out.Append("</a>");
-  });
-  EXPECT_EQ(XmllintErrorsOf(latin1), "");
+  const struct {
+    XmlEncoding encoding;
+    const char* name;  // as the declaration names it
+  } encodings[] = {{XmlEncoding::Utf8, "UTF-8"}, {XmlEncoding::Latin1, "ISO-8859-1"}};
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.name);
+    const std::string document = Written([&](FileWriter& out) {
+      out.Append(std::string("<?xml version=\"1.0\" encoding=\"") + e.name + "\"?>\n<a b=\"");
+      AppendXmlAttribute(out, word, e.encoding);
+      out.Append("\">");
+      AppendXmlText(out, word, e.encoding);
+      out.Append("</a>");
+    });
+    EXPECT_EQ(XmllintErrorsOf(document), "");
+  }
 }
 
 }  // namespace

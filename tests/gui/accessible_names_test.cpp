@@ -8,11 +8,10 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "gui_test_main.h"
 #include "platform/dialog/resources.h"
 #include "platform/qt/accessible_names.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "view_harness.h"
 
 namespace {
@@ -117,6 +116,11 @@ const NameCase kNames[] = {
     {"FileName", IDD_SAVE_LOCATION, "control-4023", QAccessible::EditableText, "Filename:"},
     {"FolderList", IDD_SAVE_LOCATION, "control-4011", QAccessible::List, "Folders"},
     {"FolderField", IDD_SAVE_LOCATION, "control-4032", QAccessible::EditableText, "Folder"},
+    {"TrackShape", IDD_TRACK_VIEW, "control-4055", QAccessible::Graphic, "Track shape"},
+    {"AltitudeProfile", IDD_TRACK_VIEW, "control-4056", QAccessible::Graphic, "Altitude profile"},
+    {"FixesLabel", IDD_TRACK_VIEW, "control-4041", QAccessible::StaticText, "Fixes"},
+    {"PreviousTrack", IDD_TRACK_VIEW, "softkey-left", QAccessible::Button, "Previous"},
+    {"NextTrack", IDD_TRACK_VIEW, "softkey-right", QAccessible::Button, "Next"},
 };
 
 WindowState Box(ControlKind kind, DialogBox box, const char16_t* text = u"",
@@ -169,17 +173,10 @@ std::vector<LabelCase> LabelCases() {
 
 }  // namespace
 
-class AccessibleNamesTest : public QObject {
+class AccessibleNamesTest : public SamplePageTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    LODRIN_VERIFY_FONTS();
-    harness_ = std::make_unique<ViewHarness>();
-    ResetReceived();
-  }
-  void cleanup() { harness_.reset(); }
-
   // The geometry of a field and the static text beside it.
   void labelsAreFoundByTheirPlace_data() {
     QTest::addColumn<int>("index");
@@ -199,6 +196,7 @@ class AccessibleNamesTest : public QObject {
     QTest::newRow("export") << IDD_EXPORT;
     QTest::newRow("set-coordinate") << IDD_SET_COORDINATE;
     QTest::newRow("save-location") << IDD_SAVE_LOCATION;
+    QTest::newRow("track") << IDD_TRACK_VIEW;
   }
   void everyControlHasAName() {
     QFETCH(int, templateId);
@@ -409,9 +407,6 @@ class AccessibleNamesTest : public QObject {
       QCOMPARE(MessageBoxW(page->dialog(), u"Remove the tracks?", u"Warning", MB_OKCANCEL), IDOK);
     });
   }
-
- private:
-  std::unique_ptr<ViewHarness> harness_;
 };
 
 LODRIN_GUI_TEST_MAIN(AccessibleNamesTest)

@@ -4,12 +4,10 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-constexpr int kRunTimeoutMs = 30000;
 
 const QString kNoDisplay = QStringLiteral(
     "lodrin: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (QT_QPA_PLATFORM=offscreen "
@@ -77,7 +75,7 @@ std::vector<CommandCase> Cases() {
 
 }  // namespace
 
-class CommandLineTest : public QObject {
+class CommandLineTest : public GuiTest {
   Q_OBJECT
 
  private slots:

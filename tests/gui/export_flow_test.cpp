@@ -6,7 +6,7 @@
 #include <QListView>
 #include <QtTest>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/kernel.h"
 #include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
@@ -14,13 +14,7 @@
 #include "ui/startup.h"
 #include "view_harness.h"
 
-namespace {
-
-constexpr int kRunTimeoutMs = 30000;
-
-}  // namespace
-
-class ExportFlowTest : public QObject {
+class ExportFlowTest : public GuiTest {
   Q_OBJECT
 
  private slots:
@@ -33,7 +27,7 @@ class ExportFlowTest : public QObject {
     for (const char* folder : {"Documents", "Maps", "Walks"}) {
       QVERIFY(QDir().mkpath(QString::fromStdString(home.File(folder))));
     }
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
+    const ProgramInFolder program(dir);
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(home.path()));
     ViewHarness harness;
@@ -51,7 +45,10 @@ class ExportFlowTest : public QObject {
       QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("export-dialog"))));
       QTest::mouseClick(ControlOf(page, IDC_SELECT_ALL), Qt::LeftButton);
       QTRY_VERIFY(tracks->IsRowSelected(1));
-      AnswerBox(harness.view, QStringLiteral("Export completed!"), "message-box-ok");
+      AnswerBox(
+          harness.view,
+          QStringLiteral("Export completed!\n") + QString::fromStdString(home.File("walks.kml")),
+          "message-box-ok");
       QTest::mouseClick(ControlOf(page, IDC_EXPORT_AS), Qt::LeftButton);
       QVERIFY(harness.view.window()->grab().save(ScreenshotPath(QStringLiteral("export-done"))));
       // One row only, then "Remove", confirmed.
@@ -68,13 +65,23 @@ class ExportFlowTest : public QObject {
     harness.OnOpened(IDD_SAVE_LOCATION, [&](DialogPage* page) {
       QTRY_COMPARE(ControlOf<QLineEdit>(page, IDC_FOLDER)->text(),
                    QString::fromStdString(home.path() + "/"));
-      QTest::keyClicks(ControlOf(page, IDC_FILE_NAME), QStringLiteral("walks.kml"));
+      // The offered name is selected, so that what the user types replaces it.
+      auto* name = ControlOf<QLineEdit>(page, IDC_FILE_NAME);
+      QTRY_COMPARE(name->text(), QStringLiteral("tracks.kml"));
+      QTRY_COMPARE(name->selectedText(), QStringLiteral("tracks.kml"));
+      QCOMPARE(harness.view.window()->focusWidget(), name);
+      QTest::keyClicks(name, QStringLiteral("walks.kml"));
+      QCOMPARE(name->text(), QStringLiteral("walks.kml"));
+      // The folder field shows the folder and takes no typing.
+      auto* folder = ControlOf<QLineEdit>(page, IDC_FOLDER);
+      QVERIFY(folder->isReadOnly());
+      QTest::keyClicks(folder, QStringLiteral("/tmp/"));
+      QCOMPARE(folder->text(), QString::fromStdString(home.path() + "/"));
       QVERIFY(harness.view.window()->grab().save(
           ScreenshotPath(QStringLiteral("save-location-dialog"))));
       QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
-    SetModuleFileNameOverride(std::nullopt);
     qputenv("HOME", savedHome);
     QCOMPARE(code, 0);
     QCOMPARE(ReadFile(home.File("walks.kml")), ReadFile(golden + "all_tracks.kml"));

@@ -6,10 +6,9 @@
 #include <QtTest>
 #include <vector>
 
-#include "gui_test_main.h"
 #include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "view_harness.h"
 
 char* toString(const ReceivedCommand& c) {
@@ -78,7 +77,7 @@ struct KeyRun {
 constexpr ReceivedCommand kFolderChange{kFolders, LBN_SELCHANGE};
 constexpr ReceivedCommand kFolderDouble{kFolders, LBN_DBLCLK};
 
-// The sample's folders, sorted: "..", "Desktop", "Documents", "Tracks".
+// The sample's folders as the program lists them: "..", "Archive", "Backups", ...
 const KeyRun kKeyRuns[] = {
     {"DownSelectsTheFirstRow", IDD_SAVE_LOCATION, 1, kFolders, {Qt::Key_Down}, {kFolderChange}, 0},
     {"ArrowsMoveTheSelection",
@@ -170,18 +169,10 @@ INT_PTR ManyTracks(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-class ExportPagesTest : public QObject {
+class ExportPagesTest : public SamplePageTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ResetReceived();
-    harness_ = std::make_unique<ViewHarness>();
-  }
-  void cleanup() { harness_.reset(); }
-
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
   // At least a fingertip high, and higher as the layout's font grows.
   void listRowsAreTouchSized_data() {
     QTest::addColumn<int>("templateId");
@@ -322,9 +313,6 @@ class ExportPagesTest : public QObject {
       qInfo("refilled in %lld ms, shown in %lld ms", fillMs, clock.elapsed());
     });
   }
-
- private:
-  std::unique_ptr<ViewHarness> harness_;
 };
 
 LODRIN_GUI_TEST_MAIN(ExportPagesTest)

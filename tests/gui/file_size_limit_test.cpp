@@ -9,24 +9,15 @@
 
 #include <cstdlib>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "ui/startup.h"
 #include "view_harness.h"
 
-namespace {
-
-constexpr int kRunTimeoutMs = 30000;
-
-QStringList LogLines(const std::string& path) {
-  return QString::fromStdString(ReadFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-}  // namespace
-
-class FileSizeLimitTest : public QObject {
+class FileSizeLimitTest : public GuiTest {
   Q_OBJECT
 
  private slots:
@@ -39,8 +30,8 @@ class FileSizeLimitTest : public QObject {
     const std::string old = "05/03/2009 10.00.00 Start of Log\n05/03/2009 10.00.01 1.0 2.0 3\n";
     WriteFile(log, old);
     QCOMPARE(chmod(log.c_str(), 0640), 0);
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
-    setenv("LODRIN_GPS", "sim", 1);
+    const ProgramInFolder program(dir);
+    const ScopedEnv receiver("LODRIN_GPS", "sim");
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     ViewHarness harness;
@@ -70,8 +61,6 @@ class FileSizeLimitTest : public QObject {
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
     setrlimit(RLIMIT_FSIZE, &saved);
-    SetModuleFileNameOverride(std::nullopt);
-    unsetenv("LODRIN_GPS");
     QCOMPARE(code, 0);
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].contains(QStringLiteral("File too large")), qPrintable(warnings[0]));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "scripted_program.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct Case {
 
 }  // namespace
 
-class LogEndsTest : public QObject {
+class LogEndsTest : public GuiTest {
   Q_OBJECT
 
  private slots:

@@ -12,10 +12,9 @@
 #include <thread>
 
 #include "core/process_state.h"
-#include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 #include "view_harness.h"
@@ -98,6 +97,15 @@ const FitCase kLongTexts[] = {
      u"There was an error while creating the file. Choose another filename!", u"Error", MB_OK},
     {"FileExists", IDD_SAVE_LOCATION, u"The file specified exists. Do you want to overwrite it?",
      u"Warning", MB_OKCANCEL},
+    // A path is one long word: it must break at its folders.
+    {"ExportCompleted", IDD_EXPORT,
+     u"Export completed!\n/home/walker/Documents/WalksAndHikesOfTheYear/December/track3.gpx",
+     u"Info", MB_OK},
+    {"NotHandedOver", IDD_EXPORT,
+     u"The file cannot be opened with another app.\nthe desktop portal: The name "
+     u"org.freedesktop.portal.Desktop was not provided by any .service files; xdg-open: cannot "
+     u"start xdg-open: No such file or directory",
+     u"Error", MB_OK},
 };
 
 const QSize kWindowSizes[] = {QSize(360, 480), QSize(720, 1440)};
@@ -137,24 +145,20 @@ INT_PTR BoxWhileOpening(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-class MessageBoxTest : public QObject {
+class MessageBoxTest : public SamplePageTest {
   Q_OBJECT
 
- private slots:
-  void init() {
-    ResetReceived();
-    ResetPlatformHooks();
+ protected:
+  void SetUp() override {
     state_.emplace();  // a fresh state each time, as in a fresh process
-    harness_ = std::make_unique<ViewHarness>();
+    SamplePageTest::SetUp();
   }
-  void cleanup() {
-    harness_.reset();
+  void TearDown() override {
+    SamplePageTest::TearDown();
     state_.reset();
-    ResetPlatformHooks();
   }
 
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
+ private slots:
   void longTextsFitTheWindow_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QSize>("size");
@@ -393,7 +397,6 @@ class MessageBoxTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ViewHarness> harness_;
   std::optional<TestProgramState> state_;
 };
 

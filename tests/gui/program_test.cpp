@@ -11,16 +11,15 @@
 
 #include <cstdlib>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "ui/startup.h"
 #include "view_harness.h"
 
 namespace {
-
-constexpr int kRunTimeoutMs = 30000;
 
 int PictureOf(DialogPage* page, int id) {
   return ControlOf(page, id)->property("resourceId").toInt();
@@ -38,35 +37,18 @@ bool RunShown(DialogPage* page, const QSet<QString>& statuses) {
          statuses.contains(QStringLiteral("GPS on...-"));
 }
 
-QStringList LogLines(const std::string& path) {
-  return QString::fromStdString(ReadFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Reads the process's output until it holds the text, or the time is up.
-bool WaitForOutput(QProcess& process, QByteArray& output, const char* text) {
-  QDeadlineTimer deadline(kRunTimeoutMs);
-  while (!output.contains(text)) {
-    const bool more = process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    output += process.readAll();
-    if (!more) return output.contains(text);
-  }
-  return true;
-}
-
 }  // namespace
 
-class ProgramTest : public QObject {
+class ProgramTest : public GuiTest {
   Q_OBJECT
 
  private slots:
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
   void aLoggedRunWithTheSimulatedReceiver() {
     TempDir dir;
     // The new log is private whatever the umask lets through.
     const mode_t oldMask = umask(022);
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
-    setenv("LODRIN_GPS", "sim", 1);
+    const ProgramInFolder program(dir);
+    const ScopedEnv receiver("LODRIN_GPS", "sim");
     ViewHarness harness;
     QSet<QString> statuses;
     QObject::connect(&harness.view, &QtDialogView::widgetUpdated, [&](QWidget* w) {
@@ -109,8 +91,6 @@ class ProgramTest : public QObject {
       QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "Quit"
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
-    SetModuleFileNameOverride(std::nullopt);
-    unsetenv("LODRIN_GPS");
     umask(oldMask);
     QCOMPARE(code, 0);
     struct stat st {};

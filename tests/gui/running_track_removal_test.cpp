@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <string>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "scripted_program.h"
 
 namespace {
@@ -49,7 +49,7 @@ void RemoveTrack(ScriptedProgram& program, DialogPage* main, const QString& text
 
 }  // namespace
 
-class RunningTrackRemovalTest : public QObject {
+class RunningTrackRemovalTest : public GuiTest {
   Q_OBJECT
 
  private slots:

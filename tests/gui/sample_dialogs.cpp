@@ -1,5 +1,6 @@
 #include "sample_dialogs.h"
 
+#include "platform/dialog/plot.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
 #include "platform/dialog/view.h"
@@ -26,6 +27,33 @@ void SetUpShell(HWND dialog, DWORD flags, int menu) {
   bar.nToolBarId = static_cast<UINT>(menu);
   bar.hInstRes = GetModuleHandleW(nullptr);
   SHCreateMenuBar(&bar);
+}
+
+// A walk's figures as the page words them, and its shape and profile drawn.
+void SetUpTrackView(HWND dialog) {
+  const struct {
+    int id;
+    const WCHAR* text;
+  } texts[] = {{IDC_TRACK_HEADING, u"Track 3, 04/06/2023 13.41.13"},
+               {IDC_FIXES, u"17"},
+               {IDC_TRACK_DISTANCE, u"0.800 Km"},
+               {IDC_DURATION, u"0:08:07"},
+               {IDC_AVERAGE_SPEED, u"5.9 Km/h"},
+               {IDC_LOWEST, u"121 m"},
+               {IDC_HIGHEST, u"138 m"},
+               {IDC_ASCENT, u"17 m"}};
+  for (const auto& t : texts) SetDlgItemTextW(dialog, t.id, t.text);
+  PlotData shape;
+  shape.points = {{0, 0}, {120, 80}, {260, 90}, {300, 240}, {180, 330}};
+  shape.sameScale = shape.markEnds = true;
+  shape.scaleLength = 100;
+  shape.scaleText = u"100 m";
+  PlotData profile;
+  profile.points = {{0, 121}, {0.2, 126}, {0.4, 138}, {0.6, 130}, {0.8, 124}};
+  profile.leastSpanY = 50;
+  SendDlgItemMessageW(dialog, IDC_TRACK_SHAPE, PLM_SETDATA, 0, reinterpret_cast<LPARAM>(&shape));
+  SendDlgItemMessageW(dialog, IDC_ALTITUDE_PROFILE, PLM_SETDATA, 0,
+                      reinterpret_cast<LPARAM>(&profile));
 }
 
 constexpr DWORD kFullScreenWithOk = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN;
@@ -55,7 +83,7 @@ void SetUp(HWND dialog) {
       break;
     case IDD_TRACK_VIEW:
       SetUpShell(dialog, kFullScreenWithOk, IDR_TRACK_VIEW_MENU);
-      SetDlgItemTextW(dialog, IDC_TRACK_HEADING, u"Track 3, 04/06/2023 13.41.13");
+      SetUpTrackView(dialog);
       break;
     case IDD_SET_COORDINATE:
       SetUpShell(dialog, kWithEmptyMenu, 0);
@@ -63,11 +91,12 @@ void SetUp(HWND dialog) {
     case IDD_SAVE_LOCATION:
       SetUpShell(dialog, kWithEmptyMenu, IDR_SAVE_LOCATION_MENU);
       SetDlgItemTextW(dialog, IDC_FOLDER, u"/home/walker/");
-      // More folders than the page shows, so that every row it has room for is filled.
+      // More folders than the page shows, so that every row it has room for is filled; in
+      // the order the program lists them.
       AddRows(dialog, IDC_FOLDERS, LB_ADDSTRING,
-              {u"..", u"Tracks", u"Documents", u"Desktop", u"Downloads", u"Maps", u"Music",
-               u"Pictures", u"Public", u"Templates", u"Videos", u"Walks", u"Work", u"Zürich",
-               u"Archive", u"Backups"});
+              {u"..", u"Archive", u"Backups", u"Desktop", u"Documents", u"Downloads", u"Maps",
+               u"Music", u"Pictures", u"Public", u"Templates", u"Tracks", u"Videos", u"Walks",
+               u"Work", u"Zürich", u".cache", u".config"});
       break;
   }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "gui_test.h"
 #include "platform/gps/scripted_receiver.h"
 #include "platform/kernel.h"
 #include "resources/resource_ids.h"
@@ -19,14 +20,12 @@
 class ScriptedProgram {
  public:
   ScriptedProgram() {
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
     SetClock(&clock);
     SetReceiverOverride([s = script] { return s; });
   }
   ~ScriptedProgram() {
     SetReceiverOverride({});
     SetClock(nullptr);
-    SetModuleFileNameOverride(std::nullopt);
   }
   ScriptedProgram(const ScriptedProgram&) = delete;
   ScriptedProgram& operator=(const ScriptedProgram&) = delete;
@@ -36,6 +35,7 @@ class ScriptedProgram {
   std::string LogPath() const { return dir.File("gps_data.txt"); }
 
   TempDir dir;
+  ProgramInFolder program{dir};
   VirtualClock clock;
   std::shared_ptr<ScriptedReceiver> script = std::make_shared<ScriptedReceiver>();
   ViewHarness harness;

@@ -9,14 +9,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "support/inhibit_stand_ins.h"
 #include "support/private_bus.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-constexpr int kRunTimeoutMs = 30000;
 
 enum class Service { Portal, Logind };
 
@@ -38,15 +36,7 @@ class LoggingRun {
   }
 
   // Reads the output until it holds the text, or the time is up.
-  bool WaitForOutput(const char* text) {
-    QDeadlineTimer deadline(kRunTimeoutMs);
-    while (!output_.contains(text)) {
-      const bool more = process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-      output_ += process_.readAll();
-      if (!more) return output_.contains(text);
-    }
-    return true;
-  }
+  bool WaitForOutput(const char* text) { return ::WaitForOutput(process_, output_, text); }
   const QByteArray& output() const { return output_; }
   QProcess& process() { return process_; }
 
@@ -58,7 +48,7 @@ class LoggingRun {
 
 }  // namespace
 
-class SleepInhibitProgramTest : public QObject {
+class SleepInhibitProgramTest : public GuiTest {
   Q_OBJECT
 
  private slots:

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/gps/scripted_receiver.h"
 #include "resources/resource_ids.h"
@@ -46,20 +46,17 @@ enum class WayOut { Stop, Quit, TitleOk };
 
 }  // namespace
 
-class StoppingTest : public QObject {
+class StoppingTest : public GuiTest {
   Q_OBJECT
 
- private slots:
-  void init() {
-    ResetPlatformHooks();
+ protected:
+  void SetUp() override {
     state.emplace();
     SetClock(&clock_);
   }
-  void cleanup() {
-    state.reset();
-    ResetPlatformHooks();
-  }
+  void TearDown() override { state.reset(); }
 
+ private slots:
   void stoppingIsPaintedBeforeTheWorkerEnds_data() {
     QTest::addColumn<WayOut>("way");
     QTest::newRow("Stop") << WayOut::Stop;

@@ -10,14 +10,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <map>
 
-#include "gui_test_main.h"
 #include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "view_harness.h"
 
 namespace {
@@ -98,13 +96,7 @@ Tappable ButtonTappable(QAbstractButton* button) {
 }
 
 Tappable ComboTappable(QComboBox* combo) {
-  QStyleOptionComboBox option;
-  option.initFrom(combo);
-  option.editable = false;
-  const int room =
-      combo->style()
-          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-          .width();
+  const int room = ComboTextRoom(combo);
   int widest = 0;
   for (int i = 0; i < combo->count(); ++i) {
     widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
@@ -252,15 +244,10 @@ QString ShotName(const char* page, QSize size, qreal ratio) {
 
 }  // namespace
 
-class TapSizesTest : public QObject {
+class TapSizesTest : public SamplePageTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ResetReceived();
-    harness_ = std::make_unique<ViewHarness>();
-  }
-  void cleanup() { harness_.reset(); }
   void cleanupTestCase() {
     const QString path = qEnvironmentVariable(kRecordFloor);
     if (path.isEmpty()) return;
@@ -272,8 +259,6 @@ class TapSizesTest : public QObject {
           QStringLiteral("%1 %2x%3\n").arg(key).arg(size.width()).arg(size.height()).toUtf8());
     }
   }
-
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
 
   void everyTapTargetIsBigEnough_data() {
     QTest::addColumn<int>("row");
@@ -369,7 +354,6 @@ class TapSizesTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ViewHarness> harness_;
   std::map<QString, QSize> recorded_;
 };
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "gui_test.h"
 #include "platform/qt/tap_targets.h"
 
 namespace {
@@ -63,7 +64,7 @@ const GrowCase kCases[] = {
 
 }  // namespace
 
-class TapTargetsTest : public QObject {
+class TapTargetsTest : public GuiTest {
   Q_OBJECT
 
  private slots:
@@ -88,5 +89,5 @@ class TapTargetsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TapTargetsTest)
+LODRIN_GUI_TEST_MAIN(TapTargetsTest)
 #include "tap_targets_test.moc"

@@ -9,7 +9,7 @@
 #include <QListView>
 #include <QtTest>
 
-#include "gui_test_main.h"
+#include "gui_test.h"
 #include "platform/kernel.h"
 #include "platform/qt/list_box_widget.h"
 #include "platform/qt/plot_widget.h"
@@ -19,8 +19,6 @@
 #include "view_harness.h"
 
 namespace {
-
-constexpr int kRunTimeoutMs = 30000;
 
 // Pixels of the line's blue in the plot's picture: it was drawn, not left blank.
 int LinePixels(PlotWidget* plot) {
@@ -58,14 +56,14 @@ void CheckPlots(DialogPage* page) {
 
 }  // namespace
 
-class TrackViewTest : public QObject {
+class TrackViewTest : public GuiTest {
   Q_OBJECT
 
  private slots:
   void viewFromTheExportPage() {
     TempDir dir;
     WriteFile(dir.File("gps_data.txt"), ReadFile(LODRIN_TEST_DATA "/ui/golden/track_view.log"));
-    SetModuleFileNameOverride(QString::fromStdString(dir.File("lodrin")).toStdU16String());
+    const ProgramInFolder program(dir);
     ViewHarness harness;
     bool viewed = false;
     harness.OnOpened(IDD_MAIN, [&](DialogPage* page) {
@@ -116,7 +114,6 @@ class TrackViewTest : public QObject {
       QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
     });
     const int code = LodrinMain(GetModuleHandleW(nullptr));
-    SetModuleFileNameOverride(std::nullopt);
     QCOMPARE(code, 0);
     QVERIFY(viewed);
   }

@@ -2,6 +2,8 @@
 // modal run, with real mouse and key events on the page's widgets.
 #pragma once
 
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -87,6 +89,16 @@ inline QString TextOf(DialogPage* page, int id) {
 template <class W = QPushButton>
 W* PartOf(DialogPage* page, const char* name) {
   return page->findChild<W*>(QString::fromLatin1(name));
+}
+
+// How wide a text the drop-down's closed row shows whole.
+inline int ComboTextRoom(QComboBox* combo) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = false;
+  return combo->style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+      .width();
 }
 
 inline QPoint RowCentre(QListView* list, int row) {

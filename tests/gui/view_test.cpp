@@ -7,15 +7,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <thread>
 
-#include "gui_test_main.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/qt/list_box_widget.h"
 #include "resources/resource_ids.h"
-#include "sample_dialogs.h"
+#include "sample_page_test.h"
 #include "view_harness.h"
 
 char* toString(const ReceivedCommand& c) {
@@ -216,13 +214,7 @@ void CheckLaidOut(DialogPage* page) {
                               .arg(label->width())));
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      option.editable = false;
-      const int room =
-          combo->style()
-              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-              .width();
+      const int room = ComboTextRoom(combo);
       for (int i = 0; i < combo->count(); ++i) {
         QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= room,
                  qPrintable(combo->itemText(i)));
@@ -287,18 +279,10 @@ void CheckFillsTheWindow(DialogPage* page) {
 
 }  // namespace
 
-class ViewTest : public QObject {
+class ViewTest : public SamplePageTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ResetReceived();
-    harness_ = std::make_unique<ViewHarness>();
-  }
-  void cleanup() { harness_.reset(); }
-
-  void aFontIsInstalled() { LODRIN_VERIFY_FONTS(); }
-
   void actsReachTheProcedure_data() {
     QTest::addColumn<int>("row");
     for (int i = 0; i < static_cast<int>(std::size(kActs)); ++i) QTest::newRow(kActs[i].name) << i;
@@ -515,9 +499,6 @@ class ViewTest : public QObject {
       QVERIFY(Received().sizes > sizes);
     });
   }
-
- private:
-  std::unique_ptr<ViewHarness> harness_;
 };
 
 LODRIN_GUI_TEST_MAIN(ViewTest)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dialog/dialog.h"
+#include "platform/dialog/resource_tables.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
@@ -107,8 +108,26 @@ TEST(ControlMessagesTest, ExportListAndComboTable) {
   });
 }
 
+// The program's lists keep their own order; a sorted list is a template of this test's own.
+const DialogControl kSortedListControls[] = {
+    {IDC_FOLDERS,
+     ControlKind::ListBox,
+     u"",
+     {4, 30, 152, 54},
+     WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY | LBS_SORT,
+     0},
+};
+const DLGTEMPLATE kSortedListTemplate = {9001,
+                                         u"Sorted",
+                                         u"",
+                                         WS_POPUP | WS_VISIBLE,
+                                         u"Tahoma",
+                                         8,
+                                         {6, 18, 160, 195},
+                                         kSortedListControls};
+
 TEST(ControlMessagesTest, SortedListTable) {
-  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
+  SetDialogDriver([](HWND dialog, int) {
     for (const MessageStep& s : kSortedSteps) {
       EXPECT_EQ(Send(dialog, s), s.expected) << "message " << s.message << " to " << s.control;
     }
@@ -119,7 +138,11 @@ TEST(ControlMessagesTest, SortedListTable) {
     EXPECT_EQ(
         SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_GETTEXT, 5, reinterpret_cast<LPARAM>(row)), 6);
     EXPECT_EQ(std::u16string(row), u"Tracks");
+    EndDialog(dialog, 0);
   });
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &kSortedListTemplate, nullptr,
+                          ClosingProcedure, 0);
+  SetDialogDriver(nullptr);
 }
 
 TEST(ControlMessagesTest, SelectedRowsComeAscendingAndBounded) {
@@ -266,3 +289,46 @@ TEST(ControlStateTest, DestroyedWindowsAnswerZero) {
 }
 
 }  // namespace
+
+// EM_SETSEL keeps the part of the text to select within the text, -1 meaning its end, and
+// counts its requests, so that a view selects once per request.
+TEST(ControlMessagesTest, EditSelectionTable) {
+  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
+    SetDlgItemTextW(dialog, IDC_FILE_NAME, u"track3.gpx");
+    const struct {
+      WPARAM start;
+      LPARAM end;
+      DWORD selectedStart, selectedEnd;
+    } cases[] = {
+        {0, -1, 0, 10}, {2, 5, 2, 5}, {0, 99, 0, 10}, {static_cast<WPARAM>(-1), -1, 10, 10},
+        {7, 3, 3, 3},  // an end before the start selects nothing
+    };
+    int requests = ReadControl(dialog, IDC_FILE_NAME)->selectionRequests;
+    for (const auto& c : cases) {
+      SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, c.start, c.end);
+      DWORD start = 99, end = 99;
+      const LRESULT both =
+          SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, c.selectedStart) << c.start << "," << c.end;
+      EXPECT_EQ(end, c.selectedEnd) << c.start << "," << c.end;
+      EXPECT_EQ(both, static_cast<LRESULT>(c.selectedStart | (c.selectedEnd << 16)));
+      EXPECT_EQ(ReadControl(dialog, IDC_FILE_NAME)->selectionRequests, ++requests);
+    }
+    // A shorter text later keeps the selection within it.
+    SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_SETSEL, 0, -1);
+    SetDlgItemTextW(dialog, IDC_FILE_NAME, u"a.kml");
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_FILE_NAME, EM_GETSEL, 0, 0), 5 << 16);
+  });
+}
+
+// A read-only edit shows what the program sets and refuses what the user types.
+TEST(ControlMessagesTest, ReadOnlyEditRefusesTyping) {
+  RunTemplate(IDD_SAVE_LOCATION, [](HWND dialog) {
+    EXPECT_TRUE(SetDlgItemTextW(dialog, IDC_FOLDER, u"/home/walker/"));
+    EXPECT_FALSE(TypeText(dialog, IDC_FOLDER, u"/elsewhere/"));
+    EXPECT_EQ(ReadControl(dialog, IDC_FOLDER)->text, u"/home/walker/");
+    EXPECT_TRUE(TypeText(dialog, IDC_FILE_NAME, u"walk.kml"));
+    EXPECT_EQ(ReadControl(dialog, IDC_FILE_NAME)->text, u"walk.kml");
+  });
+}

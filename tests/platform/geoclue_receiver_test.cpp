@@ -6,13 +6,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop_id.h"
 #include "platform/gps/default_receiver.h"
 #include "platform/gps/geoclue_location.h"
 #include "platform/kernel.h"
 #include "platform/unique_fd.h"
+#include "support/expect_fields.h"
 #include "support/geoclue_standin.h"
 #include "support/loopback_port.h"
 #include "support/private_bus.h"
@@ -22,6 +25,19 @@
 namespace {
 
 using Seen = GeoclueStandIn::Seen;
+using Answer = GeoclueStandIn::Answer;
+
+// A GeoClue that gives Lodrin no location, and what the one line on standard error says of it.
+struct Refusal {
+  const char* what;
+  Answer answer;
+  const char* says;
+};
+const Refusal kRefusals[] = {
+    {"refused", Answer::Refuse, "allow Lodrin in the system's location or privacy settings"},
+    // Waits for the call's bound, two seconds.
+    {"no agent", Answer::NoAgent, "no location agent answers for this user"},
+};
 
 GeoclueLocation At(double latitude, double longitude, double accuracy, double altitude = 120,
                    double speed = 1) {
@@ -30,6 +46,25 @@ GeoclueLocation At(double latitude, double longitude, double accuracy, double al
   l.altitude = altitude, l.speed = speed;
   l.heading = 45, l.seconds = 1715940000, l.microseconds = 250000;
   return l;
+}
+
+// The client the receiver sets up, every time it makes one: named by the desktop id, asking for
+// exact positions and every update, started once and running.
+void ExpectTheClientAskedFor(const Seen& seen) {
+  const Seen asked{.desktopId = kDesktopId,
+                   .accuracyLevel = 8,
+                   .distanceThreshold = 0,
+                   .timeThreshold = 0,
+                   .clients = 1,
+                   .starts = 1,
+                   .active = true};
+  ExpectField("desktopId", seen.desktopId, asked.desktopId);
+  ExpectField("accuracyLevel", seen.accuracyLevel, asked.accuracyLevel);
+  ExpectField("distanceThreshold", seen.distanceThreshold, asked.distanceThreshold);
+  ExpectField("timeThreshold", seen.timeThreshold, asked.timeThreshold);
+  ExpectField("clients", seen.clients, asked.clients);
+  ExpectField("starts", seen.starts, asked.starts);
+  ExpectField("active", seen.active, asked.active);
 }
 
 GPS_POSITION Poll(GpsReceiver& receiver, DWORD maximumAge = 4000) {
@@ -107,14 +142,7 @@ class GeoclueReceiverTest : public ::testing::Test {
 TEST_F(GeoclueReceiverTest, ClientHasTheDesktopIdAndExactAccuracyAndIsDroppedAtClose) {
   auto receiver = Open();
   ASSERT_NE(receiver, nullptr);
-  const Seen seen = standIn->Current();
-  EXPECT_EQ(seen.desktopId, kDesktopId);
-  EXPECT_EQ(seen.accuracyLevel, 8u);
-  EXPECT_EQ(seen.distanceThreshold, 0u);
-  EXPECT_EQ(seen.timeThreshold, 0u);
-  EXPECT_EQ(seen.clients, 1);
-  EXPECT_EQ(seen.starts, 1);
-  EXPECT_TRUE(seen.active);
+  ExpectTheClientAskedFor(standIn->Current());
   receiver->Close();
   EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.stops == 1 && s.deletes == 1; }));
   receiver.reset();
@@ -187,13 +215,10 @@ TEST_F(GeoclueReceiverTest, GeoclueComesBackAndFixesResumeFromANewClient) {
   const GPS_POSITION p = Poll(*receiver);
   EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
   EXPECT_EQ(p.dblLatitude, 45.47);
-  const Seen seen = standIn->Current();
-  EXPECT_EQ(seen.desktopId, kDesktopId);
-  EXPECT_EQ(seen.accuracyLevel, 8u);
-  EXPECT_EQ(seen.distanceThreshold, 0u);
-  EXPECT_EQ(seen.timeThreshold, 0u);
-  EXPECT_EQ(seen.clients, 1);
-  EXPECT_EQ(seen.starts, 1);
+  {
+    SCOPED_TRACE("the new client");
+    ExpectTheClientAskedFor(standIn->Current());
+  }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a restart that works says nothing";
 
   receiver->Close();
@@ -204,16 +229,8 @@ TEST_F(GeoclueReceiverTest, GeoclueComesBackAndFixesResumeFromANewClient) {
 // A GeoClue that comes back refusing, or without an agent, gets one line and no more asking
 // until its next owner, which gives the fix back.
 TEST_F(GeoclueReceiverTest, GeoclueBackButRefusingSaysSoOnceAndWaitsForItsNextOwner) {
-  using Answer = GeoclueStandIn::Answer;
-  const struct {
-    Answer answer;
-    const char* says;
-  } cases[] = {
-      {Answer::Refuse, "allow Lodrin in the system's location or privacy settings"},
-      // Waits for the call's bound, two seconds.
-      {Answer::NoAgent, "no location agent answers for this user"},
-  };
-  for (const auto& c : cases) {
+  for (const Refusal& c : kRefusals) {
+    SCOPED_TRACE(c.what);
     standIn.reset();  // the one before, which holds the name
     standIn = std::make_unique<GeoclueStandIn>(bus.address());
     auto receiver = Open();
@@ -268,8 +285,11 @@ TEST_F(GeoclueReceiverTest, SystemBusGoingEndsTheReaderWithOneLine) {
   ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS);
   ::testing::internal::CaptureStderr();
   bus.Stop();
+  // The bus may drop the stand-in's name before it goes itself, which alone ends the
+  // connection's state; the line comes with the loss of the bus, counted as a failure.
   ASSERT_TRUE(receiver->Reports().WaitFor(
-      [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
+      [](const LatestReport::Progress& p) { return !p.connected && p.failures > 0; },
+      std::chrono::seconds(10)));
   EXPECT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_UNKNOWN);
   receiver->Close();
   receiver.reset();
@@ -304,25 +324,20 @@ TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {
 
 // GPSOpenDevice fails, and one line on standard error says why and what to do.
 TEST(GeoclueOpenTest, NoServiceRefusalOrNoAgentFailsTheOpenWithOneLine) {
-  using Answer = GeoclueStandIn::Answer;
-  const struct {
+  struct OpenCase {
     const char* what;
-    bool standIn;
-    Answer answer;
+    std::optional<Answer> answer;  // none: no GeoClue on the bus
     const char* says;
-  } cases[] = {
-      {"not on the bus", false, Answer::Allow, "GeoClue is not on the system bus: install it"},
-      {"refused", true, Answer::Refuse,
-       "allow Lodrin in the system's location or privacy settings"},
-      // Waits for the call's bound, two seconds.
-      {"no agent", true, Answer::NoAgent, "no location agent answers for this user"},
   };
-  for (const auto& c : cases) {
+  std::vector<OpenCase> cases = {
+      {"not on the bus", std::nullopt, "GeoClue is not on the system bus: install it"}};
+  for (const Refusal& r : kRefusals) cases.push_back({r.what, r.answer, r.says});
+  for (const OpenCase& c : cases) {
     PrivateBus bus;
     ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
     ScopedEnv receiver("LODRIN_GPS", "geoclue");
     std::unique_ptr<GeoclueStandIn> standIn;
-    if (c.standIn) standIn = std::make_unique<GeoclueStandIn>(bus.address(), c.answer);
+    if (c.answer) standIn = std::make_unique<GeoclueStandIn>(bus.address(), *c.answer);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr) << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();

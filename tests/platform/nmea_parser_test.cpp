@@ -6,79 +6,114 @@
 #include <string>
 
 #include "platform/gps/nmea_epochs.h"
+#include "support/expect_fields.h"
 #include "support/nmea_text.h"
 
 namespace {
 
 constexpr double kNone = NAN;
 
-void ExpectCoordinate(double actual, double expected) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(actual)) << actual;
-  } else {
-    EXPECT_NEAR(actual, expected, 1e-12);
-  }
+void ExpectTime(const NmeaTime& actual, const NmeaTime& expected) {
+  ExpectField("hours", actual.hours, expected.hours);
+  ExpectField("minutes", actual.minutes, expected.minutes);
+  ExpectField("seconds", actual.seconds, expected.seconds);
+  ExpectField("milliseconds", actual.milliseconds, expected.milliseconds);
+}
+
+// Every field, bound by name: a field added to the record does not compile here until it is
+// compared too.
+void ExpectRecord(const NmeaGga& actual, const NmeaGga& expected) {
+  const auto& [stamp, latitude, longitude, quality, satellites, altitude, geoidSeparation] = actual;
+  ExpectTime(stamp, expected.time);
+  ExpectField("latitude", latitude, expected.latitude);
+  ExpectField("longitude", longitude, expected.longitude);
+  ExpectField("quality", quality, expected.quality);
+  ExpectField("satellites", satellites, expected.satellites);
+  ExpectField("altitude", altitude, expected.altitude);
+  ExpectField("geoidSeparation", geoidSeparation, expected.geoidSeparation);
+}
+
+void ExpectRecord(const NmeaRmc& actual, const NmeaRmc& expected) {
+  const auto& [stamp, active, latitude, longitude, speedKnots, course, mode] = actual;
+  ExpectTime(stamp, expected.time);
+  ExpectField("active", active, expected.active);
+  ExpectField("latitude", latitude, expected.latitude);
+  ExpectField("longitude", longitude, expected.longitude);
+  ExpectField("speedKnots", speedKnots, expected.speedKnots);
+  ExpectField("course", course, expected.course);
+  ExpectField("mode", mode, expected.mode);
 }
 
 TEST(NmeaParserTest, Gga) {
+  const NmeaTime none{};
   const struct {
     const char* sentence;
-    int timeOfDay;  // milliseconds, -1 for none
-    double latitude, longitude;
-    int quality;
-    double altitude;
+    NmeaGga expected;  // time, latitude, longitude, quality, satellites, altitude, geoid
   } cases[] = {
-      {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69", 45319000, 48.1173,
-       11.516666666666667, 1, 545.4},
+      {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69",
+       {{12, 35, 19, 0}, 48.1173, 11.516666666666667, 1, 8, 545.4, 46.9}},
       // Another talker, south, three digits of longitude degrees, DGPS, the station fields.
-      {"$GNGGA,001122.50,3351.5000,S,15112.7500,E,2,12,0.7,58.3,M,22.1,M,1.0,0000*78", 682500,
-       -33.858333333333333, 151.2125, 2, 58.3},
+      {"$GNGGA,001122.50,3351.5000,S,15112.7500,E,2,12,0.7,58.3,M,22.1,M,1.0,0000*78",
+       {{0, 11, 22, 500}, -33.858333333333333, 151.2125, 2, 12, 58.3, 22.1}},
       // No altitude.
-      {"$GPGGA,123520.00,4807.0390,N,01131.0010,E,1,05,1.9,,,46.9,M,,*0C", 45320000,
-       48.117316666666667, 11.516683333333333, 1, kNone},
+      {"$GPGGA,123520.00,4807.0390,N,01131.0010,E,1,05,1.9,,,46.9,M,,*0C",
+       {{12, 35, 20, 0}, 48.117316666666667, 11.516683333333333, 1, 5, kNone, 46.9}},
       // Still searching: every field empty.
-      {"$GPGGA,,,,,,0,00,99.99,,,,,,*48", -1, kNone, kNone, 0, kNone},
-      {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n", 45319000,
-       48.1173, 11.516666666666667, 1, 545.4},
+      {"$GPGGA,,,,,,0,00,99.99,,,,,,*48", {none, kNone, kNone, 0, 0, kNone, kNone}},
+      {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n",
+       {{12, 35, 19, 0}, 48.1173, 11.516666666666667, 1, 8, 545.4, 46.9}},
       // A leap second: 23:59:60 is the day's last second, not an error.
-      {"$GPGGA,235960.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*6F", 86400000, 48.1173,
-       11.516666666666667, 1, 545.4},
+      {"$GPGGA,235960.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*6F",
+       {{23, 59, 60, 0}, 48.1173, 11.516666666666667, 1, 8, 545.4, 46.9}},
+      // RTK, one digit of fraction, below sea level where mean sea level is below the ellipsoid.
+      {"$GPGGA,101500.5,4530.1234,N,00912.5000,E,4,14,0.6,-12.3,M,-34.2,M,1.2,0031*49",
+       {{10, 15, 0, 500}, 45.502056666666667, 9.2083333333333333, 4, 14, -12.3, -34.2}},
+      // Estimated (dead reckoning), with the count of satellites and the heights left empty.
+      {"$GPGGA,101500.5,4530.1234,N,00912.5000,E,6,,,,,,,,*4C",
+       {{10, 15, 0, 500}, 45.502056666666667, 9.2083333333333333, 6, 0, kNone, kNone}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sentence);
     NmeaGga gga{};
     ASSERT_TRUE(ParseGga(c.sentence, gga));
-    EXPECT_EQ(gga.time.Valid() ? gga.time.MillisecondsOfDay() : -1, c.timeOfDay);
-    ExpectCoordinate(gga.latitude, c.latitude);
-    ExpectCoordinate(gga.longitude, c.longitude);
-    EXPECT_EQ(gga.quality, c.quality);
-    ExpectCoordinate(gga.altitude, c.altitude);
+    ExpectRecord(gga, c.expected);
   }
 }
 
 TEST(NmeaParserTest, Rmc) {
   const struct {
     const char* sentence;
-    bool active;
-    double latitude, longitude, speedKnots;
-    char mode;
+    NmeaRmc expected;  // time, active, latitude, longitude, speed, course, mode
   } cases[] = {
-      {"$GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51", true, 40.7128,
-       -74.006, 12.5, 'A'},
+      {"$GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51",
+       {{23, 59, 59, 999}, true, 40.7128, -74.006, 12.5, 270.0, 'A'}},
       // NMEA 2.1: no mode field.
-      {"$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,130998,011.3,E*62", true,
-       -37.860833333333333, 145.12266666666667, 0.0, 0},
-      {"$GPRMC,100000.00,V,,,,,,,170524,,,N*79", false, kNone, kNone, kNone, 'N'},
+      {"$GPRMC,081836,A,3751.6500,S,14507.3600,E,000.0,360.0,130998,011.3,E*62",
+       {{8, 18, 36, 0}, true, -37.860833333333333, 145.12266666666667, 0.0, 360.0, 0}},
+      {"$GPRMC,100000.00,V,,,,,,,170524,,,N*79",
+       {{10, 0, 0, 0}, false, kNone, kNone, kNone, kNone, 'N'}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sentence);
     NmeaRmc rmc{};
     ASSERT_TRUE(ParseRmc(c.sentence, rmc));
-    EXPECT_EQ(rmc.active, c.active);
-    ExpectCoordinate(rmc.latitude, c.latitude);
-    ExpectCoordinate(rmc.longitude, c.longitude);
-    ExpectCoordinate(rmc.speedKnots, c.speedKnots);
-    EXPECT_EQ(rmc.mode, c.mode);
+    ExpectRecord(rmc, c.expected);
+  }
+}
+
+// The time of day that epochs are matched by, a leap second as the day's last.
+TEST(NmeaParserTest, MillisecondsOfDay) {
+  const struct {
+    NmeaTime time;
+    int milliseconds;
+  } cases[] = {
+      {{12, 35, 19, 0}, 45319000},
+      {{0, 11, 22, 500}, 682500},
+      {{23, 59, 59, 999}, 86399999},
+      {{23, 59, 60, 0}, 86400000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.time.MillisecondsOfDay(), c.milliseconds) << c.milliseconds;
   }
 }
 

@@ -94,7 +94,7 @@ TEST(MenuResourceTest, EveryCommandIsUniqueAndNamed) {
     }
   }
   EXPECT_EQ(commands, (std::set<int>{IDM_QUIT, IDM_ABOUT, IDM_SELECT, IDM_EXPORT, IDM_VIEW,
-                                     IDM_PREVIOUS, IDM_NEXT}));
+                                     IDM_PREVIOUS, IDM_NEXT, IDM_OPEN_WITH}));
 }
 
 }  // namespace

@@ -1,20 +1,29 @@
-// The file-call seam in a test's hands: records every call in order, fails the n-th call of a
-// kind with an errno, makes the n-th write short. One at a time; removed when it goes.
+// The file calls in a test's hands: a table of calls (platform/file_calls.h) that records
+// every call that decides whether data is safe, in order, fails the n-th call of a kind with
+// an errno without making it, and makes the n-th write short; every other call goes straight
+// to the system. One at a time; removed when it goes.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <map>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "platform/file_calls.h"
 
+// An open that creates a file (O_CREAT, O_TMPFILE); a write; fdatasync; fsync of a file;
+// linkat; rename; fsync of a folder.
+enum class FileCall { Create, Write, SyncData, SyncFile, Link, Rename, SyncFolder };
+
 class FileCallFaults {
  public:
-  FileCallFaults() { SetFileCallHook(&Hook); }
+  FileCallFaults() { SetFileCalls(&kCalls); }
   ~FileCallFaults() {
-    SetFileCallHook(nullptr);
+    SetFileCalls(nullptr);
     Shared& s = State();
     std::lock_guard lock(s.mutex);
     s.calls.clear();
@@ -61,7 +70,9 @@ class FileCallFaults {
     static Shared shared;
     return shared;
   }
-  static int Hook(FileCall call, std::size_t& size) {
+  // Records the call; 0 to let it be made, or the errno to fail it with. For a write, size
+  // may be lowered (not to 0) to make it short.
+  static int Ask(FileCall call, std::size_t& size) {
     Shared& s = State();
     std::lock_guard lock(s.mutex);
     s.calls.push_back(call);
@@ -77,4 +88,53 @@ class FileCallFaults {
     }
     return 0;
   }
+  // -1 with errno set when the call is to fail.
+  static int Refused(FileCall call) {
+    std::size_t none = 0;
+    const int error = Ask(call, none);
+    if (error != 0) errno = error;
+    return error != 0 ? -1 : 0;
+  }
+  static bool Creates(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  }
+  static constexpr FileCalls kCalls = {
+      [](const char* path, int flags, mode_t mode) {
+        if (Creates(flags) && Refused(FileCall::Create) != 0) return -1;
+        return kSystemFileCalls.open(path, flags, mode);
+      },
+      [](int folder, const char* path, int flags, mode_t mode) {
+        if (Creates(flags) && Refused(FileCall::Create) != 0) return -1;
+        return kSystemFileCalls.openat(folder, path, flags, mode);
+      },
+      [](int fd, const void* data, std::size_t size) -> ssize_t {
+        std::size_t asked = size;
+        if (const int error = Ask(FileCall::Write, asked); error != 0) {
+          errno = error;
+          return -1;
+        }
+        return kSystemFileCalls.write(fd, data, asked);
+      },
+      [](int fd, off_t size) { return kSystemFileCalls.ftruncate(fd, size); },
+      [](int fd) { return Refused(FileCall::SyncData) ? -1 : kSystemFileCalls.fdatasync(fd); },
+      [](int fd) {
+        struct stat st {};
+        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        return Refused(folder ? FileCall::SyncFolder : FileCall::SyncFile)
+                   ? -1
+                   : kSystemFileCalls.fsync(fd);
+      },
+      [](const char* from, const char* to) {
+        return Refused(FileCall::Rename) ? -1 : kSystemFileCalls.rename(from, to);
+      },
+      [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+        return Refused(FileCall::Link)
+                   ? -1
+                   : kSystemFileCalls.linkat(fromFolder, from, toFolder, to, flags);
+      },
+      [](const char* path) { return kSystemFileCalls.unlink(path); },
+      [](int folder, const char* path, int flags) {
+        return kSystemFileCalls.unlinkat(folder, path, flags);
+      },
+  };
 };

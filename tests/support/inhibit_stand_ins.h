@@ -88,8 +88,32 @@ class StandInService {
   sd_bus* bus() { return bus_.get(); }
   std::mutex mutex_;
 
+  // Records the callers that leave the bus (a portal closes their requests then).
+  void WatchCallers() {
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_match_signal(bus(), &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "NameOwnerChanged", OnOwnerChanged, this) < 0) {
+      throw std::runtime_error("cannot watch the callers");
+    }
+    ownerSlot_.reset(slot);
+  }
+  // Whether the caller has left the bus; mutex_ is held.
+  bool GoneLocked(const std::string& caller) const {
+    return std::find(gone_.begin(), gone_.end(), caller) != gone_.end();
+  }
+
  private:
+  static int OnOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<StandInService*>(userdata);
+    const char *name = nullptr, *before = nullptr, *after = nullptr;
+    if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0) return 0;
+    if (name[0] == ':' && after[0] == '\0') self->Change([&] { self->gone_.emplace_back(name); });
+    return 0;
+  }
+
   BusHandle bus_;
+  BusSlotHandle ownerSlot_;
+  std::vector<std::string> gone_;  // callers that left the bus
   Event stop_;
   std::condition_variable changed_;
   std::thread thread_;
@@ -119,11 +143,7 @@ class PortalStandIn : public StandInService {
       throw std::runtime_error("cannot serve the portal's requests");
     }
     requestSlot_.reset(slot);
-    if (sd_bus_match_signal(bus(), &slot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                            "org.freedesktop.DBus", "NameOwnerChanged", OnOwnerChanged, this) < 0) {
-      throw std::runtime_error("cannot watch the callers");
-    }
-    ownerSlot_.reset(slot);
+    WatchCallers();
     Serve();
   }
   ~PortalStandIn() override { StopServing(); }
@@ -149,7 +169,7 @@ class PortalStandIn : public StandInService {
       if (index >= calls_.size()) return false;
       const Call& call = calls_[index];
       return std::find(closed_.begin(), closed_.end(), call.request) != closed_.end() ||
-             std::find(gone_.begin(), gone_.end(), call.caller) != gone_.end();
+             GoneLocked(call.caller);
     });
   }
 
@@ -200,14 +220,6 @@ class PortalStandIn : public StandInService {
     return 1;
   }
 
-  static int OnOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*) {
-    auto* self = static_cast<PortalStandIn*>(userdata);
-    const char *name = nullptr, *before = nullptr, *after = nullptr;
-    if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0) return 0;
-    if (name[0] == ':' && after[0] == '\0') self->Change([&] { self->gone_.emplace_back(name); });
-    return 0;
-  }
-
   static constexpr sd_bus_vtable kInhibitTable[] = {
       SD_BUS_VTABLE_START(0),
       SD_BUS_METHOD("Inhibit", "sua{sv}", "o", OnInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -217,10 +229,8 @@ class PortalStandIn : public StandInService {
   StandInAnswer answer_;
   BusSlotHandle inhibitSlot_;
   BusSlotHandle requestSlot_;
-  BusSlotHandle ownerSlot_;
   std::vector<Call> calls_;
   std::vector<std::string> closed_;
-  std::vector<std::string> gone_;  // callers that left the bus
 };
 
 // org.freedesktop.login1: Manager.Inhibit, whose descriptor is the write end of a pipe.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -125,7 +126,7 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
 }
 
 TEST_F(LodrinTracksTest, ExportWritesTheDialogsDocuments) {
-  setenv("TZ", "Europe/Rome", 1);  // the zone of the golden GPX times, for the child
+  ScopedTimeZone zone("Europe/Rome");  // the zone of the golden GPX times, for the child
   const struct {
     std::vector<std::string> args;
     std::string golden;
@@ -149,7 +150,6 @@ TEST_F(LodrinTracksTest, ExportWritesTheDialogsDocuments) {
     EXPECT_EQ(Run(args).status, 0);
     EXPECT_EQ(ReadFile(args.back()), ReadFile(kGolden + c.golden)) << c.golden;
   }
-  unsetenv("TZ");
 }
 
 TEST_F(LodrinTracksTest, RemoveThenList) {

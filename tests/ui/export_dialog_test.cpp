@@ -4,6 +4,7 @@
 #include "ui/export_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +19,14 @@
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/open_uri_stand_in.h"
+#include "support/opener_stand_in.h"
+#include "support/private_bus.h"
 #include "support/scoped_env.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
 #include "support/test_program_state.h"
+#include "ui/export_dialog.h"
 #include "ui/main_dialog.h"
 
 namespace {
@@ -50,17 +55,23 @@ class ExportDialogTest : public testing::Test {
   // The export dialog, with body as the user; the save-location dialog, when it opens, gets
   // the name typed and OK (or Cancel when the name is empty).
   INT_PTR Run(std::function<void(HWND)> body, const std::u16string& name = u"") {
+    return RunWithSavePage(std::move(body), [name](HWND d) {
+      if (name.empty()) {
+        ClickButton(d, IDCANCEL);
+        return;
+      }
+      TypeText(d, IDC_FILE_NAME, name);
+      PressTitleOk(d);
+    });
+  }
+  // The same, with savePage as the user of the save-location dialog.
+  INT_PTR RunWithSavePage(std::function<void(HWND)> body, std::function<void(HWND)> savePage) {
     return RunTemplate(
         IDD_EXPORT, std::move(body), ExportDialogProc,
-        [name](HWND d, int id) {
+        [savePage](HWND d, int id) {
           ASSERT_EQ(id, IDD_SAVE_LOCATION);
           ++saveDialogs;
-          if (name.empty()) {
-            ClickButton(d, IDCANCEL);
-            return;
-          }
-          TypeText(d, IDC_FILE_NAME, name);
-          PressTitleOk(d);
+          savePage(d);
         },
         state.param());
   }
@@ -89,9 +100,11 @@ TEST_F(ExportDialogTest, OpensWithRedKmlAndOneUnselectedRowPerTrack) {
     EXPECT_EQ(SelectedRows(d), 0);
     EXPECT_EQ(ReadWindow(d)->shellFlags, 37u);
     EXPECT_TRUE(ReadWindow(d)->hasMenuBar);
-    ASSERT_EQ(ReadWindow(d)->menuBar.size(), 1u);
+    ASSERT_EQ(ReadWindow(d)->menuBar.size(), 2u);
     EXPECT_EQ(ReadWindow(d)->menuBar[0].text, u"View");
     EXPECT_EQ(ReadWindow(d)->menuBar[0].commandId, IDM_VIEW);
+    EXPECT_EQ(ReadWindow(d)->menuBar[1].text, u"Open with...");
+    EXPECT_EQ(ReadWindow(d)->menuBar[1].commandId, IDM_OPEN_WITH);
     ClickButton(d, IDCANCEL);  // "Exit"
   });
   EXPECT_EQ(code, 2);
@@ -124,7 +137,8 @@ TEST_F(ExportDialogTest, SelectAllAndKmlIntoTheHomeFolder) {
         ClickButton(d, IDCANCEL);
       },
       u"all.kml");
-  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Info: Export completed!"}));
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Info: Export completed!\n" +
+                                                     Utf8ToUtf16(home.File("all.kml"))}));
   EXPECT_EQ(ReadFile(home.File("all.kml")), ReadFile(kGolden + "all_tracks.kml"));
   EXPECT_STREQ(state.exportPath, home.File("all.kml").c_str());
 }
@@ -204,6 +218,113 @@ TEST_F(ExportDialogTest, TheMainDialogsExportCommandOpensIt) {
   DialogBoxIndirectParamW(nullptr, TemplateOf(IDD_MAIN), nullptr, MainDialogProc, state.param());
   SetDialogDriver({});
   EXPECT_EQ(opened, 1);
+}
+
+TEST(SuggestedFileNameTest, TheFormatsExtensionWithinTwelveCharacters) {
+  const struct {
+    int format;
+    std::vector<int> tracks;
+    const char16_t* name;
+  } cases[] = {
+      {0, {2}, u"track3.kml"},    {1, {2}, u"track3.gpx"},
+      {1, {0}, u"track1.gpx"},    {0, {998}, u"track999.kml"},  // just 12
+      {0, {999}, u"tracks.kml"},                                // "track1000.kml" would be 13
+      {1, {0, 2}, u"tracks.gpx"}, {1, {}, u"tracks.gpx"},
+      {-1, {2}, u"track3.kml"},  // no format chosen: the first, KML
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SuggestedFileName(c.format, c.tracks), c.name) << Utf16ToUtf8(c.name);
+  }
+}
+
+// The save page offers the name for the tracks and the format chosen, selected whole; taken
+// as offered, it passes the page's checks and names the file exported.
+TEST_F(ExportDialogTest, TheSavePageOffersANameInTheChosenFormat) {
+  const ScopedTimeZone zone("Europe/Rome");
+  const struct {
+    std::vector<int> rows;
+    int format;
+    std::u16string offered;
+  } cases[] = {
+      {{1}, 0, u"track2.kml"},
+      {{1}, 1, u"track2.gpx"},
+      {{0, 2}, 1, u"tracks.gpx"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = Utf16ToUtf8(c.offered);
+    ResetHeadless();
+    RunWithSavePage(
+        [&](HWND d) {
+          for (int row : c.rows) TapListRow(d, IDC_TRACKS, row);
+          ChooseComboItem(d, IDC_FORMAT, c.format);
+          ClickButton(d, IDC_EXPORT_AS);
+          ClickButton(d, IDCANCEL);
+        },
+        [&](HWND d) {
+          EXPECT_EQ(ReadControl(d, IDC_FILE_NAME)->text, c.offered) << name;
+          DWORD start = 99, end = 99;
+          SendDlgItemMessageW(d, IDC_FILE_NAME, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                              reinterpret_cast<LPARAM>(&end));
+          EXPECT_EQ(start, 0u) << name;
+          EXPECT_EQ(end, c.offered.size()) << name;
+          PressTitleOk(d);
+        });
+    EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Info: Export completed!\n" +
+                                                       Utf8ToUtf16(home.File(name))}));
+    EXPECT_NE(ReadFile(home.File(name)).find(c.format == 1 ? "<gpx" : "<kml"), std::string::npos)
+        << name;
+  }
+}
+
+// "Open with..." hands the last completed export on: to the portal on the session bus, else
+// to xdg-open; before any export, and after one that failed, it says what to do first.
+TEST_F(ExportDialogTest, OpenWithHandsTheLastExportToAnotherApp) {
+  const std::u16string first =
+      u"Info: Export the tracks first: then they can be opened with another app.";
+  PrivateBus session;
+  const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", session.address());
+  OpenUriStandIn portal(session.address());
+  Run(
+      [](HWND d) {
+        PressMenuCommand(d, IDM_OPEN_WITH);
+        ClickButton(d, IDC_EXPORT_AS);  // no track selected: no export
+        PressMenuCommand(d, IDM_OPEN_WITH);
+        TapListRow(d, IDC_TRACKS, 0);
+        ClickButton(d, IDC_EXPORT_AS);
+        PressMenuCommand(d, IDM_OPEN_WITH);
+        ClickButton(d, IDCANCEL);
+      },
+      u"walk.kml");
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{
+                            first, u"Info: Select at least one track.", first,
+                            u"Info: Export completed!\n" + Utf8ToUtf16(home.File("walk.kml"))}));
+  ASSERT_TRUE(portal.WaitForCalls(1));
+  struct stat handed {
+  }, exported{};
+  ASSERT_EQ(fstat(portal.File(0), &handed), 0);
+  ASSERT_EQ(stat(home.File("walk.kml").c_str(), &exported), 0);
+  EXPECT_EQ(handed.st_ino, exported.st_ino);
+  EXPECT_EQ(portal.Ask(0), 1);
+  SendPortalResponse(session.address(), portal.Request(0));
+}
+
+TEST_F(ExportDialogTest, OpenWithSaysWhenNoAppCanTakeTheFile) {
+  const OpenerStandIn opener(1);  // the session bus points nowhere: no portal
+  Run(
+      [](HWND d) {
+        TapListRow(d, IDC_TRACKS, 0);
+        ClickButton(d, IDC_EXPORT_AS);
+        PressMenuCommand(d, IDM_OPEN_WITH);
+        ClickButton(d, IDCANCEL);
+      },
+      u"walk.kml");
+  EXPECT_EQ(opener.Arguments(), "1\n" + home.File("walk.kml") + "\n");
+  const auto boxes = MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].caption, u"Error");
+  EXPECT_EQ(boxes[1].type, MB_OK);
+  EXPECT_EQ(boxes[1].text.rfind(u"The file cannot be opened with another app.\n", 0), 0u);
+  EXPECT_NE(boxes[1].text.find(u"xdg-open ended with status 1"), std::u16string::npos);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/process_state.h"
+#include "platform/dialog/resources.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "platform/home_folder.h"
@@ -21,7 +21,6 @@
 #include "support/dialog_harness.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
-#include "support/test_program_state.h"
 
 namespace {
 
@@ -63,12 +62,19 @@ void Fill(WCHAR (&buffer)[N], const std::u16string& text) {
   std::copy(text.begin(), text.end(), buffer);
 }
 
+SaveLocationRequest NewRequest(const std::u16string& suggestedName = u"") {
+  SaveLocationRequest request;
+  request.instance = GetModuleHandleW(nullptr);
+  request.suggestedName = suggestedName;
+  return request;
+}
+
 // Every test browses a private home folder: HOME points there while it runs.
 class SaveLocationDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    Fill(state.exportFullPath, u"/left/from/before");
+    Fill(request.exportFullPath, u"/left/from/before");
   }
   void TearDown() override { ResetHeadless(); }
 
@@ -78,30 +84,34 @@ class SaveLocationDialogTest : public testing::Test {
   }
   INT_PTR Run(std::function<void(HWND)> body) {
     return RunTemplate(IDD_SAVE_LOCATION, std::move(body), SaveLocationDialogProc, {},
-                       state.param());
+                       reinterpret_cast<LPARAM>(&request));
   }
 
   TempDir home;
   ScopedEnv homeVariable{"HOME", home.path()};
-  TestProgramState state;
+  SaveLocationRequest request = NewRequest();
 };
 
-TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersSorted) {
+TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersInOrder) {
   for (const char* name : {"beta", "Alpha", ".hidden", "Ünter", "Alpha/inner"}) MakeFolder(name);
   WriteFile(home.File("notes.txt"), "x");
   ASSERT_EQ(symlink(home.File("Alpha").c_str(), home.File("link").c_str()), 0);
   ASSERT_EQ(symlink(home.File("notes.txt").c_str(), home.File("file-link").c_str()), 0);
   // Each opening starts afresh, whatever an earlier one left.
-  Fill(state.browseDir, u"/old/");
-  Fill(state.chosenDir, u"/old/");
-  Fill(state.exportFileName, u"old.kml");
+  Fill(request.browseDir, u"/old/");
+  Fill(request.chosenDir, u"/old/");
+  Fill(request.exportFileName, u"old.kml");
+  request.suggestedName = u"track2.kml";
   const INT_PTR code = Run([&](HWND d) {
     EXPECT_EQ(Shown(d), U(Home()));
-    EXPECT_EQ(ListedRows(d), (Rows{u"..", u".hidden", u"Alpha", u"beta", u"link", u"Ünter"}));
+    EXPECT_EQ(ListedRows(d), (Rows{u"..", u"Alpha", u"beta", u"link", u"Ünter", u".hidden"}));
     EXPECT_EQ(Selection(d), -1);
-    EXPECT_EQ(std::u16string(state.browseDir), U(Home()));
-    EXPECT_EQ(std::u16string(state.chosenDir), U(Home()));
-    EXPECT_EQ(std::u16string(state.exportFileName), u"");
+    EXPECT_EQ(std::u16string(request.browseDir), U(Home()));
+    EXPECT_EQ(std::u16string(request.chosenDir), U(Home()));
+    EXPECT_EQ(std::u16string(request.exportFileName), u"");
+    EXPECT_EQ(ReadControl(d, IDC_FILE_NAME)->text, u"track2.kml");
+    EXPECT_EQ(SendDlgItemMessageW(d, IDC_FILE_NAME, EM_GETSEL, 0, 0), 10 << 16)
+        << "the offered name is selected whole";
     const auto window = ReadWindow(d);
     EXPECT_EQ(window->shellFlags, 37u);
     ASSERT_EQ(window->menuBar.size(), 1u);
@@ -111,6 +121,24 @@ TEST_F(SaveLocationDialogTest, OpensInTheHomeFolderListingItsFoldersSorted) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+// The folder field only shows the folder: typing into it is refused, and the file goes where
+// the list chose.
+TEST_F(SaveLocationDialogTest, TheFolderFieldCannotBeTypedInto) {
+  MakeFolder("Alpha");
+  const INT_PTR code = Run([&](HWND d) {
+    EXPECT_NE(ReadControl(d, IDC_FOLDER)->style & ES_READONLY, 0u);
+    EXPECT_FALSE(TypeText(d, IDC_FOLDER, u"/tmp/"));
+    EXPECT_EQ(Shown(d), U(Home()));
+    TapListRow(d, IDC_FOLDERS, RowOf(d, u"Alpha"));
+    EXPECT_FALSE(TypeText(d, IDC_FOLDER, u"/tmp/"));
+    EXPECT_EQ(Shown(d), U(Home() + "Alpha/"));
+    TypeText(d, IDC_FILE_NAME, u"walk.gpx");
+    PressTitleOk(d);
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(std::u16string(request.exportFullPath), U(Home() + "Alpha/walk.gpx"));
 }
 
 TEST_F(SaveLocationDialogTest, StartsWhereHomeFolderPoints) {
@@ -134,7 +162,7 @@ TEST_F(SaveLocationDialogTest, StartsWhereHomeFolderPoints) {
     setenv("HOME", c.variable.c_str(), 1);
     Run([&](HWND d) {
       EXPECT_EQ(Shown(d), U(c.shown)) << c.variable;
-      EXPECT_EQ(std::u16string(state.chosenDir), U(c.shown)) << c.variable;
+      EXPECT_EQ(std::u16string(request.chosenDir), U(c.shown)) << c.variable;
       ClickButton(d, IDCANCEL);
     });
   }
@@ -148,8 +176,8 @@ TEST_F(SaveLocationDialogTest, ClimbingReachesTheRootWhichIsItsOwnParent) {
       TapListRow(d, IDC_FOLDERS, RowOf(d, u".."));
       EXPECT_EQ(Shown(d), U(expected)) << "a tap on \"..\" chooses the parent";
       PressMenuCommand(d, IDM_SELECT);
-      EXPECT_EQ(std::u16string(state.browseDir), U(expected));
-      EXPECT_EQ(std::u16string(state.chosenDir), U(expected));
+      EXPECT_EQ(std::u16string(request.browseDir), U(expected));
+      EXPECT_EQ(std::u16string(request.chosenDir), U(expected));
     }
     ASSERT_EQ(Shown(d), u"/");
     const Rows rootRows = ListedRows(d);
@@ -159,7 +187,7 @@ TEST_F(SaveLocationDialogTest, ClimbingReachesTheRootWhichIsItsOwnParent) {
     EXPECT_EQ(Shown(d), u"/");
     DoubleTapListRow(d, IDC_FOLDERS, RowOf(d, u".."));
     EXPECT_EQ(Shown(d), u"/");
-    EXPECT_EQ(std::u16string(state.browseDir), u"/");
+    EXPECT_EQ(std::u16string(request.browseDir), u"/");
     EXPECT_EQ(ListedRows(d), rootRows);
     ClickButton(d, IDCANCEL);
   });
@@ -174,12 +202,12 @@ TEST_F(SaveLocationDialogTest, TapThenOkSavesIntoTheTappedFolderWithoutOpeningIt
     TapListRow(d, IDC_FOLDERS, RowOf(d, u"Alpha"));
     EXPECT_EQ(Shown(d), U(Home() + "Alpha/"));
     EXPECT_EQ(ListedRows(d), homeRows);
-    EXPECT_EQ(std::u16string(state.browseDir), U(Home()));
+    EXPECT_EQ(std::u16string(request.browseDir), U(Home()));
     TypeText(d, IDC_FILE_NAME, u"track.kml");
     PressTitleOk(d);
   });
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(std::u16string(state.exportFullPath), U(Home() + "Alpha/track.kml"));
+  EXPECT_EQ(std::u16string(request.exportFullPath), U(Home() + "Alpha/track.kml"));
   EXPECT_TRUE(MessageBoxLog().empty());
 }
 
@@ -202,9 +230,9 @@ TEST_F(SaveLocationDialogTest, DoubleTapOrSelectOpensTheFolder) {
       const Rows homeRows = ListedRows(d);
       way.open(d, RowOf(d, u"Alpha"));
       EXPECT_EQ(Shown(d), U(Home() + "Alpha/")) << way.name;
-      EXPECT_EQ(std::u16string(state.browseDir), U(Home() + "Alpha/")) << way.name;
-      EXPECT_EQ(std::u16string(state.chosenDir), U(Home() + "Alpha/")) << way.name;
-      EXPECT_EQ(ListedRows(d), (Rows{u"..", u".git", u"inner"})) << way.name;
+      EXPECT_EQ(std::u16string(request.browseDir), U(Home() + "Alpha/")) << way.name;
+      EXPECT_EQ(std::u16string(request.chosenDir), U(Home() + "Alpha/")) << way.name;
+      EXPECT_EQ(ListedRows(d), (Rows{u"..", u"inner", u".git"})) << way.name;
       EXPECT_EQ(Selection(d), -1) << way.name;
       way.open(d, RowOf(d, u".."));
       EXPECT_EQ(Shown(d), U(Home())) << way.name;
@@ -233,15 +261,21 @@ TEST_F(SaveLocationDialogTest, SelectWithNoRowSelectedDoesNothing) {
 }
 
 // The name checks in their order, on a name confirmed without touching the list: an accepted
-// one goes into the home folder exactly as typed.
+// one goes into the home folder exactly as typed over the name offered, or as offered when
+// nothing is typed; the offered name passes the same checks.
 TEST_F(SaveLocationDialogTest, FileNameChecks) {
   const char16_t* const invalid = u"The filename contains invalid characters!";
   const char16_t* const leadingDot = u"The filename can't start with '.'!";
   struct Case {
     std::u16string name;
     const char16_t* message;  // nullptr when accepted
+    bool offered = false;     // the page's own offer, confirmed as it is
   };
   std::vector<Case> cases = {
+      {u"track3.gpx", nullptr, true},
+      {u"track999.kml", nullptr, true},
+      {u"track1000.kml", u"Filename too long!", true},
+      {u"", u"Insert a filename", true},
       {u"abcdefghijkl", nullptr},
       {u"abcdefghijklm", u"Filename too long!"},
       {u"", u"Insert a filename"},
@@ -261,9 +295,10 @@ TEST_F(SaveLocationDialogTest, FileNameChecks) {
   for (const Case& c : cases) {
     const std::string name = Utf16ToUtf8(c.name);
     ResetHeadless();
-    Fill(state.exportFullPath, u"/left/from/before");
+    request = NewRequest(c.offered ? c.name : u"track3.gpx");
+    Fill(request.exportFullPath, u"/left/from/before");
     const INT_PTR code = Run([&](HWND d) {
-      TypeText(d, IDC_FILE_NAME, c.name);
+      if (!c.offered) TypeText(d, IDC_FILE_NAME, c.name);
       PressTitleOk(d);
       if (Ended(d)) return;
       EXPECT_EQ(ReadControl(d, IDC_FILE_NAME)->text, c.name) << name;
@@ -274,7 +309,7 @@ TEST_F(SaveLocationDialogTest, FileNameChecks) {
     if (c.message == nullptr) {
       EXPECT_EQ(code, 1) << name;
       EXPECT_TRUE(boxes.empty()) << name;
-      EXPECT_EQ(std::u16string(state.exportFullPath), U(Home()) + c.name) << name;
+      EXPECT_EQ(std::u16string(request.exportFullPath), U(Home()) + c.name) << name;
       continue;
     }
     EXPECT_EQ(code, 0) << name;
@@ -282,7 +317,7 @@ TEST_F(SaveLocationDialogTest, FileNameChecks) {
     EXPECT_EQ(boxes[0].text, c.message) << name;
     EXPECT_EQ(boxes[0].caption, u"Error") << name;
     EXPECT_EQ(boxes[0].type, MB_OK) << name;
-    EXPECT_EQ(std::u16string(state.exportFullPath), u"/left/from/before") << name;
+    EXPECT_EQ(std::u16string(request.exportFullPath), u"/left/from/before") << name;
   }
 }
 
@@ -308,7 +343,7 @@ TEST_F(SaveLocationDialogTest, OverwriteQuestionAnsweredBothWays) {
       PressTitleOk(d);
     });
     EXPECT_EQ(code, 1) << what;
-    EXPECT_EQ(std::u16string(state.exportFullPath), U(Home()) + name) << what;
+    EXPECT_EQ(std::u16string(request.exportFullPath), U(Home()) + name) << what;
     const auto boxes = MessageBoxLog();
     ASSERT_EQ(boxes.size(), 2u) << what;
     for (const MessageBoxRecord& box : boxes) {
@@ -352,7 +387,7 @@ TEST_F(SaveLocationDialogTest, NonAsciiFoldersAreBrowsedAndSavedInto) {
     });
     EXPECT_EQ(code, 1) << name;
     char narrow[kTextSize] = {};
-    ASSERT_TRUE(NarrowCopy(narrow, state.exportFullPath));
+    ASSERT_TRUE(NarrowCopy(narrow, request.exportFullPath));
     EXPECT_EQ(std::string(narrow), Home() + name + "/é.gpx");
   }
   EXPECT_TRUE(MessageBoxLog().empty());
@@ -377,7 +412,7 @@ TEST_F(SaveLocationDialogTest, CancelAfterBrowsingEndsWithZero) {
       EXPECT_TRUE(Ended(d)) << way.name;
     });
     EXPECT_EQ(code, 0) << way.name;
-    EXPECT_EQ(std::u16string(state.exportFullPath), u"/left/from/before") << way.name;
+    EXPECT_EQ(std::u16string(request.exportFullPath), u"/left/from/before") << way.name;
   }
   EXPECT_TRUE(MessageBoxLog().empty());
   EXPECT_EQ(AbandonedDialogCount(), 0);
@@ -408,7 +443,7 @@ TEST_F(SaveLocationDialogTest, FolderPathsBeyondTheBuffersAreRefused) {
       TapListRow(d, IDC_FOLDERS, RowOf(d, U(c.name)));
       if (!c.fits) {
         EXPECT_EQ(Shown(d), U(Home()));
-        EXPECT_EQ(std::u16string(state.chosenDir), U(Home()));
+        EXPECT_EQ(std::u16string(request.chosenDir), U(Home()));
         EXPECT_EQ(Selection(d), -1) << "the refused row is not left selected";
         PressMenuCommand(d, IDM_SELECT);
         EXPECT_EQ(Shown(d), U(Home()));
@@ -417,7 +452,7 @@ TEST_F(SaveLocationDialogTest, FolderPathsBeyondTheBuffersAreRefused) {
         return;
       }
       EXPECT_EQ(Shown(d), U(Home() + c.name + "/"));
-      ASSERT_EQ(std::u16string(state.chosenDir).size(), U(Home() + c.name + "/").size());
+      ASSERT_EQ(std::u16string(request.chosenDir).size(), U(Home() + c.name + "/").size());
       // Any name makes the full path one unit or byte too long.
       TypeText(d, IDC_FILE_NAME, u"a");
       PressTitleOk(d);
@@ -433,7 +468,7 @@ TEST_F(SaveLocationDialogTest, FolderPathsBeyondTheBuffersAreRefused) {
     EXPECT_EQ(boxes[0].text, kPathTooLong);
     EXPECT_EQ(boxes[0].caption, u"Error");
     EXPECT_EQ(boxes[0].type, MB_OK);
-    EXPECT_EQ(std::u16string(state.exportFullPath), u"/left/from/before");
+    EXPECT_EQ(std::u16string(request.exportFullPath), u"/left/from/before");
   }
 }
 
@@ -446,8 +481,8 @@ TEST_F(SaveLocationDialogTest, FullPathOfExactly255UnitsIsAccepted) {
     PressTitleOk(d);
   });
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(std::u16string(state.exportFullPath), U(Home() + folder + "/abcdefghijkl"));
-  EXPECT_EQ(std::u16string(state.exportFullPath).size(), 255u);
+  EXPECT_EQ(std::u16string(request.exportFullPath), U(Home() + folder + "/abcdefghijkl"));
+  EXPECT_EQ(std::u16string(request.exportFullPath).size(), 255u);
 }
 
 TEST_F(SaveLocationDialogTest, FoldersThatCannotBeListedShowTheParentRowAlone) {
@@ -461,7 +496,7 @@ TEST_F(SaveLocationDialogTest, FoldersThatCannotBeListedShowTheParentRowAlone) {
     EXPECT_EQ(ListedRows(d), Rows{u".."});
     ListFolders(d, (Home() + "Many/").c_str());
     EXPECT_EQ(ListedRows(d).size(), 21u);
-    ListFolders(d, Utf16ToUtf8(state.browseDir).c_str());
+    ListFolders(d, Utf16ToUtf8(request.browseDir).c_str());
 
     DoubleTapListRow(d, IDC_FOLDERS, RowOf(d, u"Empty"));
     EXPECT_EQ(ListedRows(d), Rows{u".."});

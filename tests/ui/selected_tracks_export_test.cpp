@@ -12,6 +12,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/headless.h"
 #include "platform/dialog/user_actions.h"
+#include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
 #include "ui/selected_tracks.h"
@@ -93,7 +94,10 @@ class ExportSelectedTracksTest : public ::testing::Test {
   ScopedTimeZone zone{kGoldenZone};
   TempDir dir;
   const std::string previous = dir.File("previous.kml");
-  const Box completed{u"Export completed!", u"Info"};
+  // The box that tells a completed export into the file at path.
+  static Box Completed(const std::string& path) {
+    return {u"Export completed!\n" + Utf8ToUtf16(path), u"Info"};
+  }
 };
 
 TEST_F(ExportSelectedTracksTest, OneTrackOfThreeInBlue) {
@@ -103,7 +107,7 @@ TEST_F(ExportSelectedTracksTest, OneTrackOfThreeInBlue) {
         ChooseComboItem(d, IDC_COLOUR, kBlueRow);
       },
       previous);
-  EXPECT_EQ(boxes, std::vector<Box>{completed});
+  EXPECT_EQ(boxes, std::vector<Box>{Completed(previous)});
   EXPECT_EQ(ReadFile(previous), ReadFile(GoldenPath("one_of_three_blue.kml")));
   EXPECT_EQ(XmllintErrors(previous), "");
 }
@@ -117,7 +121,7 @@ TEST_F(ExportSelectedTracksTest, TracksZeroAndTwoAsGpx) {
         ChooseComboItem(d, IDC_FORMAT, kGpxRow);
       },
       out);
-  EXPECT_EQ(boxes, std::vector<Box>{completed});
+  EXPECT_EQ(boxes, std::vector<Box>{Completed(out)});
   EXPECT_EQ(ReadFile(out), ReadFile(GoldenPath("tracks_0_and_2.gpx")));
 }
 
@@ -128,7 +132,7 @@ TEST_F(ExportSelectedTracksTest, EveryRowAsKmlWithNothingChosenInTheCombos) {
         for (int row = 0; row < 3; ++row) TapListRow(d, IDC_TRACKS, row);
       },
       out);
-  EXPECT_EQ(boxes, std::vector<Box>{completed});
+  EXPECT_EQ(boxes, std::vector<Box>{Completed(out)});
   EXPECT_EQ(ReadFile(out), ReadFile(GoldenPath("all_tracks.kml")));
 }
 
@@ -194,3 +198,15 @@ TEST_F(ExportSelectedTracksTest, WriteFails) {
 }
 
 }  // namespace
+
+// The completed box names the file on a line of its own, whatever its path holds.
+TEST(CompletionTextTest, TheTextThenThePath) {
+  const struct {
+    const char* path;
+    const char16_t* text;
+  } cases[] = {
+      {"/home/walker/track3.gpx", u"Export completed!\n/home/walker/track3.gpx"},
+      {"/home/wälker/地図/a b.kml", u"Export completed!\n/home/wälker/地図/a b.kml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompletionText(c.path), c.text) << c.path;
+}

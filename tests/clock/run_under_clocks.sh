@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The tests (ctest over BUILD_DIR) under a shifted wall clock, at instants where a test that
+# reads the clock or the local zone goes wrong: the first of a month before 10:00 UTC, a
+# leap day's and a year's last seconds, and the clocks going back at the end of summer time.
+# The clock is Debian's faketime as an offset from the real one, so it ticks on from the
+# instant and every process of a run (ctest, the tests, the daemons they start) agrees on it;
+# the monotonic clock is left alone, since every timeout counts on it. Five minutes at most in
+# all; the first failing instant fails the whole.
+# Usage: run_under_clocks.sh BUILD_DIR [JOBS]
+set -euo pipefail
+build=${1:?usage: run_under_clocks.sh BUILD_DIR [JOBS]}
+jobs=${2:-8}
+
+fail() {
+  echo "run_under_clocks.sh: $*" >&2
+  exit 1
+}
+
+command -v faketime >/dev/null || fail "faketime is missing (make deps installs it)"
+[[ -f $build/CTestTestfile.cmake ]] || fail "$build holds no tests (make build first)"
+
+# The UTC instant a run starts at, the zone it runs in, and why the instant is awkward. A run
+# takes several seconds: the changes come three seconds in, while tests run.
+instants=(
+  "2027-02-01 00:30:00|America/New_York|the first of a month before 10:00 UTC, still the 31st here"
+  "2028-02-29 23:59:57|UTC|a leap day's last seconds"
+  "2027-12-31 23:59:57|UTC|a year's last seconds"
+  "2027-10-31 00:59:57|Europe/Rome|02:59:57 summer time: three seconds on, 02:00 to 02:59 repeat"
+)
+
+# Tests that cannot run under a shifted clock, each with its reason.
+excluded=(
+  # man runs its filters in a sandbox that refuses libfaketime's semaphore.
+  "^docs\.man_page\.|^install\.tree$"
+  # The AT-SPI check is python, whose sleeps fail under libfaketime (EINVAL).
+  "^a11y_"
+  # gpsfake, which feeds gpsd, is python too.
+  "^(Fixtures/)?Gpsd(Fixture)?Test\."
+)
+exclude=$(IFS='|'; echo "${excluded[*]}")
+# Every run together, however a test hangs.
+deadline=$(($(date +%s) + 300))
+
+for entry in "${instants[@]}"; do
+  IFS='|' read -r instant zone why <<<"$entry"
+  offset=$(($(date -u -d "$instant" +%s) - $(date -u +%s)))
+  ((offset >= 0)) && offset="+$offset"
+  fake=(env TZ="$zone" faketime -m -f --exclude-monotonic "$offset")
+  # A faketime that shifts nothing would pass while testing only the real clock.
+  seen=$("${fake[@]}" date -u '+%Y-%m-%d %H:%M')
+  [[ $seen == "${instant:0:16}" ]] || fail "faketime gives $seen, not $instant"
+  echo "== $instant UTC, TZ=$zone: $why"
+  left=$((deadline - $(date +%s)))
+  ((left > 0)) || fail "out of time before $instant"
+  (cd "$build" && timeout -k 10 "$left" "${fake[@]}" \
+    ctest -j "$jobs" --timeout 120 --no-tests=error -E "$exclude" --output-on-failure) ||
+    fail "tests failed at $instant UTC, TZ=$zone ($why)"
+done
+echo "run_under_clocks.sh: every test passed at ${#instants[@]} instants"
