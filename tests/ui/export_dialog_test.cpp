@@ -327,4 +327,20 @@ TEST_F(ExportDialogTest, OpenWithSaysWhenNoAppCanTakeTheFile) {
   EXPECT_NE(boxes[1].text.find(u"xdg-open ended with status 1"), std::u16string::npos);
 }
 
+// Without a portal, an opener that takes the file is all: nothing more is said.
+TEST_F(ExportDialogTest, OpenWithThroughTheOpenerSaysNothingMore) {
+  const OpenerStandIn opener(0);  // the session bus points nowhere: no portal
+  Run(
+      [](HWND d) {
+        TapListRow(d, IDC_TRACKS, 0);
+        ClickButton(d, IDC_EXPORT_AS);
+        PressMenuCommand(d, IDM_OPEN_WITH);
+        ClickButton(d, IDCANCEL);
+      },
+      u"walk.kml");
+  EXPECT_EQ(opener.Arguments(), "1\n" + home.File("walk.kml") + "\n");
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Info: Export completed!\n" +
+                                                     Utf8ToUtf16(home.File("walk.kml"))}));
+}
+
 }  // namespace
