@@ -34,6 +34,7 @@ PACKAGES += qt6-wayland         # a native window on Wayland desktops and phones
 PACKAGES += desktop-file-utils appstream  # desktop-file-validate and appstreamcli over the desktop files
 PACKAGES += librsvg2-bin imagemagick   # renders the scalable icon and reads the icons back
 PACKAGES += xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader check over AT-SPI
+PACKAGES += dunst   # a real notification daemon for the run's notification, on Xvfb
 BENCH_PACKAGES := time      # peak memory of the benchmarks (/usr/bin/time -v)
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
 FUZZ_PACKAGES += libxml2-dev    # the export fuzz target parses each document it exports

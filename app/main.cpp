@@ -12,10 +12,12 @@
 #include "platform/dialog/view.h"
 #include "platform/qt/qt_view.h"
 #include "platform/qt/termination.h"
+#include "platform/time_zone.h"
 #include "resources/program_resources.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
+  LoadLocalTimeZoneOnce();
   // --help and --version need no display, so they are answered before Qt looks for one.
   if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
   std::unique_ptr<QApplication> app;

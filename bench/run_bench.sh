@@ -19,6 +19,9 @@ for size in 1000000 5000000; do
     "$build/bench/make-bench-log" "$size" 200 "$data/log-$size.txt" "$data/log-$size.gpx"
   fi
 done
+# A million tracks of one fix: the track list converts each start stamp to UTC.
+manyTracks=$data/tracks-1000000.txt
+[[ -s $manyTracks ]] || "$build/bench/make-bench-log" 1000000 1000000 "$manyTracks"
 
 # measure NAME SETUP COMMAND: appends "NAME seconds kilobytes" for one run to $data/times.
 # Each command writes a new file (the setup removes the last run's) on a settled disk (the
@@ -51,6 +54,10 @@ for ((run = 1; run <= runs; run++)); do
     measure "remove-$size" "cp $log $data/removal.txt" \
       "$tracks remove --tracks 0-19 --log $data/removal.txt"
   done
+  # The zone as most users leave it, TZ unset, against a zone that is named.
+  measure "tracks-list" ":" "$tracks list --log $manyTracks > $data/out"
+  measure "tracks-stats" ":" "env -u TZ $tracks list --stats --log $manyTracks > $data/out"
+  measure "tracks-stats-utc" ":" "TZ=UTC $tracks list --stats --log $manyTracks > $data/out"
   measure "babel-kml-1000000" "rm -f $data/babel.kml" \
     "gpsbabel -i gpx -f $data/log-1000000.gpx -o kml,points=0 -F $data/babel.kml"
   measure "babel-gpx-1000000" "rm -f $data/babel.gpx" \
@@ -109,6 +116,10 @@ table=$(
   echo "Limits on the same machine: \`cat LOG > COPY\` $(value cat-5000000 2) s," \
        "\`grep -c\` $(value grep-5000000 2) s; GPSBabel on 1M fixes: KML $(value babel-kml-1000000 2) s," \
        "GPX $(value babel-gpx-1000000 2) s. Median of $runs runs; $(nproc) cores, $(date -u +%Y-%m-%d)."
+  echo
+  echo "\`list --stats\` on 1,000,000 tracks of one fix: $(value tracks-stats 2) s with TZ unset" \
+       "($(ratio "$(value tracks-stats 2)" "$(value tracks-list 2)")x \`list\`)," \
+       "$(value tracks-stats-utc 2) s with TZ=UTC; \`list\` $(value tracks-list 2) s."
   echo
   echo "Opening the export dialog on a log of 100,000 tracks: ${headless} s headless, ${qtview} s in" \
        "the Qt view (offscreen, drawn once)."

@@ -5,7 +5,9 @@
 #include "core/bearing.h"
 
 namespace {
-constexpr DWORD kMaximumFixAge = 4000;  // milliseconds
+// GeoClue hands out Wi-Fi and IP positions too, kilometres off, and a GNSS receiver's first
+// fixes after a cold start can be as poor: a fix counts only within this many metres.
+constexpr float kFixAccuracy = 100;
 }  // namespace
 
 bool OpenGps(ProgramState& state) {
@@ -33,16 +35,25 @@ bool PollFix(const ProgramState& state, GPS_POSITION& record) {
   if (GPSGetPosition(state.gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return false;
   const bool valid =
       record.FixQuality == GPS_FIX_QUALITY_GPS || record.FixQuality == GPS_FIX_QUALITY_DGPS;
-  // Some receivers deliver degrees and minutes; a coordinate out of range gives them away,
-  // and then both are in that form.
-  if (!IsPosition(record.dblLatitude, record.dblLongitude)) {
+  // Some drivers deliver degrees and minutes; a coordinate out of range gives them away, and
+  // then both are in that form. A receiver that gives degrees always says so, and its values
+  // out of range are no position.
+  if ((record.dwReportFlags & LODRIN_REPORT_DEGREES) == 0 &&
+      !IsPosition(record.dblLatitude, record.dblLongitude)) {
     record.dblLatitude = DegreesMinutesToDegrees(record.dblLatitude);
     record.dblLongitude = DegreesMinutesToDegrees(record.dblLongitude);
   }
   // Every receiver's fix passes here, after the repair: what is still no place on the earth
-  // (out of range, infinite, not a number) is no fix, and leaves the last coordinates, so
-  // that neither the log nor the next course sees it.
-  if (!IsPosition(record.dblLatitude, record.dblLongitude)) {
+  // (out of range, infinite, not a number), or a place known to be off by more than the
+  // accuracy a fix needs, is no fix, and leaves the last coordinates, so that neither the log
+  // nor the next course sees it. !(a <= b) also refuses NaN.
+  // A receiver of ours fills a record without a fix with the last position it had, which may
+  // be one this rule refused: the record's own last fix stands instead.
+  const bool accurate = (record.dwReportFlags & LODRIN_REPORT_ACCURACY) == 0 ||
+                        record.flHorizontalAccuracy <= kFixAccuracy;
+  const bool ours = (record.dwReportFlags & LODRIN_REPORT_DEGREES) != 0;
+  if (!IsPosition(record.dblLatitude, record.dblLongitude) || (valid && !accurate) ||
+      (!valid && ours)) {
     record.dblLatitude = lastLatitude;
     record.dblLongitude = lastLongitude;
     return false;

@@ -58,4 +58,7 @@ struct ProgramState {
   // The bitmaps held for the compass and the radar picture.
   HBITMAP headingBitmap = nullptr;
   HBITMAP radarBitmap = nullptr;
+
+  // The settings file could not be written, and standard error was told (UI thread).
+  bool settingsFailureTold = false;
 };

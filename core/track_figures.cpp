@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -11,9 +12,10 @@
 namespace {
 
 // A stamp's seconds; nullopt for words that name no real date and time.
-std::optional<long long> LocalSeconds(std::string_view date, std::string_view time) {
+std::optional<long long> LocalSeconds(std::string_view date, std::string_view time,
+                                      LocalDayCache& days) {
   std::int64_t utc = 0;
-  if (!LocalStampToUtc(date, time, utc)) return std::nullopt;
+  if (!LocalStampToUtc(date, time, days, utc)) return std::nullopt;
   return static_cast<long long>(utc);
 }
 
@@ -67,32 +69,28 @@ void TrackFigureTally::Add(const FixReading& fix) {
   }
   if (fix.altitude) {
     const double a = *fix.altitude;
-    // Once a climb (or a descent) is past the step, it goes on with every higher (lower)
-    // altitude; a turn counts only once it is past the step again.
-    if (!haveAltitude_) {
-      level_ = a;
-    } else if (a >= level_ + kAscentStep || (climbing_ && a > level_)) {
-      figures_.ascent += a - level_;
-      level_ = a;
-      climbing_ = true;
-    } else if (a <= level_ - kAscentStep || (!climbing_ && a < level_ && descended_)) {
-      level_ = a;
-      climbing_ = false;
-      descended_ = true;
-    }
+    // The log writes 0 for a fix whose receiver gave no altitude: no height to climb from. A
+    // word beyond an int is none the writer wrote, and would overflow the smoothing's sums.
+    if (a != 0 && std::fabs(a) <= INT_MAX) ascent_.Add(SecondOfDay(fix.time), a);
+    figures_.ascent = ascent_.Ascent();
     figures_.lowest = std::min(figures_.lowest.value_or(a), a);
     figures_.highest = std::max(figures_.highest.value_or(a), a);
-    haveAltitude_ = true;
   }
 }
 
 TrackFigures TrackFigureTally::Figures(std::string_view startDate,
                                        std::string_view startTime) const {
+  LocalDayCache days;
+  return Figures(startDate, startTime, days);
+}
+
+TrackFigures TrackFigureTally::Figures(std::string_view startDate, std::string_view startTime,
+                                       LocalDayCache& days) const {
   TrackFigures f = figures_;
   f.seconds.reset();
   if (f.fixes == 0) return f;
-  const std::optional<long long> start = LocalSeconds(startDate, startTime);
-  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_);
+  const std::optional<long long> start = LocalSeconds(startDate, startTime, days);
+  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_, days);
   if (start && end && *end >= *start) f.seconds = *end - *start;
   return f;
 }

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascent.h"
+#include "export/gpx_time.h"
 #include "tracklog/log_groups.h"
-
-// GPS altitudes wander by a few metres from fix to fix.
-constexpr double kAscentStep = 5;
 
 struct TrackFigures {
   long long fixes = 0;
@@ -21,9 +20,9 @@ struct TrackFigures {
   std::optional<long long> seconds;
   // Of the altitude words that are numbers; unknown when none is.
   std::optional<double> lowest, highest;
-  // The climbs, summed: a rise counts once it is kAscentStep above the level it started from,
-  // so that a receiver's altitude wandering by a few metres while the walk is flat adds
-  // nothing.
+  // The climbs, summed as AscentCounter counts them, so that a receiver's altitude wandering
+  // by a few metres while the walk is flat adds nothing. A fix logged without an altitude
+  // (its word is 0) is left out.
   double ascent = 0;
 
   // Over the duration; unknown without one, or when it is zero.
@@ -50,7 +49,10 @@ FixReading ReadFix(const LogGroup& fix);
 class TrackFigureTally {
  public:
   void Add(const FixReading& fix);
-  // The figures of the track whose start line has these date and time words.
+  // The figures of the track whose start line has these date and time words; days holds
+  // the zone's offsets of the days that earlier tracks met.
+  TrackFigures Figures(std::string_view startDate, std::string_view startTime,
+                       LocalDayCache& days) const;
   TrackFigures Figures(std::string_view startDate, std::string_view startTime) const;
   // The distance so far.
   double Kilometres() const { return figures_.kilometres; }
@@ -60,8 +62,5 @@ class TrackFigureTally {
   std::string lastDate_, lastTime_;
   bool havePosition_ = false;
   double latitude_ = 0, longitude_ = 0;
-  bool haveAltitude_ = false;
-  double level_ = 0;  // where the next climb is counted from
-  bool climbing_ = false;
-  bool descended_ = false;
+  AscentCounter ascent_;
 };

@@ -1,5 +1,7 @@
 #include "core/tracking_cycle.h"
 
+#include <cmath>
+
 #include "base/saturating_cast.h"
 #include "base/wide_format.h"
 #include "core/bearing.h"
@@ -54,6 +56,33 @@ LogLines LogLinesOf(const CycleRun& run, const GPS_POSITION& fix) {
           FormatStartLine(run.now)};
 }
 
+// A fix line stands for a report the receiver sent: one it has not sent again since the last
+// line is not logged again with a new time. A driver that does not number its reports makes
+// a new one for every poll.
+bool IsNews(const GPS_POSITION& fix, std::uint64_t loggedReport) {
+  return (fix.dwReportFlags & LODRIN_REPORT_NUMBERED) == 0 || fix.ullReportNumber != loggedReport;
+}
+
+std::u16string QualityText(const Poll& poll, bool hadFix) {
+  const GPS_POSITION& r = poll.record;
+  if (poll.valid) {
+    std::u16string text;
+    if ((r.dwReportFlags & LODRIN_REPORT_ACCURACY) != 0) {
+      text = WideFormat("\u00b1 %d m", SaturatingIntCast(std::ceil(r.flHorizontalAccuracy)));
+    }
+    if ((r.dwReportFlags & LODRIN_REPORT_SATELLITES) != 0) {
+      if (!text.empty()) text += u", ";
+      text += WideFormat(r.dwSatellitesUsed == 1 ? "%u satellite" : "%u satellites",
+                         static_cast<unsigned>(r.dwSatellitesUsed));
+    }
+    return text;
+  }
+  if (hadFix && (r.dwReportFlags & LODRIN_REPORT_NUMBERED) != 0 && r.dwReportAge > kMaximumFixAge) {
+    return WideFormat("last fix %u s ago", static_cast<unsigned>(r.dwReportAge / 1000));
+  }
+  return u"";
+}
+
 std::u16string StatusText(bool valid, bool toggle) {
   if (valid) return toggle ? u"GPS on...-" : u"GPS on...+";
   return toggle ? u"Fixing ...-" : u"Fixing ...+";
@@ -71,11 +100,15 @@ CycleResult StepCycle(const CycleRun& run, const Poll& poll, const Target& targe
       result.compass = TurnCompass(result.next, *run.carried.previous, here);
       if (target.set) ShowTarget(result, target.position, here);
     }
-    if (run.logging) result.log = LogLinesOf(run, poll.record);
+    if (run.logging && IsNews(poll.record, run.carried.loggedReport)) {
+      result.log = LogLinesOf(run, poll.record);
+      result.next.loggedReport = poll.record.ullReportNumber;
+    }
   }
   // Whatever the poll left, valid or not, once the run has had a valid fix.
   if (poll.valid || run.carried.previous) result.next.previous = here;
   result.status = StatusText(poll.valid, run.carried.statusToggle);
+  result.quality = QualityText(poll, run.carried.previous.has_value());
   result.next.statusToggle = !run.carried.statusToggle;
   return result;
 }

@@ -3,6 +3,7 @@
 // It reads no clock, receiver or control; the worker polls, steps and writes the result out.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ struct CycleCarry {
   double course = 0;          // the bearing back to the previous position, or NO_DIRECTION
   double lastGoodCourse = 0;  // the last course within [0, 360]: shown while standing still
   bool statusToggle = false;  // the next status text ends in "-" rather than "+"
+  // The number of the receiver's report that the last fix line holds, 0 before the first: a
+  // report is logged once, however often the polls find it.
+  std::uint64_t loggedReport = 0;
 };
 
 // What a cycle reads of its run and leaves as it is.
@@ -65,6 +69,9 @@ struct CycleResult {
   std::optional<std::u16string> distance;
   std::optional<int> radar;  // the radar's bitmap id
   std::u16string status;
+  // How good the fix is ("± 6 m, 8 satellites"), or how old the last one is once reports
+  // have stopped; empty when the receiver says neither.
+  std::u16string quality;
   std::optional<LogLines> log;
   CycleCarry next;
 };

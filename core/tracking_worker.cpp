@@ -1,22 +1,32 @@
 #include "core/tracking_worker.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "base/narrow_format.h"
 #include "base/timestamp.h"
 #include "core/bearing.h"
 #include "core/direction_images.h"
 #include "core/position_source.h"
+#include "core/run_figures.h"
 #include "core/tracking_cycle.h"
+#include "platform/dbus/run_notification.h"
 #include "platform/dbus/sleep_inhibitor.h"
 #include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
 #include "platform/kernel.h"
+#include "platform/wide_text.h"
 #include "tracklog/log_writer.h"
 
 namespace {
+
+// The notification of a logging run is replaced at each change between fix and no fix, and
+// otherwise at most this often.
+constexpr std::int64_t kNotificationPeriodMs = 60 * 1000;
 
 // What the worker keeps from one cycle to the next within a run.
 struct RunState {
@@ -26,6 +36,10 @@ struct RunState {
   bool startLineWritten = false;
   bool failureTold = false;
   CycleCarry carried;
+  RunFigures figures;  // of the track the run logs, from the lines written
+  // What the run's notification last showed, and when.
+  bool notifiedFix = false;
+  std::int64_t notifiedAt = 0;
 };
 
 Target ReadTarget(ProgramState& state) {
@@ -56,6 +70,10 @@ void WriteLog(ProgramState& state, HWND dialog, RunState& run, const LogLines& l
   if (!lines.startLine.empty()) run.startLineWritten = AppendTrackStart(logFile, lines.startLine);
   const bool written =
       run.startLineWritten && AppendTrackFix(logFile, lines.fixLine, lines.freshStart);
+  if (written) {
+    run.figures.Count(lines.fixLine);
+    SetDlgItemTextW(dialog, IDC_RUN_FIGURES, Utf8ToUtf16(run.figures.Text()).c_str());
+  }
   if (!written && !run.failureTold) {
     PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
     run.failureTold = true;
@@ -71,9 +89,10 @@ void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResul
   if (result.radar) SetDirectionBitmap(state, Radar, *result.radar, state.mainWindow);
   if (result.log) WriteLog(state, dialog, run, *result.log);
   SetDlgItemTextW(dialog, IDC_STATUS, result.status.c_str());
+  SetDlgItemTextW(dialog, IDC_FIX_QUALITY, result.quality.c_str());
 }
 
-void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
+bool RunCycle(ProgramState& state, HWND dialog, RunState& run) {
   const bool valid = PollCurrentFix(state);
   FormatLocalTimestamp(run.fixStamp);
   const CycleRun cycleRun{run.carried, static_cast<bool>(state.logFile), run.startLineWritten,
@@ -81,6 +100,7 @@ void RunCycle(ProgramState& state, HWND dialog, RunState& run) {
   const CycleResult result = StepCycle(cycleRun, {state.currentFix, valid}, ReadTarget(state));
   ShowCycle(state, dialog, run, result);
   run.carried = result.next;
+  return valid;
 }
 
 // One timed wait on the stop event, to a deadline counted from the wait's start: a stop
@@ -99,6 +119,7 @@ void WaitInterval(const WorkerParameters& params, int intervalMs) {
 // A logging run keeps the system awake: a phone that suspends with its screen off would stop
 // the track. Taken on the worker's thread, so that a slow or missing service holds up neither
 // Start nor the dialog, and a Stop meanwhile cuts the calls short. Without one the run goes on.
+// The window says so too, once, on a line of its own that a run going well leaves empty.
 SleepInhibitor HoldOffSleep(const WorkerParameters& params) {
   if (!params.logging) return {};
   std::string why;
@@ -107,8 +128,47 @@ SleepInhibitor HoldOffSleep(const WorkerParameters& params) {
     ReportDiagnostic(
         ("no inhibitor against sleep, the system may suspend while this run logs (" + why + ")")
             .c_str());
+    SetDlgItemTextW(params.dialog, IDC_RUN_NOTE, u"May sleep and stop!");
   }
   return inhibitor;
+}
+
+// Whether the run logs, said where its track's figures stand, for the whole run.
+void ShowRunFigures(const WorkerParameters& params, RunState& run) {
+  run.figures.Start(run.runStamp);
+  SetDlgItemTextW(params.dialog, IDC_RUN_NOTE, u"");
+  SetDlgItemTextW(params.dialog, IDC_RUN_FIGURES,
+                  params.logging ? u"Logging, no fix yet" : u"Not logging");
+}
+
+std::string NotificationBody(const RunState& run, bool fix) {
+  const TrackFigures f = run.figures.Figures();
+  if (f.fixes == 0) return "No fix yet";
+  return NarrowFormat("%.3f Km in %s%s", f.kilometres, FormatDuration(f.seconds).c_str(),
+                      fix ? "" : ", no fix now");
+}
+
+// While a run logs, a notification shows it outside the window; its "Stop logging" is a tap
+// on Stop.
+std::unique_ptr<RunNotification> ShowRunOutside(const WorkerParameters& params, RunState& run) {
+  if (!params.logging) return nullptr;
+  HWND dialog = params.dialog;
+  auto notification = std::make_unique<RunNotification>(
+      [dialog] { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_STOP, BN_CLICKED), 0); });
+  notification->Show(NotificationBody(run, false));
+  run.notifiedAt = SteadyMilliseconds();
+  return notification;
+}
+
+// At each change between fix and no fix, and otherwise at most once a minute: the cycle
+// that runs anyway does it, so nothing else wakes for it.
+void UpdateNotification(RunNotification* notification, RunState& run, bool fix) {
+  if (notification == nullptr) return;
+  const std::int64_t now = SteadyMilliseconds();
+  if (fix == run.notifiedFix && now - run.notifiedAt < kNotificationPeriodMs) return;
+  run.notifiedFix = fix;
+  run.notifiedAt = now;
+  notification->Show(NotificationBody(run, fix));
 }
 
 }  // namespace
@@ -121,17 +181,25 @@ int TrackingWorker(WorkerParameters* params) {
   run.intervalMs = IntervalMs(dialog);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
   FormatLocalTimestamp(run.runStamp);
+  ShowRunFigures(*params, run);
   // Released when the worker returns, before StopTracking does: at Stop and on every way out.
   const SleepInhibitor inhibitor = HoldOffSleep(*params);
+  // Closed when the worker returns, whatever ended the run.
+  const std::unique_ptr<RunNotification> notification = ShowRunOutside(*params, run);
 
   while (!params->stopRequested.load()) {
-    RunCycle(state, dialog, run);
+    const bool fix = RunCycle(state, dialog, run);
+    UpdateNotification(notification.get(), run, fix);
     WaitInterval(*params, run.intervalMs);
   }
 
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);
   SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
+  SetDlgItemTextW(dialog, IDC_FIX_QUALITY, u"");
+  // A logging run's figures stay, as the read-out does; the warning was for this run alone.
+  if (!params->logging) SetDlgItemTextW(dialog, IDC_RUN_FIGURES, u"");
+  SetDlgItemTextW(dialog, IDC_RUN_NOTE, u"");
   SetDirectionImage(state, Compass, NO_DIRECTION, state.mainWindow);
   SetDirectionImage(state, Radar, NO_DIRECTION, state.mainWindow);
   return 0;

@@ -255,5 +255,11 @@ bool ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, st
 
 bool LocalStampToUtc(std::string_view date, std::string_view time, std::int64_t& utc) {
   LocalDayCache cache;
+  return LocalStampToUtc(date, time, cache, utc);
+}
+
+bool LocalStampToUtc(std::string_view date, std::string_view time, LocalDayCache& cache,
+                     std::int64_t& utc) {
+  StartTrackTimes(cache);
   return PointToUtc(date, time, cache, utc);
 }

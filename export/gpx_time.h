@@ -75,3 +75,7 @@ bool ToIsoTimestamp(char (&result)[kIsoTimestampSize], std::string_view date, st
 // The UTC seconds of a log line's local date and time words, converted as ToIsoTimestamp
 // converts the first point of a track; false for words that name no real date and time.
 bool LocalStampToUtc(std::string_view date, std::string_view time, std::int64_t& utc);
+// The same with the days that cache has met, for stamps in a row such as a log's tracks, so
+// that the zone is asked once per day and not twice per stamp.
+bool LocalStampToUtc(std::string_view date, std::string_view time, LocalDayCache& cache,
+                     std::int64_t& utc);

@@ -48,15 +48,25 @@ std::string HomeFolder() {
   return home.empty() ? "/" : home;
 }
 
-std::string UserDataFolder() {
-  std::string data;
-  if (const char* variable = std::getenv("XDG_DATA_HOME"); variable && variable[0] == '/') {
-    data = variable;
+namespace {
+
+// An XDG base folder: the variable when it is absolute (the XDG base directories ignore a
+// relative one), else the home + `underHome`; empty without a home, never one under "/".
+std::string BaseFolder(const char* variableName, const char* underHome) {
+  std::string folder;
+  if (const char* variable = std::getenv(variableName); variable && variable[0] == '/') {
+    folder = variable;
   } else if (const std::string home = UsableHome(); !home.empty()) {
-    data = home + ".local/share";
+    folder = home + underHome;
   } else {
-    return "";  // never a data folder under the root's /.local/share
+    return "";
   }
-  if (data.back() != '/') data += '/';
-  return data;
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }
+
+}  // namespace
+
+std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config"); }

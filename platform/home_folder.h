@@ -12,3 +12,7 @@ std::string HomeFolder();
 // one), else the home ($HOME or the passwd entry's, an absolute folder) + ".local/share/";
 // UTF-8, always ending with "/". It may not exist yet. Empty when there is no such home.
 std::string UserDataFolder();
+
+// $XDG_CONFIG_HOME when it is an absolute path, else the home + ".config/"; UTF-8, always
+// ending with "/". It may not exist yet. Empty when there is no such home.
+std::string UserConfigFolder();

@@ -72,21 +72,43 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// A named file is seen by a cleaner from its creation on, before its lock can be taken: a
+// cleaner that came between holds or has removed it. Once the lock is ours, no cleaner can
+// take it any more, so the file is ours when its name still leads to it.
+bool HoldNamedFile(int fd, const char* path) {
+  struct stat held {
+  }, named{};
+  return HoldExclusively(fd) && fstat(fd, &held) == 0 && lstat(path, &named) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const char* target) : target_(target) {
   SplitPath(target_, folder_, name_);
   fd_ = CreateUnnamedFileIn(folder_.empty() ? "." : folder_.c_str());
-  if (!fd_ && NoUnnamedFiles(errno)) {
-    for (int attempt = 0; attempt < kAttempts && !fd_; ++attempt) {
-      path_ = FreshPath(folder_, name_);
-      fd_ = CreateNewFile(path_.c_str());
-      if (!fd_ && errno != EEXIST) break;
-    }
-    if (!fd_) path_.clear();
+  if (fd_) {
+    // Locked before it has a name, so that a cleaner of stale files leaves it alone.
+    HoldExclusively(fd_.get());
+  } else if (NoUnnamedFiles(errno)) {
+    CreateNamed();
   }
-  // Taken at once, so that a cleaner of stale files leaves this one alone.
-  if (fd_) HoldExclusively(fd_.get());
+}
+
+void ReplacementFile::CreateNamed() {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    path_ = FreshPath(folder_, name_);
+    fd_ = CreateNewFile(path_.c_str());
+    if (!fd_) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    if (HoldNamedFile(fd_.get(), path_.c_str())) return;
+    // The cleaner that took it removes it; another name is tried.
+    fd_.Reset();
+  }
+  fd_.Reset();
+  path_.clear();
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -4,7 +4,8 @@
 // only to be renamed over the target at once; else created under a fresh name of its own,
 // ".NAME.XXXXXX", exclusively, and never opened by that name again. Either way it is created
 // with mode 0600 and holds an exclusive flock while it lives, which tells a live file from
-// one that a killed process left behind.
+// one that a killed process left behind; a named one is taken only once it is locked and its
+// name still leads to it, since a cleaner may come between its creation and its lock.
 #pragma once
 
 #include <string>
@@ -30,6 +31,9 @@ class ReplacementFile {
   bool Replace();
 
  private:
+  // The named fallback: fresh names until one is created and held.
+  void CreateNamed();
+
   std::string target_, folder_, name_;
   std::string path_;  // the named file's path; empty while unnamed
   UniqueFd fd_;

@@ -30,6 +30,7 @@ const DialogControl kMainControls[] = {
     {IDC_LONGITUDE_LABEL, K::Label, u"Longitude [Deg]", {4, 56, 56, 8}, kShown | SS_CENTER, 0},
     {IDC_ALTITUDE_LABEL, K::Label, u"Altitude [m]", {4, 80, 56, 8}, kShown | SS_CENTER, 0},
     {IDC_STATUS, K::Label, u"NO FIX!", {72, 56, 80, 8}, kShown | SS_LEFT, 0},
+    {IDC_FIX_QUALITY, K::Label, u"", {72, 112, 84, 8}, kShown | SS_LEFT, 0},
     {IDC_PROGRAM_ICON, K::Icon, u"", {6, 4, 16, 16}, kShown, IDI_PROGRAM},
     {IDC_PROGRAM_NAME, K::Label, u"Lodrin v1.2", {28, 2, 60, 8}, kShown | SS_LEFT, 0},
     {IDC_PROGRAM_MAKER,
@@ -45,6 +46,11 @@ const DialogControl kMainControls[] = {
     {IDC_DISTANCE, K::Label, u"", {108, 120, 44, 8}, kShown | SS_RIGHT, 0},
     {IDC_RADAR, K::Picture, u"", {128, 88, 24, 24}, kShown, IDB_RADAR_NONE},
     {IDC_COMPASS, K::Picture, u"", {72, 88, 24, 24}, kShown, IDB_COMPASS_NONE},
+    // In the room the handheld left free, so that nothing else moves: the track a run logs
+    // ("Not logging" for a run that does not) between Log and the pictures, and a warning
+    // beside the program's name that stays empty while all is well.
+    {IDC_RUN_FIGURES, K::Label, u"", {72, 79, 84, 8}, kShown | SS_LEFT, 0},
+    {IDC_RUN_NOTE, K::Label, u"", {90, 2, 66, 8}, kShown | SS_RIGHT, 0},
 };
 
 // Export dialog: tracks, colour, format.

@@ -37,6 +37,8 @@ constexpr int IDC_DISTANCE = 4026;
 constexpr int IDC_CLEAR_TARGET = 4027;
 constexpr int IDC_COMPASS = 4028;
 constexpr int IDC_TYPE_TARGET = 4029;
+constexpr int IDC_RUN_FIGURES = 4030;
+constexpr int IDC_RUN_NOTE = 4031;
 
 // Set-coordinate dialog.
 constexpr int IDC_SET_LATITUDE = 4002;
@@ -82,6 +84,7 @@ constexpr int IDC_ASCENT_LABEL = 4053;
 constexpr int IDC_ASCENT = 4054;
 constexpr int IDC_TRACK_SHAPE = 4055;
 constexpr int IDC_ALTITUDE_PROFILE = 4056;
+constexpr int IDC_FIX_QUALITY = 4060;
 
 // Menus (soft-key bars) and their commands.
 constexpr int IDR_MAIN_MENU = 2001;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/time_zone.h"
 #include "tools/failure.h"
 #include "tools/track_numbers.h"
 #include "tools/track_stats.h"
@@ -93,20 +94,19 @@ std::optional<std::string> FindLog(const Options& o, std::string& error) {
   return std::string(log);
 }
 
+void PrintStats(const TrackStats& t) {
+  std::printf("%d %s %s %lld %.3f %s %.0f\n", t.track.number, t.track.date.c_str(),
+              t.track.time.c_str(), t.track.fixes, t.figures.kilometres,
+              FormatDuration(t.figures.seconds).c_str(), t.figures.ascent);
+}
+
 int List(const Options& o, const std::string& logPath) {
   LogGroupReader reader(logPath.c_str());
   if (!reader.IsOpen()) return Fail("Log file not found! (" + logPath + ")");
   const bool read =
-      o.stats ? ListTrackStats(reader,
-                               [](const TrackStats& t) {
-                                 std::printf("%d %s %s %lld %.3f %s\n", t.track.number,
-                                             t.track.date.c_str(), t.track.time.c_str(),
-                                             t.track.fixes, t.figures.kilometres,
-                                             FormatDuration(t.figures.seconds).c_str());
-                               })
-              : ListTracks(reader, [](const TrackSummary& t) {
-                  std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
-                });
+      o.stats ? ListTrackStats(reader, PrintStats) : ListTracks(reader, [](const TrackSummary& t) {
+        std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
+      });
   if (std::fflush(stdout) != 0) return Fail(std::string("cannot write: ") + std::strerror(errno));
   if (!read) return Fail("the log " + logPath + " cannot be read: " + std::strerror(errno));
   return 0;
@@ -162,6 +162,7 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  LoadLocalTimeZoneOnce();
   // A write past a file-size limit fails with EFBIG, as one on a full disk fails, rather than
   // killing the program and leaving its work half done.
   std::signal(SIGXFSZ, SIG_IGN);

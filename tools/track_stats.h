@@ -1,6 +1,6 @@
 // The figures of `lodrin-tracks list --stats`: a track's length (the haversine distances
-// between consecutive fixes) and its duration (from the start stamp to the last fix's stamp),
-// counted as the track page counts them (core/track_figures.h).
+// between consecutive fixes), its duration (from the start stamp to the last fix's stamp) and
+// its ascent, counted as the track page counts them (core/track_figures.h).
 #pragma once
 
 #include <functional>

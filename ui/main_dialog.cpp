@@ -11,9 +11,11 @@
 #include "core/tracking_worker.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/shell.h"
+#include "platform/gps/gps_api.h"
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 #include "ui/export_dialog.h"
+#include "ui/remembered_settings.h"
 #include "ui/run_dialog.h"
 #include "ui/set_coordinate_dialog.h"
 
@@ -38,15 +40,27 @@ void InitMainDialog(ProgramState& state, HWND dialog) {
     SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.text));
   }
   SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, 0, 0);
+  RestoreSettings(dialog);
   // Held, not shown: the template shows the same pictures; the first replacement frees these.
   state.headingBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_COMPASS_NONE));
   state.radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
+}
+
+// A phone's launcher shows no standard error: the window gives the reason and what to do,
+// in the words standard error got.
+void TellWhyNoGps(HWND dialog) {
+  UpdateWindow(dialog);  // "Errore GPS!" in sight under the box
+  const std::string why = GPSOpenFailure();
+  const std::string text = why.empty() ? std::string("The GPS cannot be opened.")
+                                       : "The GPS cannot be opened: " + why + ".";
+  MessageBoxW(dialog, Utf8ToUtf16(text).c_str(), u"Errore GPS!", MB_OK);
 }
 
 void Start(ProgramState& state, HWND dialog) {
   state.logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   if (!OpenGps(state)) {
     SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
+    TellWhyNoGps(dialog);
     return;
   }
   if (state.logEnabled == 1 && !state.logFile) {
@@ -86,9 +100,16 @@ void ClearTarget(ProgramState& state, HWND dialog) {
   SetDlgItemTextW(dialog, IDC_DISTANCE, u"");
 }
 
-INT_PTR OnCommand(ProgramState& state, HWND dialog, int id) {
+// While a run logs, a slip (Quit, ok, the shell's close) must not end it unasked.
+bool MayEndRun(const ProgramState& state, HWND dialog) {
+  if (!state.workerThread.joinable() || !state.WorkerParams.logging) return true;
+  return MessageBoxW(dialog, u"Logging is on. Stop logging and quit?", u"Quit", MB_YESNO) == IDYES;
+}
+
+INT_PTR OnCommand(ProgramState& state, HWND dialog, int id, WORD notification) {
   switch (id) {
     case IDOK:
+      if (!MayEndRun(state, dialog)) return 1;
       EndDialog(dialog, 0);
       StopTracking(state);
       CloseGps(state);
@@ -109,7 +130,14 @@ INT_PTR OnCommand(ProgramState& state, HWND dialog, int id) {
       RunDialog(state.appInstance, IDD_SET_COORDINATE, SetCoordinateDialogProc,
                 reinterpret_cast<LPARAM>(&state));
       return 1;
+    case IDC_LOG:
+      if (notification == BN_CLICKED) RememberSettings(state, dialog);
+      return 0;
+    case IDC_INTERVAL:
+      if (notification == CBN_SELCHANGE) RememberSettings(state, dialog);
+      return 0;
     case IDM_QUIT:
+      if (!MayEndRun(state, dialog)) return 1;
       EndDialog(dialog, 0);
       StopTracking(state);
       CloseGps(state);
@@ -155,13 +183,15 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
       InitMainDialog(*state, dialog);
       return 1;
     case WM_COMMAND:
-      return OnCommand(*state, dialog, LOWORD(wParam));
+      return OnCommand(*state, dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_SIZE:
       return 1;
     case WM_LOG_NOT_WRITTEN:
       TellLogNotWritten(dialog, static_cast<int>(wParam));
       return 1;
     case WM_CLOSE:
+      // A signal or the session's end closes unasked: nobody is there to answer.
+      if (wParam != CLOSE_UNASKED && !MayEndRun(*state, dialog)) return 1;
       Leave(*state, dialog, 0);
       return 0;
     case WM_DESTROY:

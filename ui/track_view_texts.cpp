@@ -10,8 +10,46 @@ namespace {
 
 constexpr double kLeastProfileSpanMetres = 50;
 
+// Figures beyond these are no walk, ride or flight but a log's garbage (an altitude word of
+// -2147483648 or 1e308, a sum grown to inf): the page shows them as unknown, and so every
+// figure it shows fits its field on a phone.
+constexpr double kMostKilometres = 99999.999;               // two and a half times round the earth
+constexpr double kLowestMetres = -1000;                     // below the shores of the Dead Sea
+constexpr double kHighestMetres = 100000;                   // where space begins
+constexpr double kMostAscentMetres = 1000000;               // a thousand kilometres of climbs
+constexpr long long kMostSeconds = 10LL * 366 * 24 * 3600;  // ten years
+// Five times the speed above which GPS receivers report no fix at all (about 1,900 km/h).
+constexpr double kMostKmh = 10000;
+
+bool IsRealAltitude(double metres) { return metres >= kLowestMetres && metres <= kHighestMetres; }
+
+// Known, and out of all reason.
+bool IsUnrealAltitude(const std::optional<double>& metres) {
+  return metres && !IsRealAltitude(*metres);
+}
+
 std::string Metres(const std::optional<double>& metres) {
-  return metres ? NarrowFormat("%.0f m", *metres) : "-";
+  return metres && IsRealAltitude(*metres) ? NarrowFormat("%.0f m", *metres) : "-";
+}
+
+bool IsRealDistance(double kilometres) { return kilometres >= 0 && kilometres <= kMostKilometres; }
+
+std::optional<long long> RealDuration(const std::optional<long long>& seconds) {
+  if (seconds && *seconds > kMostSeconds) return std::nullopt;
+  return seconds;
+}
+
+// A climb from or to an altitude out of all reason is none.
+std::string Ascent(const TrackFigures& f) {
+  if (IsUnrealAltitude(f.lowest) || IsUnrealAltitude(f.highest)) return "-";
+  if (!(f.ascent >= 0 && f.ascent <= kMostAscentMetres)) return "-";
+  return NarrowFormat("%.0f m", f.ascent);
+}
+
+std::string AverageSpeed(const TrackFigures& f) {
+  if (!IsRealDistance(f.kilometres) || !RealDuration(f.seconds)) return "-";
+  const std::optional<double> speed = f.AverageKmh();
+  return speed && *speed <= kMostKmh ? NarrowFormat("%.1f Km/h", *speed) : "-";
 }
 
 }  // namespace
@@ -22,8 +60,8 @@ TrackViewTexts DescribeTrack(const TrackOverview& track) {
   t.heading =
       NarrowFormat("Track %d, %s %s", track.number + 1, track.date.c_str(), track.time.c_str());
   t.fixes = NarrowFormat("%lld", f.fixes);
-  t.distance = NarrowFormat("%.3f Km", f.kilometres);
-  t.ascent = NarrowFormat("%.0f m", f.ascent);
+  t.distance = IsRealDistance(f.kilometres) ? NarrowFormat("%.3f Km", f.kilometres) : "-";
+  t.ascent = Ascent(f);
   if (f.fixes == 0) {
     // Nothing was walked: every figure is 0.
     t.duration = FormatDuration(0);
@@ -31,9 +69,8 @@ TrackViewTexts DescribeTrack(const TrackOverview& track) {
     t.lowest = t.highest = "0 m";
     return t;
   }
-  t.duration = FormatDuration(f.seconds);
-  const std::optional<double> speed = f.AverageKmh();
-  t.averageSpeed = speed ? NarrowFormat("%.1f Km/h", *speed) : "-";
+  t.duration = FormatDuration(RealDuration(f.seconds));
+  t.averageSpeed = AverageSpeed(f);
   t.lowest = Metres(f.lowest);
   t.highest = Metres(f.highest);
   return t;

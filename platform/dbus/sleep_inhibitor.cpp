@@ -12,8 +12,10 @@ namespace {
 
 constexpr char kPortalName[] = "org.freedesktop.portal.Desktop";
 constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
-// The portal's flags: 4 suspend, 8 idle (1 logout and 2 user switch are no business of ours).
-constexpr unsigned kPortalSuspendAndIdle = 4U | 8U;
+// The portal's flag 4, suspend only: idle (8) would keep the session awake and so the screen
+// lit, the largest drain of a phone, while a logger needs only the processor (1 logout and 2
+// user switch are no business of ours).
+constexpr unsigned kPortalSuspend = 4U;
 
 std::string Failure(const char* what, int result) {
   return std::string(what) + ": " + std::strerror(-result);
@@ -51,8 +53,7 @@ bool TakeFromPortal(const char* reason, const Event& stop, BusHandle* bus, std::
       connection.get(), kPortalName, kPortalPath, "org.freedesktop.portal.Inhibit", "Inhibit",
       [reason](sd_bus_message* m) {
         // No window to name: the portal then asks no question of the user.
-        return sd_bus_message_append(m, "sua{sv}", "", kPortalSuspendAndIdle, 1, "reason", "s",
-                                     reason);
+        return sd_bus_message_append(m, "sua{sv}", "", kPortalSuspend, 1, "reason", "s", reason);
       },
       stop, stopped, why);
   if (!reply) return false;
@@ -74,7 +75,7 @@ UniqueFd TakeFromLogind(const char* reason, const Event& stop, bool* stopped, st
       connection.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
       "org.freedesktop.login1.Manager", "Inhibit",
       [reason](sd_bus_message* m) {
-        return sd_bus_message_append(m, "ssss", "sleep:idle", "Lodrin", reason, "block");
+        return sd_bus_message_append(m, "ssss", "sleep", "Lodrin", reason, "block");
       },
       stop, stopped, why);
   if (!reply) return {};

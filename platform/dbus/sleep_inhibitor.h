@@ -14,9 +14,9 @@ class SleepInhibitor {
   enum class Source { None, Portal, Logind };
 
   SleepInhibitor() = default;
-  // Asks the portal (org.freedesktop.portal.Inhibit, suspend and idle), then logind
-  // ("sleep:idle", "block"). Each call is bounded by kBusCallTimeout and ends at once when
-  // `stop` is set. Empty when neither gave one; `why` then says what each answered.
+  // Asks the portal (org.freedesktop.portal.Inhibit, suspend only), then logind ("sleep",
+  // "block"): the screen may still go dark. Each call is bounded by kBusCallTimeout and ends at
+  // once when `stop` is set. Empty when neither gave one; `why` then says what each answered.
   static SleepInhibitor Take(const char* reason, const Event& stop, std::string* why);
 
   ~SleepInhibitor() { Release(); }

@@ -9,7 +9,7 @@
 // Messages to a dialog procedure.
 constexpr UINT WM_DESTROY = 0x0101;
 constexpr UINT WM_SIZE = 0x0102;
-constexpr UINT WM_CLOSE = 0x0103;
+constexpr UINT WM_CLOSE = 0x0103;  // wParam 0, or CLOSE_UNASKED
 constexpr UINT WM_INITDIALOG = 0x0104;
 constexpr UINT WM_COMMAND = 0x0105;
 // The first of the messages that a program defines for itself.
@@ -24,6 +24,12 @@ constexpr WORD EN_CHANGE = 0x0300;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// WM_CLOSE's wParam when the system ends the program (a signal, the session's end) rather than
+// the user: nobody is there to answer a question.
+constexpr WPARAM CLOSE_UNASKED = 1;
 
 inline WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
 inline WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
@@ -112,9 +118,10 @@ BOOL PostMessageW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // for a window that is gone; headless there is nothing to paint.
 BOOL UpdateWindow(HWND window);
 
-// Message boxes: blocks until answered; returns IDOK or IDCANCEL.
+// Message boxes: blocks until answered; returns IDOK or IDCANCEL, IDYES or IDNO for a question.
 constexpr UINT MB_OK = 0;
 constexpr UINT MB_OKCANCEL = 1;
+constexpr UINT MB_YESNO = 4;
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type);
 
 // Modal dialogs. The template comes from LoadResource (platform/dialog/resources.h).

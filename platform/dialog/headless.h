@@ -11,7 +11,7 @@
 
 // Answers message boxes when no view is attached. Without one a box is answered IDOK. Its
 // answer is kept to what the box offers: an MB_OK box always gives IDOK, an MB_OKCANCEL box
-// IDOK or IDCANCEL.
+// IDOK or IDCANCEL, an MB_YESNO box IDYES (for IDYES or IDOK) or IDNO.
 using MessageBoxResponder = std::function<int(HWND owner, const std::u16string& text,
                                               const std::u16string& caption, UINT type)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);

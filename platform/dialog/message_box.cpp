@@ -5,8 +5,10 @@
 namespace {
 
 // A box gives only the answers its buttons offer.
+// IDOK, the answer of a box nobody scripted, is a question's first button, Yes.
 int Offered(UINT type, int answer) {
   if ((type & 0xF) == MB_OKCANCEL) return answer == IDOK ? IDOK : IDCANCEL;
+  if ((type & 0xF) == MB_YESNO) return answer == IDYES || answer == IDOK ? IDYES : IDNO;
   return IDOK;
 }
 

@@ -118,8 +118,8 @@ INT_PTR CallProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-void DeliverClose(HWND dialog) {
-  if (CallProcedure(dialog, WM_CLOSE, 0, 0) != 0 || Ended(dialog)) return;
+void DeliverClose(HWND dialog, WPARAM how) {
+  if (CallProcedure(dialog, WM_CLOSE, how, 0) != 0 || Ended(dialog)) return;
   const HWND cancel = GetDlgItem(dialog, IDCANCEL);
   CallProcedure(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                 reinterpret_cast<LPARAM>(cancel));

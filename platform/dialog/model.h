@@ -124,7 +124,7 @@ DialogView* CurrentView();
 // dialog was ended meanwhile, the end takes effect and the view's modal loop is told.
 INT_PTR CallProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_CLOSE, then IDCANCEL when the procedure leaves it unhandled.
-void DeliverClose(HWND dialog);
+void DeliverClose(HWND dialog, WPARAM how = 0);
 // A raise request for one of this process's dialogs (from the instance listener).
 void DeliverRaise(HWND dialog);
 

@@ -149,6 +149,15 @@ bool RequestClose(HWND dialog) {
   return true;
 }
 
+bool RequestEnd(HWND dialog) {
+  {
+    ModelAccess access;
+    if (!access.ActiveDialog(dialog)) return false;
+  }
+  DeliverClose(dialog, CLOSE_UNASKED);
+  return true;
+}
+
 bool ResizeDialog(HWND dialog, int width, int height) {
   {
     ModelAccess access;

@@ -25,5 +25,8 @@ bool PressTitleOk(HWND dialog);
 // A close request from the window manager: WM_CLOSE. A procedure that does not handle it
 // (returns 0) gets IDCANCEL, as a dialog's default handling gives.
 bool RequestClose(HWND dialog);
+// The system ends the program (SIGTERM, SIGINT, the session's end): WM_CLOSE with
+// CLOSE_UNASKED, then IDCANCEL as for RequestClose.
+bool RequestEnd(HWND dialog);
 // The view tells the dialog its new size in pixels: WM_SIZE.
 bool ResizeDialog(HWND dialog, int width, int height);

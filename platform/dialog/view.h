@@ -25,7 +25,7 @@ class DialogView {
   // during WM_INITDIALOG gets no loop): ignore it then.
   virtual void RunModal(HWND dialog) = 0;
   virtual void EndModal(HWND dialog) = 0;
-  // UI thread. Shows a message box and returns IDOK or IDCANCEL.
+  // UI thread. Shows a message box and returns IDOK or IDCANCEL, IDYES or IDNO for MB_YESNO.
   virtual int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                              UINT type) = 0;
   // Any thread, no model lock held; must not block or wait for the UI thread. Windows have

@@ -20,10 +20,7 @@ struct GeoclueLocation {
   std::uint64_t seconds = 0, microseconds = 0;  // when it was taken, since 1970
 };
 
-// GeoClue also hands out Wi-Fi and IP positions, kilometres off; only one within this many
-// metres counts as a fix.
-inline constexpr double kFixAccuracy = 100;
-
-// A GPS fix for an accurate position, with altitude and speed where known (0 where not, as
-// other receivers give them); no fix for a poor one or one that is not a position.
+// A GPS fix with GeoClue's accuracy, altitude and speed where known (0 where not, as other
+// receivers give them); the poll refuses a poor one (GeoClue also hands out Wi-Fi and IP
+// positions, kilometres off) as it refuses one that is no position.
 FixReport FixFromLocation(const GeoclueLocation& location);

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The maximum age of a poll, for a location that stands until GeoClue sends another.
-constexpr DWORD kAnyAge = std::numeric_limits<DWORD>::max();
-
 // Milliseconds from now until sd-bus's absolute monotonic deadline, rounded up; -1 for none.
 int MillisecondsUntil(std::uint64_t deadlineMicroseconds) {
   if (deadlineMicroseconds == std::numeric_limits<std::uint64_t>::max()) return -1;
@@ -27,6 +24,12 @@ int MillisecondsUntil(std::uint64_t deadlineMicroseconds) {
   return left > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
              ? std::numeric_limits<int>::max()
              : static_cast<int>(left);
+}
+
+bool SameLocation(const GeoclueLocation& a, const std::optional<GeoclueLocation>& b) {
+  return b && (a.seconds != 0 || a.microseconds != 0) && a.seconds == b->seconds &&
+         a.microseconds == b->microseconds && a.latitude == b->latitude &&
+         a.longitude == b->longitude;
 }
 
 }  // namespace
@@ -50,8 +53,9 @@ GeoclueReceiver::~GeoclueReceiver() {
 
 DWORD GeoclueReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
   if (!polled_.exchange(true)) latest_.WaitForFirstReport(firstReportWait_);
-  // Once the client is gone (GeoClue left the bus) the report is forgotten, and so no fix.
-  latest_.Fill(position, latest_.Current().connected ? kAnyAge : maximumAge);
+  // GeoClue sends a location for every epoch of a live GNSS, standing still too, and
+  // withholds the poor ones: a location as old as the maximum age is a GNSS lost or degraded.
+  latest_.Fill(position, maximumAge);
   return ERROR_SUCCESS;
 }
 
@@ -91,7 +95,10 @@ void GeoclueReceiver::Run() {
       const std::string path = std::move(*newLocation_);
       newLocation_.reset();
       if (const std::optional<GeoclueLocation> location = client_->ReadLocation(path)) {
-        latest_.Publish(FixFromLocation(*location));
+        // A location handed out again (GeoClue's current one, at a new client's Start: its
+        // time and place are the last one's) is no new report.
+        if (!SameLocation(*location, lastLocation_)) latest_.Publish(FixFromLocation(*location));
+        lastLocation_ = *location;
       }
       continue;
     }

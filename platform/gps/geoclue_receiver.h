@@ -53,6 +53,7 @@ class GeoclueReceiver : public GpsReceiver {
   Event stop_;
   // Made on the opener's thread before the reader starts; the reader's alone after that.
   std::unique_ptr<GeoclueClient> client_;
-  std::optional<std::string> newLocation_;  // the reader's: the path of an unread Location
+  std::optional<std::string> newLocation_;       // the reader's: the path of an unread Location
+  std::optional<GeoclueLocation> lastLocation_;  // the reader's: the last one read
   std::thread reader_;
 };

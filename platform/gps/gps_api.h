@@ -2,6 +2,8 @@
 // driver's own setting, the environment variable LODRIN_GPS (see receiver_config.h).
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -29,8 +31,22 @@ struct GPS_POSITION {
   float flAltitudeWRTSeaLevel;  // metres above mean sea level
   BYTE reserved2[4];
   GPS_FIX_QUALITY FixQuality;
-  BYTE reserved3[268];
+  // Our receivers' own account of the report, in space the record leaves reserved. A driver
+  // that fills none of it (all zero) is one whose coordinates may be in degrees and minutes,
+  // of unknown accuracy, and whose every answer is a new report.
+  DWORD dwReportFlags;         // LODRIN_REPORT_* bits
+  float flHorizontalAccuracy;  // metres, with LODRIN_REPORT_ACCURACY; infinite for a bad one
+  DWORD dwSatellitesUsed;      // with LODRIN_REPORT_SATELLITES
+  DWORD dwReportAge;  // milliseconds since the report of the position came, with ..._NUMBERED
+  std::uint64_t ullReportNumber;  // counts the receiver's reports from 1, with ..._NUMBERED
+  BYTE reserved3[240];
 };
+
+// The coordinates are decimal degrees always, never degrees and minutes.
+constexpr DWORD LODRIN_REPORT_DEGREES = 1;
+constexpr DWORD LODRIN_REPORT_ACCURACY = 2;
+constexpr DWORD LODRIN_REPORT_SATELLITES = 4;
+constexpr DWORD LODRIN_REPORT_NUMBERED = 8;
 
 static_assert(sizeof(GPS_POSITION) == 344);
 static_assert(offsetof(GPS_POSITION, dwVersion) == 0);
@@ -40,11 +56,15 @@ static_assert(offsetof(GPS_POSITION, dblLongitude) == 40);
 static_assert(offsetof(GPS_POSITION, flSpeed) == 48);
 static_assert(offsetof(GPS_POSITION, flAltitudeWRTSeaLevel) == 64);
 static_assert(offsetof(GPS_POSITION, FixQuality) == 72);
+static_assert(offsetof(GPS_POSITION, ullReportNumber) == 96);
 
 // Opens the receiver that LODRIN_GPS names; 0 when it cannot be reached. The two events,
 // the device name and the flags are not used.
 HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE deviceStateChange, const WCHAR* deviceName,
                      DWORD flags);
+// Why the last GPSOpenDevice returned 0, in the words standard error got ("no gpsd answers
+// at localhost port 2947: start gpsd, ..."), with what to do; empty after one that opened.
+std::string GPSOpenFailure();
 // Fills the record from the latest report; a report older than maxAge milliseconds counts
 // as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record. Safe from two
 // threads with the same handle.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "platform/gps/default_receiver.h"
 #include "platform/gps/geoclue_receiver.h"
@@ -18,6 +19,14 @@ std::mutex driverLock;
 std::map<std::uintptr_t, std::shared_ptr<GpsReceiver>> devices;
 std::uintptr_t nextDevice = 1;
 ReceiverFactory receiverOverride;
+std::string lastOpenFailure;
+
+// Standard error gets it, and GPSOpenFailure keeps it for the window.
+void Fail(const std::string& why) {
+  std::fprintf(stderr, "lodrin: %s\n", why.c_str());
+  std::lock_guard lock(driverLock);
+  lastOpenFailure = why;
+}
 
 std::shared_ptr<GpsReceiver> Find(HANDLE device) {
   std::lock_guard lock(driverLock);
@@ -36,15 +45,17 @@ namespace {
 
 std::shared_ptr<GpsReceiver> OpenGpsd(const std::string& host, const std::string& port) {
   std::shared_ptr<GpsReceiver> receiver = GpsdReceiver::Open(host, port);
-  if (!receiver)
-    std::fprintf(stderr, "lodrin: no gpsd answers at %s port %s\n", host.c_str(), port.c_str());
+  if (!receiver) {
+    Fail("no gpsd answers at " + host + " port " + port +
+         ": start gpsd (Debian: gpsd), or choose another receiver with LODRIN_GPS");
+  }
   return receiver;
 }
 
 std::shared_ptr<GpsReceiver> OpenGeoclue() {
   std::string why;
   std::shared_ptr<GpsReceiver> receiver = GeoclueReceiver::Open(&why);
-  if (!receiver) std::fprintf(stderr, "lodrin: %s\n", why.c_str());
+  if (!receiver) Fail(why);
   return receiver;
 }
 
@@ -55,20 +66,18 @@ std::shared_ptr<GpsReceiver> OpenDefaultReceiver() {
   const std::optional<ReceiverConfig::Kind> choice = ChooseDefaultReceiver(gpsd.port);
   if (choice == ReceiverConfig::Kind::Gpsd) return OpenGpsd(gpsd.host, gpsd.port);
   if (choice == ReceiverConfig::Kind::Geoclue) return OpenGeoclue();
-  std::fprintf(stderr,
-               "lodrin: no receiver: no gpsd answers at localhost port %s and GeoClue is not on "
-               "the system bus; start gpsd or geoclue, or choose one with LODRIN_GPS\n",
-               gpsd.port.c_str());
+  Fail("no receiver: no gpsd answers at localhost port " + gpsd.port +
+       " and GeoClue is not on the system bus; start gpsd or geoclue, or choose one with "
+       "LODRIN_GPS");
   return nullptr;
 }
 
 std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& value) {
   const std::optional<ReceiverConfig> config = ParseReceiverConfig(value);
   if (!config) {
-    std::fprintf(stderr,
-                 "lodrin: LODRIN_GPS=%s names no receiver (gpsd, gpsd:HOST, gpsd:HOST:PORT, "
-                 "nmea:PATH, sim, sim:LAT,LON, geoclue)\n",
-                 value.c_str());
+    Fail("LODRIN_GPS=" + value +
+         " names no receiver (gpsd, gpsd:HOST, gpsd:HOST:PORT, nmea:PATH, sim, sim:LAT,LON, "
+         "geoclue)");
     return nullptr;
   }
   std::shared_ptr<GpsReceiver> receiver;
@@ -81,13 +90,14 @@ std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& value) {
       break;
     case ReceiverConfig::Kind::Nmea:
       receiver = OpenNmeaReceiver(config->path);
-      if (!receiver)
-        std::fprintf(stderr, "lodrin: cannot read NMEA from %s\n", config->path.c_str());
+      if (!receiver) {
+        Fail("cannot read NMEA from " + config->path +
+             ": check that it exists and may be read, or choose another receiver with LODRIN_GPS");
+      }
       break;
     case ReceiverConfig::Kind::Sim:
       receiver = MakeSimReceiver(config->simStart);
-      if (!receiver)
-        std::fprintf(stderr, "lodrin: LODRIN_GPS=%s: expected sim:LAT,LON\n", value.c_str());
+      if (!receiver) Fail("LODRIN_GPS=" + value + ": expected sim:LAT,LON");
       break;
   }
   return receiver;
@@ -98,6 +108,10 @@ HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
   {
     std::lock_guard lock(driverLock);
     factory = receiverOverride;
+  }
+  {
+    std::lock_guard lock(driverLock);
+    lastOpenFailure.clear();
   }
   std::shared_ptr<GpsReceiver> receiver;
   if (factory) {
@@ -111,6 +125,11 @@ HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
   const std::uintptr_t id = nextDevice++;
   devices.emplace(id, std::move(receiver));
   return reinterpret_cast<HANDLE>(id);
+}
+
+std::string GPSOpenFailure() {
+  std::lock_guard lock(driverLock);
+  return lastOpenFailure;
 }
 
 DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD) {

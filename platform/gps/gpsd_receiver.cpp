@@ -51,6 +51,10 @@ GpsdTpv TpvOf(const gps_data_t& data) {
   // altHAE, the height above the ellipsoid (tens of metres off in most places).
   if (data.set & ALTITUDE_SET) tpv.altitudeMsl = fix.altMSL;
   if (data.set & SPEED_SET) tpv.speed = fix.speed;
+  // libgps clears a TPV's fields to NaN before it reads one, so what gpsd left out stays NaN.
+  tpv.eph = fix.eph, tpv.epx = fix.epx, tpv.epy = fix.epy;
+  // Counted in gpsd's SKY messages, which come between TPVs.
+  if (data.satellites_used > 0) tpv.satellites = data.satellites_used;
   return tpv;
 }
 

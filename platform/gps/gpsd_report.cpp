@@ -17,6 +17,10 @@ GpsdTpv MergeTpv(const GpsdTpv& earlier, const GpsdTpv& later) {
   merged.longitude = Prefer(later.longitude, earlier.longitude);
   merged.altitudeMsl = Prefer(later.altitudeMsl, earlier.altitudeMsl);
   merged.speed = Prefer(later.speed, earlier.speed);
+  merged.eph = Prefer(later.eph, earlier.eph);
+  merged.epx = Prefer(later.epx, earlier.epx);
+  merged.epy = Prefer(later.epy, earlier.epy);
+  if (later.satellites < 0) merged.satellites = earlier.satellites;
   return merged;
 }
 
@@ -31,8 +35,13 @@ FixReport FixFromTpv(const GpsdTpv& tpv) {
   fix.quality = tpv.status == GpsdTpv::kStatusDgps ? GPS_FIX_QUALITY_DGPS : GPS_FIX_QUALITY_GPS;
   fix.latitude = tpv.latitude;
   fix.longitude = tpv.longitude;
-  if (std::isfinite(tpv.altitudeMsl)) fix.altitude = static_cast<float>(tpv.altitudeMsl);
-  if (std::isfinite(tpv.speed))
-    fix.speedKnots = static_cast<float>(tpv.speed * kKnotsPerMetrePerSecond);
+  fix.altitude = ReportedAltitude(tpv.altitudeMsl);
+  fix.speedKnots = ReportedKnots(tpv.speed * kKnotsPerMetrePerSecond);
+  if (!std::isnan(tpv.eph)) {
+    fix.accuracy = tpv.eph;
+  } else if (!std::isnan(tpv.epx) && !std::isnan(tpv.epy)) {
+    fix.accuracy = std::hypot(tpv.epx, tpv.epy);
+  }
+  fix.satellites = tpv.satellites;
   return fix;
 }

@@ -20,6 +20,9 @@ struct GpsdTpv {
   double latitude = kMissing, longitude = kMissing;
   double altitudeMsl = kMissing;
   double speed = kMissing;  // metres per second
+  // Estimated horizontal error, and its longitude and latitude parts, in metres.
+  double eph = kMissing, epx = kMissing, epy = kMissing;
+  int satellites = -1;  // used in the fix, from gpsd's last SKY; -1 unknown
 };
 
 // gpsd may send two TPVs for one fix time, one from GGA and one from RMC: the later report
@@ -27,5 +30,6 @@ struct GpsdTpv {
 // and the speed of the other both survive. Reports of different times replace each other.
 GpsdTpv MergeTpv(const GpsdTpv& earlier, const GpsdTpv& later);
 
-// A fix when the mode is 2D or 3D and both coordinates are finite.
+// A fix when the mode is 2D or 3D and both coordinates are finite. Its accuracy is eph, else
+// the length of (epx, epy); gpsd's coordinates are degrees always.
 FixReport FixFromTpv(const GpsdTpv& tpv);

@@ -1,8 +1,22 @@
 #include "platform/gps/latest_report.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "platform/kernel.h"
+
+float ReportedAltitude(double metres) {
+  constexpr double kLowest = -1000, kHighest = 100000;
+  // !(a <= b) also refuses NaN.
+  if (!(metres >= kLowest && metres <= kHighest)) return 0;
+  return static_cast<float>(metres);
+}
+
+float ReportedKnots(double knots) {
+  if (!(std::fabs(knots) <= FLT_MAX)) return 0;
+  return static_cast<float>(knots);
+}
 
 void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
   {
@@ -10,7 +24,7 @@ void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
     have_ = true;
     latest_ = report;
     arrivedAt_ = arrivedAt;
-    if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report;
+    if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report, lastFixedAt_ = arrivedAt;
     ++progress_.reports;
   }
   changed_.notify_all();
@@ -52,12 +66,17 @@ void LatestReport::CountRead() {
 void LatestReport::Fill(GPS_POSITION& position, DWORD maximumAge) const {
   const std::int64_t now = SteadyMilliseconds();
   FixReport report;
+  std::uint64_t number = 0;
+  std::int64_t age = 0;
   {
     std::lock_guard lock(lock_);
-    const bool fresh = have_ && now - arrivedAt_ <= static_cast<std::int64_t>(maximumAge);
+    number = progress_.reports;
+    age = now - arrivedAt_;
+    const bool fresh = have_ && age <= static_cast<std::int64_t>(maximumAge);
     if (fresh && latest_.quality != GPS_FIX_QUALITY_UNKNOWN) {
       report = latest_;
     } else {
+      age = now - lastFixedAt_;
       report = lastFixed_;
       report.quality = GPS_FIX_QUALITY_UNKNOWN;
       report.speedKnots = 0;
@@ -71,6 +90,20 @@ void LatestReport::Fill(GPS_POSITION& position, DWORD maximumAge) const {
   position.flAltitudeWRTSeaLevel = report.altitude;
   position.flSpeed = report.speedKnots;
   position.FixQuality = report.quality;
+  position.dwReportFlags = LODRIN_REPORT_DEGREES | LODRIN_REPORT_NUMBERED;
+  if (!std::isnan(report.accuracy)) {
+    position.dwReportFlags |= LODRIN_REPORT_ACCURACY;
+    // What is no error at all, or beyond a float, becomes infinite: a fix no poll takes.
+    position.flHorizontalAccuracy = report.accuracy >= 0 && report.accuracy <= FLT_MAX
+                                        ? static_cast<float>(report.accuracy)
+                                        : INFINITY;
+  }
+  if (report.satellites >= 0) {
+    position.dwReportFlags |= LODRIN_REPORT_SATELLITES;
+    position.dwSatellitesUsed = static_cast<DWORD>(report.satellites);
+  }
+  position.ullReportNumber = number;
+  position.dwReportAge = age < 0 ? 0 : age > 0x7fffffff ? 0x7fffffff : static_cast<DWORD>(age);
 }
 
 bool LatestReport::WaitForFirstReport(std::chrono::milliseconds timeout) {

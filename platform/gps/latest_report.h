@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 #include "platform/gps/gps_api.h"
@@ -17,9 +18,22 @@ inline constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
 struct FixReport {
   GPS_FIX_QUALITY quality = GPS_FIX_QUALITY_UNKNOWN;  // UNKNOWN: no fix
   double latitude = 0, longitude = 0;                 // degrees
-  float altitude = 0;                                 // metres above mean sea level
+  float altitude = 0;                                 // metres above mean sea level; 0 unknown
   float speedKnots = 0;
+  // The horizontal error in metres as the receiver states it; NaN when it states none. A
+  // stated value that is no error (negative, infinite) is kept, for the poll to refuse.
+  double accuracy = std::numeric_limits<double>::quiet_NaN();
+  int satellites = -1;  // satellites used in the fix; -1 unknown
 };
+
+// An altitude in metres as a report keeps it, or 0 (unknown) for one that no receiver on or
+// above the earth can report: below -1,000 m (the lowest dry land, the Dead Sea's shore, is
+// -430 m; a mine deep enough to go further has no sky to fix from) or above 100,000 m (the
+// edge of space; balloons, the highest things that carry a logger, reach about 50 km). The
+// test comes before any conversion, so that 1e308 or NaN never meets a float.
+float ReportedAltitude(double metres);
+// A speed in knots as a float, or 0 (unknown) for one no float holds (NaN, 1e308).
+float ReportedKnots(double knots);
 
 class LatestReport {
  public:
@@ -42,9 +56,10 @@ class LatestReport {
   void CountFailure();
   void CountRead();
 
-  // Fills the record's position fields. Without a report younger than maximumAge
-  // milliseconds the record says no fix and keeps the last fixed position, so that a
-  // course computed across a gap starts from where the device was, not from 0,0.
+  // Fills the record's position fields, with the report's number and age. Without a report
+  // younger than maximumAge milliseconds the record says no fix and keeps the last fixed
+  // position, so that a course computed across a gap starts from where the device was, not
+  // from 0,0.
   void Fill(GPS_POSITION& position, DWORD maximumAge) const;
 
   // Waits until the first report has come (true) or the timeout has passed or EndWaits has
@@ -66,6 +81,7 @@ class LatestReport {
   FixReport latest_;
   std::int64_t arrivedAt_ = 0;
   FixReport lastFixed_;
+  std::int64_t lastFixedAt_ = 0;
   Progress progress_;
   bool waitsEnded_ = false;
 };

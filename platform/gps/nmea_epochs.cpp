@@ -21,6 +21,7 @@ GPS_FIX_QUALITY QualityOfGga(int quality) {
 bool NmeaEpochs::Add(std::string_view line) {
   NmeaGga gga;
   NmeaRmc rmc;
+  NmeaGst gst;
   if (ParseGga(line, gga)) {
     if (!gga.time.Valid() && !keepUntimed_) return false;
     Begin(gga.time);
@@ -33,13 +34,19 @@ bool NmeaEpochs::Add(std::string_view line) {
     hasRmc_ = true, rmc_ = rmc;
     return true;
   }
+  if (ParseGst(line, gst)) {
+    if (!gst.time.Valid() && !keepUntimed_) return false;
+    Begin(gst.time);
+    hasGst_ = true, gst_ = gst;
+    return true;
+  }
   return false;
 }
 
 void NmeaEpochs::Begin(const NmeaTime& time) {
   const int t = time.Valid() ? time.MillisecondsOfDay() : -1;
   began_ = t < 0 || t != time_;
-  if (began_) hasGga_ = hasRmc_ = false;
+  if (began_) hasGga_ = hasRmc_ = hasGst_ = false;
   time_ = t;
 }
 
@@ -50,13 +57,20 @@ FixReport NmeaEpochs::Report() const {
   if (hasGga_) {
     quality = QualityOfGga(gga_.quality);
     latitude = gga_.latitude, longitude = gga_.longitude;
-    if (std::isfinite(gga_.altitude)) report.altitude = static_cast<float>(gga_.altitude);
+    report.altitude = ReportedAltitude(gga_.altitude);
+    if (gga_.satellites > 0) report.satellites = gga_.satellites;
+    // An empty HDOP leaves the accuracy unknown (NaN), as it is without a GGA.
+    report.accuracy = gga_.hdop * kMetresPerHdop;
+  }
+  // The receiver's own error figures, where it sends them, say more than HDOP.
+  if (hasGst_ && std::isfinite(gst_.latitudeError) && std::isfinite(gst_.longitudeError)) {
+    report.accuracy = std::hypot(gst_.latitudeError, gst_.longitudeError);
   }
   if (hasRmc_) {
     if (!hasGga_) quality = rmc_.active ? GPS_FIX_QUALITY_GPS : GPS_FIX_QUALITY_UNKNOWN;
     if (!rmc_.active) quality = GPS_FIX_QUALITY_UNKNOWN;
     if (!Finite(latitude, longitude)) latitude = rmc_.latitude, longitude = rmc_.longitude;
-    if (std::isfinite(rmc_.speedKnots)) report.speedKnots = static_cast<float>(rmc_.speedKnots);
+    report.speedKnots = ReportedKnots(rmc_.speedKnots);
   }
   if (quality == GPS_FIX_QUALITY_UNKNOWN || !Finite(latitude, longitude)) return FixReport{};
   report.quality = quality;

@@ -153,9 +153,8 @@ bool ParseGga(std::string_view sentence, NmeaGga& out) {
   // The two differential-station fields at the end are often left out.
   if (!SplitSentence(sentence, f) || f.size() < 13 || !IsAddress(f[0], "GGA")) return false;
   NmeaGga g{};
-  double hdop;
   if (!ParseTime(f[1], g.time) || !ParsePosition(f, 2, g.latitude, g.longitude) ||
-      !ParseInt(f[6], g.quality) || !ParseInt(f[7], g.satellites) || !ParseDouble(f[8], hdop) ||
+      !ParseInt(f[6], g.quality) || !ParseInt(f[7], g.satellites) || !ParseDouble(f[8], g.hdop) ||
       !ParseDouble(f[9], g.altitude) || !ParseDouble(f[11], g.geoidSeparation)) {
     return false;
   }
@@ -178,5 +177,20 @@ bool ParseRmc(std::string_view sentence, NmeaRmc& out) {
   }
   if (f.size() > 12 && f[12].size() == 1) r.mode = f[12][0];
   out = r;
+  return true;
+}
+
+bool ParseGst(std::string_view sentence, NmeaGst& out) {
+  std::vector<std::string_view> f;
+  if (!SplitSentence(sentence, f) || f.size() < 9 || !IsAddress(f[0], "GST")) return false;
+  NmeaGst g{};
+  double rms, major, minor, orientation, altitudeError;
+  if (!ParseTime(f[1], g.time) || !ParseDouble(f[2], rms) || !ParseDouble(f[3], major) ||
+      !ParseDouble(f[4], minor) || !ParseDouble(f[5], orientation) ||
+      !ParseDouble(f[6], g.latitudeError) || !ParseDouble(f[7], g.longitudeError) ||
+      !ParseDouble(f[8], altitudeError)) {
+    return false;
+  }
+  out = g;
   return true;
 }

@@ -16,6 +16,7 @@ struct NmeaGga {
   double latitude, longitude;  // degrees, north and east positive
   int quality;                 // 0 no fix, 1 GPS, 2 DGPS, higher values other kinds
   int satellites;
+  double hdop;             // horizontal dilution of precision, NaN when left empty
   double altitude;         // metres above mean sea level (the antenna, not the ellipsoid)
   double geoidSeparation;  // metres of mean sea level above the ellipsoid
 };
@@ -29,6 +30,12 @@ struct NmeaRmc {
   char mode;      // mode indicator of NMEA 2.3 (A, D, E, N, ...), 0 when the field is absent
 };
 
+// The receiver's own error estimate of its fix, in metres (one standard deviation).
+struct NmeaGst {
+  NmeaTime time;
+  double latitudeError, longitudeError;  // NaN when left empty
+};
+
 // True for "$...*hh" whose two hex digits match the XOR of the characters between.
 bool NmeaChecksumValid(std::string_view sentence);
 
@@ -38,3 +45,6 @@ bool ParseGga(std::string_view sentence, NmeaGga& out);
 
 // $GLRMC,235959.999,A,4042.7680,N,07400.3600,W,12.5,270.0,311224,,,A*51
 bool ParseRmc(std::string_view sentence, NmeaRmc& out);
+
+// $GPGST,172814.0,0.006,0.023,0.020,273.6,0.023,0.020,0.031*6A
+bool ParseGst(std::string_view sentence, NmeaGst& out);

@@ -11,6 +11,7 @@ namespace {
 constexpr double kMetresPerDegree = 111320.0;
 constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
 constexpr double kStartAltitude = 122.0;
+constexpr float kSimAccuracy = 5;  // metres
 
 struct Leg {
   double heading;     // degrees clockwise from north
@@ -83,6 +84,9 @@ DWORD SimReceiver::GetPosition(GPS_POSITION& position, DWORD) {
   position.flAltitudeWRTSeaLevel = s.altitude;
   position.flSpeed = s.speedKnots;
   position.FixQuality = GPS_FIX_QUALITY_GPS;
+  // A walk in open sky, as good as a phone's GNSS gets; every poll is a new position.
+  position.dwReportFlags = LODRIN_REPORT_DEGREES | LODRIN_REPORT_ACCURACY;
+  position.flHorizontalAccuracy = kSimAccuracy;
   return ERROR_SUCCESS;
 }
 

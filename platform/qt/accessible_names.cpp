@@ -3,9 +3,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <string_view>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/dialog/resource_tables.h"
 #include "platform/qt/picture_label.h"
@@ -45,6 +45,16 @@ QString ToQt(const WCHAR* text) { return text ? QString::fromUtf16(text) : QStri
 
 void SetName(QWidget* widget, const QString& name) {
   if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
+// A text that beats ("GPS on...+", "GPS on...-": alive, and alive again) is named without
+// its beat, so that a screen reader hears of a change of state and not of every beat; any
+// other text is its own name (empty: none set).
+QString NameWithoutBeat(const std::u16string& text) {
+  const std::u16string_view t(text);
+  if (t.size() < 4 || t.substr(t.size() - 4, 3) != u"..." || (t.back() != u'+' && t.back() != u'-'))
+    return QString();
+  return QString::fromStdU16String(text.substr(0, text.size() - 1));
 }
 
 }  // namespace
@@ -105,9 +115,12 @@ void NameControls(int templateId, const std::vector<WindowState>& controls,
       case ControlKind::Icon:
         static_cast<PictureLabel*>(widget)->SetName(given);
         break;
+      case ControlKind::Label:
+        // Once it has a name, a label's new texts go untold: only a new name is told.
+        SetName(widget, given.isEmpty() ? NameWithoutBeat(c.text) : given);
+        break;
       case ControlKind::PushButton:
       case ControlKind::CheckBox:
-      case ControlKind::Label:
       case ControlKind::Plot:
       case ControlKind::Dialog:
         // Their own text is their name unless the resources say better; a plot has only

@@ -58,17 +58,22 @@ QPushButton* NewButton(const QString& text, const QString& name, QWidget* parent
 
 }  // namespace
 
-MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text, bool withCancel,
+MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text, UINT type,
                                      QWidget* window)
     : QWidget(window),
       card_(NewCard(this)),
       caption_(new QLabel(caption, card_)),
       scroll_(new QScrollArea(card_)),
       text_(new QLabel(text)),
-      ok_(NewButton(QStringLiteral("OK"), QStringLiteral("message-box-ok"), card_)),
-      cancel_(withCancel
+      ok_((type & 0xF) == MB_YESNO
+              ? NewButton(QStringLiteral("Yes"), QStringLiteral("message-box-yes"), card_)
+              : NewButton(QStringLiteral("OK"), QStringLiteral("message-box-ok"), card_)),
+      cancel_((type & 0xF) == MB_YESNO
+                  ? NewButton(QStringLiteral("No"), QStringLiteral("message-box-no"), card_)
+              : (type & 0xF) == MB_OKCANCEL
                   ? NewButton(QStringLiteral("Cancel"), QStringLiteral("message-box-cancel"), card_)
-                  : nullptr) {
+                  : nullptr),
+      question_((type & 0xF) == MB_YESNO) {
   setObjectName(QStringLiteral("message-box-shade"));
   setAttribute(Qt::WA_StyledBackground);
   card_->setAttribute(Qt::WA_StyledBackground);
@@ -88,8 +93,10 @@ MessageBoxOverlay::MessageBoxOverlay(const QString& caption, const QString& text
   scroll_->setWidgetResizable(true);
   scroll_->setWidget(text_);
   scroll_->viewport()->setObjectName(QStringLiteral("message-box-body"));
-  connect(ok_, &QPushButton::clicked, this, [this] { Answer(IDOK); });
-  if (cancel_) connect(cancel_, &QPushButton::clicked, this, [this] { Answer(IDCANCEL); });
+  connect(ok_, &QPushButton::clicked, this, [this] { Answer(question_ ? IDYES : IDOK); });
+  if (cancel_) {
+    connect(cancel_, &QPushButton::clicked, this, [this] { Answer(question_ ? IDNO : IDCANCEL); });
+  }
   window->installEventFilter(this);
   hide();
 }
@@ -98,7 +105,7 @@ int MessageBoxOverlay::Exec() {
   Relayout();
   show();
   raise();
-  ok_->setFocus(Qt::OtherFocusReason);
+  (question_ ? cancel_ : ok_)->setFocus(Qt::OtherFocusReason);
   if (answer_ == 0) loop_.exec();
   return answer_;
 }
@@ -109,7 +116,13 @@ void MessageBoxOverlay::Answer(int answer) {
   loop_.quit();
 }
 
-void MessageBoxOverlay::Cancel() { Answer(cancel_ ? IDCANCEL : IDOK); }
+void MessageBoxOverlay::Cancel() {
+  if (question_) {
+    Answer(IDNO);
+  } else {
+    Answer(cancel_ ? IDCANCEL : IDOK);
+  }
+}
 
 void MessageBoxOverlay::SetLook(const StyleMetrics& metrics) {
   metrics_ = metrics;
@@ -144,7 +157,11 @@ void MessageBoxOverlay::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      Answer(cancel_ && cancel_->hasFocus() ? IDCANCEL : IDOK);
+      if (cancel_ && cancel_->hasFocus()) {
+        Cancel();
+      } else {
+        ok_->click();
+      }
       return;
     case Qt::Key_Escape:
       Cancel();

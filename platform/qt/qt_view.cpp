@@ -154,10 +154,8 @@ void QtDialogView::EndModal(HWND dialog) {
 
 int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u16string& caption,
                                  UINT type) {
-  const bool withCancel = (type & 0xF) == MB_OKCANCEL;
   const QPointer<QWidget> focused = window_->focusWidget();
-  MessageBoxOverlay box(QString::fromStdU16String(caption), BoxText(text), withCancel,
-                        window_.get());
+  MessageBoxOverlay box(QString::fromStdU16String(caption), BoxText(text), type, window_.get());
   // The look of the page it belongs to, also when that page is laid out anew.
   if (DialogPage* below = TopPage()) {
     box.SetLook(below->metrics());
@@ -244,5 +242,12 @@ void QtDialogView::WindowCloseRequested() {
 }
 
 void QtDialogView::CloseTopPage() {
-  if (DialogPage* top = TopPage()) RequestClose(top->dialog());
+  DialogPage* top = TopPage();
+  if (!top) return;
+  // A termination asks nothing: whoever sent it is not there to answer.
+  if (quitting_) {
+    RequestEnd(top->dialog());
+  } else {
+    RequestClose(top->dialog());
+  }
 }

@@ -244,6 +244,22 @@ def walk(reader):
     heard = reader.wait_for("the compass's new name announced", lambda: [
         name for role, name in reader.names_heard if role == R.IMAGE and turned(name)])
     print(f'compass: "{compass.get_name()}", heard "{heard[0]}"')
+    # The status beats on the screen ("GPS on...+", "GPS on...-"), but the reader hears of the
+    # fix once: its name is the state, without the beat.
+    # Three cycles with a fix, each with its latitude: the status has beaten meanwhile.
+    latitudes = set()
+    def three_cycles():
+        field = reader.find(R.TEXT, "Latitude [Deg]")
+        text = field.get_text_iface() if field else None
+        if text:
+            latitudes.add(text.get_text(0, -1))
+        return len(latitudes) >= 3
+    reader.wait_for("three cycles with a fix", three_cycles)
+    status = [name for role, name in reader.names_heard
+              if role == R.LABEL and name.startswith("GPS on")]
+    if status != ["GPS on..."]:
+        fail(f"the status told {status}, not the fix once")
+    print(f'status: heard {status} through the beats')
     stop.do_action(0)
     reader.wait_for("the compass back to no course after Stop",
                     lambda: reader.find(R.IMAGE, "Course: none"))
@@ -351,7 +367,8 @@ def main():
         with open(os.path.join(scratch, "gps_data.txt"), "w") as log:
             log.write(EARLIER_WALK)
         env = dict(os.environ, LODRIN_GPS="sim", QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch)
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch,
+                   XDG_CONFIG_HOME=os.path.join(scratch, "config"))
         output = open(os.path.join(scratch, "lodrin.log"), "w")
         procs.append(subprocess.Popen([program], env=env, cwd=scratch, stdout=output,
                                       stderr=subprocess.STDOUT))

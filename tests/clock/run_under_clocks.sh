@@ -16,7 +16,11 @@ fail() {
   exit 1
 }
 
-command -v faketime >/dev/null || fail "faketime is missing (make deps installs it)"
+# libfaketime itself, without the faketime wrapper: the wrapper shares its start time through
+# a named semaphore, whose name a killed run leaves behind for a later pid to trip over, and an
+# offset needs no sharing.
+lib=$(dpkg-query -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1 || true)
+[[ -n $lib && -f $lib ]] || fail "libfaketime is missing (make deps installs faketime)"
 [[ -f $build/CTestTestfile.cmake ]] || fail "$build holds no tests (make build first)"
 
 # The UTC instant a run starts at, the zone it runs in, and why the instant is awkward. A run
@@ -30,7 +34,7 @@ instants=(
 
 # Tests that cannot run under a shifted clock, each with its reason.
 excluded=(
-  # man runs its filters in a sandbox that refuses libfaketime's semaphore.
+  # man runs its filters in a sandbox that libfaketime's calls break.
   "^docs\.man_page\.|^install\.tree$"
   # The AT-SPI check is python, whose sleeps fail under libfaketime (EINVAL).
   "^a11y_"
@@ -45,7 +49,7 @@ for entry in "${instants[@]}"; do
   IFS='|' read -r instant zone why <<<"$entry"
   offset=$(($(date -u -d "$instant" +%s) - $(date -u +%s)))
   ((offset >= 0)) && offset="+$offset"
-  fake=(env TZ="$zone" faketime -m -f --exclude-monotonic "$offset")
+  fake=(env TZ="$zone" LD_PRELOAD="$lib" FAKETIME="$offset" DONT_FAKE_MONOTONIC=1)
   # A faketime that shifts nothing would pass while testing only the real clock.
   seen=$("${fake[@]}" date -u '+%Y-%m-%d %H:%M')
   [[ $seen == "${instant:0:16}" ]] || fail "faketime gives $seen, not $instant"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <optional>
 
 #include "platform/gps/geoclue_receiver.h"
 #include "support/geoclue_standin.h"
@@ -39,43 +40,49 @@ GeoclueLocation At(double latitude, double longitude, double accuracy, double al
 
 class GeoclueRunTest : public MainDialogFixture {
  protected:
+  // A logging run whose poll n is answered after GeoClue has sent sent[n] (nothing, where
+  // that is empty), stopped after the last.
+  void LogRun(const std::vector<std::optional<GeoclueLocation>>& sent) {
+    std::shared_ptr<GeoclueReceiver> geoclue;
+    Signal reached;
+    SetReceiverOverride([&]() -> std::shared_ptr<GpsReceiver> {
+      std::string why;
+      geoclue = GeoclueReceiver::Open(&why);
+      if (!geoclue) return nullptr;
+      return std::make_shared<HookedReceiver>(geoclue, [&](int poll) {
+        const auto at = static_cast<std::size_t>(poll);
+        if (at < sent.size() && sent[at]) {
+          const std::uint64_t before = geoclue->Reports().Current().reports;
+          standIn.Send(*sent[at]);
+          geoclue->Reports().WaitFor(
+              [&](const LatestReport::Progress& p) { return p.reports > before; },
+              std::chrono::seconds(10));
+        }
+        if (at != sent.size() - 1) return;
+        reached.Set();
+        WaitForStopRequest();
+      });
+    });
+    WithMainDialog([&](HWND d) {
+      ClickButton(d, IDC_LOG);
+      ASSERT_TRUE(ClickButton(d, IDC_START));
+      ASSERT_TRUE(reached.Wait());
+      ASSERT_TRUE(ClickButton(d, IDC_STOP));
+    });
+  }
+
   PrivateBus bus;
   ScopedEnv address{"DBUS_SYSTEM_BUS_ADDRESS", bus.address()};
   GeoclueStandIn standIn{bus.address()};
 };
 
 TEST_F(GeoclueRunTest, LogHoldsTheFixesSentAndNotThePoorOnes) {
-  const std::vector<GeoclueLocation> sent = {
+  LogRun({
       At(45.4642, 9.19, 6, 122.4, 1.5),      // a fix
       At(45.4700, 9.2000, 1500, 0, -1),      // Wi-Fi: no fix
       At(45.4643, 9.1902, 9, -DBL_MAX, -1),  // a fix without altitude or speed
       At(45.4644, 9.1904, 100, 123.9, 1.2),  // just accurate enough
       At(45.4645, 9.1906, 100.5, 124, 1.2),  // just not
-  };
-  std::shared_ptr<GeoclueReceiver> geoclue;
-  Signal reached;
-  SetReceiverOverride([&]() -> std::shared_ptr<GpsReceiver> {
-    std::string why;
-    geoclue = GeoclueReceiver::Open(&why);
-    if (!geoclue) return nullptr;
-    return std::make_shared<HookedReceiver>(geoclue, [&](int poll) {
-      if (poll < static_cast<int>(sent.size())) {
-        const std::uint64_t before = geoclue->Reports().Current().reports;
-        standIn.Send(sent[static_cast<std::size_t>(poll)]);
-        geoclue->Reports().WaitFor(
-            [&](const LatestReport::Progress& p) { return p.reports > before; },
-            std::chrono::seconds(10));
-      }
-      if (poll != static_cast<int>(sent.size()) - 1) return;
-      reached.Set();
-      WaitForStopRequest();
-    });
-  });
-  WithMainDialog([&](HWND d) {
-    ClickButton(d, IDC_LOG);
-    ASSERT_TRUE(ClickButton(d, IDC_START));
-    ASSERT_TRUE(reached.Wait());
-    ASSERT_TRUE(ClickButton(d, IDC_STOP));
   });
   EXPECT_EQ(Log(),
             "05/03/2009 14.07.09 Start of Log\n"
@@ -84,6 +91,24 @@ TEST_F(GeoclueRunTest, LogHoldsTheFixesSentAndNotThePoorOnes) {
             "05/03/2009 14.07.12 45.464400 9.190400 123\n");
   EXPECT_TRUE(standIn.WaitFor([](const GeoclueStandIn::Seen& s) { return s.deletes == 1; }))
       << "Stop dropped the client";
+}
+
+// Polls that find no new location (GeoClue withholds a degraded GNSS's) log nothing, and a
+// place confirmed again (standing still) is logged again.
+TEST_F(GeoclueRunTest, LogHoldsEachLocationOnceAndNothingBetween) {
+  LogRun({
+      At(45.4642, 9.19, 6, 122.4, 1.5),  // a fix
+      std::nullopt,                      // nothing new: the GNSS degraded
+      std::nullopt,                      //
+      At(45.4642, 9.19, 6, 122.4, 0),    // the same place again: standing still
+      At(45.4700, 9.2000, 1500, 0, -1),  // Wi-Fi: no fix
+      At(45.4643, 9.1902, 9, 123.0, 1),  // a fix
+  });
+  EXPECT_EQ(Log(),
+            "05/03/2009 14.07.09 Start of Log\n"
+            "05/03/2009 14.07.09 45.464200 9.190000 122\n"
+            "05/03/2009 14.07.12 45.464200 9.190000 122\n"
+            "05/03/2009 14.07.14 45.464300 9.190200 123\n");
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <limits>
 
 #include "core/process_state.h"
+#include "platform/gps/geoclue_location.h"
+#include "platform/gps/gpsd_report.h"
+#include "platform/gps/latest_report.h"
+#include "platform/gps/nmea_epochs.h"
 #include "platform/gps/scripted_receiver.h"
 #include "support/temp_dir.h"
 #include "support/test_program_state.h"
@@ -90,6 +95,118 @@ TEST_F(PositionSourceTest, AFixMustBeAPosition) {
   }
 }
 
+namespace receivers {
+
+GeoclueLocation Geoclue(double latitude, double longitude, double accuracy, double altitude = 120) {
+  GeoclueLocation l;
+  l.latitude = latitude, l.longitude = longitude, l.accuracy = accuracy, l.altitude = altitude;
+  return l;
+}
+
+GpsdTpv Gpsd(double latitude, double longitude, double eph, double epx = GpsdTpv::kMissing,
+             double epy = GpsdTpv::kMissing, double altitude = 120) {
+  GpsdTpv t;
+  t.mode = 3, t.latitude = latitude, t.longitude = longitude, t.altitudeMsl = altitude;
+  t.eph = eph, t.epx = epx, t.epy = epy;
+  return t;
+}
+
+// The report of one epoch of NMEA sentences.
+FixReport Nmea(std::initializer_list<const char*> lines) {
+  NmeaEpochs epochs(false);
+  for (const char* line : lines) EXPECT_TRUE(epochs.Add(line)) << line;
+  return epochs.Report();
+}
+
+}  // namespace receivers
+
+// Every receiver's report through its record to the poll: one rule for the accuracy, degrees
+// that stay degrees, altitudes within reason.
+TEST_F(PositionSourceTest, OneRuleForEveryReceiver) {
+  using namespace receivers;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    FixReport report;
+    bool valid;
+    double latitude = 45.5, longitude = 9.25;
+    int altitude = 120;
+  } cases[] = {
+      {"GeoClue, GNSS", FixFromLocation(Geoclue(45.5, 9.25, 6)), true},
+      {"GeoClue, exactly 100 m", FixFromLocation(Geoclue(45.5, 9.25, 100)), true},
+      {"GeoClue, just over 100 m", FixFromLocation(Geoclue(45.5, 9.25, 100.001)), false},
+      {"GeoClue, Wi-Fi", FixFromLocation(Geoclue(45.5, 9.25, 150)), false},
+      {"GeoClue, accuracy -5", FixFromLocation(Geoclue(45.5, 9.25, -5)), false},
+      {"GeoClue, accuracy NaN", FixFromLocation(Geoclue(45.5, 9.25, nan)), false},
+      {"GeoClue, accuracy -inf", FixFromLocation(Geoclue(45.5, 9.25, -inf)), false},
+      {"GeoClue, accuracy inf", FixFromLocation(Geoclue(45.5, 9.25, inf)), false},
+      {"GeoClue, latitude 91", FixFromLocation(Geoclue(91, 11, 5)), false},
+      {"GeoClue, longitude 200", FixFromLocation(Geoclue(12.5, 200, 5)), false},
+      {"GeoClue, at the pole", FixFromLocation(Geoclue(-90, 180, 5)), true, -90, 180},
+      {"GeoClue, altitude 1e38", FixFromLocation(Geoclue(45.5, 9.25, 5, 1e38)), true, 45.5, 9.25,
+       0},
+      {"GeoClue, altitude unknown", FixFromLocation(Geoclue(45.5, 9.25, 5, -DBL_MAX)), true, 45.5,
+       9.25, 0},
+      {"gpsd, eph 8", FixFromTpv(Gpsd(45.5, 9.25, 8)), true},
+      {"gpsd, eph 500", FixFromTpv(Gpsd(45.5, 9.25, 500)), false},
+      {"gpsd, eph NaN, epx and epy 60", FixFromTpv(Gpsd(45.5, 9.25, nan, 60, 60)), true},
+      {"gpsd, eph NaN, epx and epy 80", FixFromTpv(Gpsd(45.5, 9.25, nan, 80, 80)), false},
+      {"gpsd, epx alone", FixFromTpv(Gpsd(45.5, 9.25, nan, 500)), true},
+      {"gpsd, no error figures", FixFromTpv(Gpsd(45.5, 9.25, nan)), true},
+      {"gpsd, latitude 91", FixFromTpv(Gpsd(91, 11, 5)), false},
+      {"gpsd, latitude 4530.5", FixFromTpv(Gpsd(4530.5, 912.25, 5)), false},
+      {"gpsd, altitude 1e308", FixFromTpv(Gpsd(45.5, 9.25, 5, nan, nan, 1e308)), true, 45.5, 9.25,
+       0},
+      {"gpsd, altitude -1e308", FixFromTpv(Gpsd(45.5, 9.25, 5, nan, nan, -1e308)), true, 45.5, 9.25,
+       0},
+      {"gpsd, altitude inf", FixFromTpv(Gpsd(45.5, 9.25, 5, nan, nan, inf)), true, 45.5, 9.25, 0},
+      {"gpsd, altitude 100 km", FixFromTpv(Gpsd(45.5, 9.25, 5, nan, nan, 100000)), true, 45.5, 9.25,
+       100000},
+      {"gpsd, altitude 100.001 km", FixFromTpv(Gpsd(45.5, 9.25, 5, nan, nan, 100001)), true, 45.5,
+       9.25, 0},
+      {"gpsd, altitude -1000 m", FixFromTpv(Gpsd(45.5, 9.25, 5, nan, nan, -1000)), true, 45.5, 9.25,
+       -1000},
+      {"NMEA, HDOP 0.9",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,08,0.9,120.0,M,46.9,M,,*67"}), true},
+      {"NMEA, HDOP 20: exactly 100 m",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,08,20,120.0,M,46.9,M,,*42"}), true},
+      {"NMEA, HDOP 25",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,03,25,120.0,M,46.9,M,,*4C"}), false},
+      {"NMEA, HDOP empty",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,08,,120.0,M,46.9,M,,*40"}), true},
+      {"NMEA, HDOP 25 but GST says 5 m",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,03,25,120.0,M,46.9,M,,*4C",
+             "$GPGST,123519.00,3.0,4.0,3.0,10.0,3.0,4.0,6.0*6E"}),
+       true},
+      {"NMEA, HDOP 1 but GST says 150 m",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,08,1.0,120.0,M,46.9,M,,*6F",
+             "$GPGST,123519.00,150,120,90,10.0,120,90,6.0*77"}),
+       false},
+      {"NMEA, altitude 200 km",
+       Nmea({"$GPGGA,123519.00,4530.0000,N,00915.0000,E,1,08,0.9,200000.0,M,46.9,M,,*56"}), true,
+       45.5, 9.25, 0},
+      {"NMEA, RMC alone",
+       Nmea({"$GPRMC,123519.00,A,4530.0000,N,00915.0000,E,0.0,0.0,050309,,,A*53"}), true, 45.5,
+       9.25, 0},
+  };
+  ASSERT_TRUE(OpenGps(state));
+  for (const auto& c : cases) {
+    LatestReport latest;
+    latest.Publish(c.report);
+    GPS_POSITION filled{};
+    latest.Fill(filled, 4000);
+    script->Push(filled);
+    GPS_POSITION record{};
+    record.dblLatitude = 1.5, record.dblLongitude = 2.5;
+    EXPECT_EQ(PollFix(state, record), c.valid) << c.what;
+    if (!c.valid) continue;
+    EXPECT_NEAR(record.dblLatitude, c.latitude, 1e-9) << c.what;
+    EXPECT_NEAR(record.dblLongitude, c.longitude, 1e-9) << c.what;
+    EXPECT_EQ(record.flAltitudeWRTSeaLevel, static_cast<float>(c.altitude)) << c.what;
+  }
+}
+
 TEST_F(PositionSourceTest, RangeRepairConvertsBothCoordinates) {
   const struct {
     double lat, lon, wantLat, wantLon;
@@ -169,6 +286,33 @@ TEST_F(PositionSourceTest, LogThatCannotBeOpenedLeavesTheConnectionOpen) {
   EXPECT_TRUE(OpenGps(state));
   EXPECT_FALSE(state.logFile);
   EXPECT_NE(state.gpsDevice, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A poor report, then none for longer than the maximum age: the receiver's record holds the
+// poor report's place, the poll the last fix's.
+TEST_F(PositionSourceTest, NoFixKeepsThePollsLastFixNotARefusedOne) {
+  ASSERT_TRUE(OpenGps(state));
+  LatestReport latest;
+  FixReport good, poor;
+  good.quality = poor.quality = GPS_FIX_QUALITY_GPS;
+  good.latitude = 45.5, good.longitude = 9.25, good.accuracy = 5;
+  poor.latitude = 46.5, poor.longitude = 10.25, poor.accuracy = 2000;
+  GPS_POSITION filled{}, record{};
+  for (const FixReport& report : {good, poor}) {
+    latest.Publish(report, -10000);  // long ago: the fill below says no fix
+    latest.Fill(filled, 4000);
+  }
+  EXPECT_EQ(filled.dblLatitude, 46.5) << "the receiver's last fix";
+  script->PushFix(45.5, 9.25);
+  ASSERT_TRUE(PollFix(state, record));
+  script->Push(filled);
+  EXPECT_FALSE(PollFix(state, record));
+  EXPECT_EQ(record.dblLatitude, 45.5);
+  EXPECT_EQ(record.dblLongitude, 9.25);
 }
 
 }  // namespace

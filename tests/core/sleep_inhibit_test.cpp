@@ -4,39 +4,23 @@
 // buses of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/diagnostics.h"
 #include "support/inhibit_stand_ins.h"
 #include "support/main_dialog_fixture.h"
 #include "support/private_bus.h"
+#include "support/recorded_diagnostics.h"
 #include "support/scoped_env.h"
 
 namespace {
 
-std::mutex diagnosticsLock;
-std::vector<std::string> diagnostics;
-
-void RecordDiagnostic(const char* line) {
-  std::lock_guard lock(diagnosticsLock);
-  diagnostics.emplace_back(line);
-}
-
-class SleepInhibitTest : public MainDialogFixture {
+class SleepInhibitTest : public RecordedDiagnosticsFixture {
  protected:
-  void SetUp() override {
-    MainDialogFixture::SetUp();
-    diagnostics.clear();
-    SetDiagnosticSink(RecordDiagnostic);
-  }
-  void TearDown() override {
-    MainDialogFixture::TearDown();
-    SetDiagnosticSink(nullptr);
-  }
-
   // A logging run of two polls, ended by Stop.
   void LoggingRun(const std::function<void()>& atLastPoll = {}) {
     script->PushFix(45.5, 9.25, 100.0f);
@@ -58,7 +42,8 @@ enum class WayOut { Stop, Quit, CloseRequest };
 // held, and ends the run that way; then checks it is released.
 void EndLoggingRun(HWND d, WayOut way, ScriptedReceiver& script,
                    const std::function<bool()>& taken) {
-  ClickButton(d, IDC_LOG);
+  // The dialog brings back the tick of the run before.
+  if (SendDlgItemMessageW(d, IDC_LOG, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickButton(d, IDC_LOG);
   // Shared: a poll under way keeps the hook it took, past this function.
   auto polled = std::make_shared<Signal>();
   script.OnPoll([polled](int) { polled->Set(); });
@@ -142,7 +127,12 @@ TEST_F(SleepInhibitTest, WithoutEitherServiceTheRunLogsAndSaysSo) {
   EXPECT_EQ(Log(),
             "05/03/2009 14.07.09 Start of Log\n"
             "05/03/2009 14.07.09 45.500000 9.250000 100\n");
-  ASSERT_EQ(diagnostics.size(), 1u);
-  EXPECT_NE(diagnostics[0].find("no inhibitor against sleep"), std::string::npos) << diagnostics[0];
-  EXPECT_NE(diagnostics[0].find("logind"), std::string::npos) << diagnostics[0];
+  // The inhibitor's line and the notification's (the session bus has no service for it),
+  // in either order: the notification says so from a thread of its own.
+  ASSERT_EQ(diagnostics.size(), 2u);
+  std::vector<std::string> said = diagnostics;
+  std::sort(said.begin(), said.end());
+  EXPECT_NE(said[0].find("no inhibitor against sleep"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("logind"), std::string::npos) << said[0];
+  EXPECT_NE(said[1].find("no notification"), std::string::npos) << said[1];
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/altitude_profile.h"
@@ -178,7 +179,8 @@ TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
   }
 }
 
-// The climbs of a track count once they pass the step; wandering within it adds nothing.
+// The climbs of a track count once they pass the band; wandering within it adds nothing. The
+// fixes are a minute apart, so that each stands alone and no smoothing blurs the band.
 TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
   const struct {
     std::vector<double> altitudes;
@@ -187,21 +189,24 @@ TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
       {{}, 0},
       {{100}, 0},
       {{100, 120}, 20},
-      {{100, 104, 100, 104, 100, 103}, 0},  // a flat walk's wandering
-      {{100, 104, 108}, 8},                 // a slow climb, counted once past the step
-      {{100, 110, 106, 112}, 12},           // a dip within the step: the climb goes on
-      {{100, 110, 104, 108}, 10},           // a descent past the step, then a wander
-      {{100, 110, 100, 110}, 20},           // down and up again: two climbs
-      {{100, 98, 96, 94, 92, 97}, 5},       // a climb from the lowest point
-      {{100, 97, 103}, 0},                  // a dip within the step before any descent
+      {{100, 110, 100, 114, 100, 110}, 0},  // a flat walk's wandering
+      {{100, 110, 116}, 16},                // a slow climb, counted once past the band
+      {{100, 120, 108, 125}, 25},           // a dip within the band: the climb goes on
+      {{100, 120, 108, 118, 126}, 26},      // and counts again only above its top
+      {{100, 120, 104, 112}, 20},           // a descent past the band, then a wander
+      {{100, 120, 100, 120}, 40},           // down and up again: two climbs
+      {{100, 96, 92, 88, 84, 100}, 16},     // a climb from the lowest point
+      {{300, 0, 0, 300, 320}, 20},          // 0, a fix logged without altitude, is none
+      {{300, 1e308, 320, -1e308}, 20},      // nor is a word beyond what the log writes
   };
   for (const auto& c : kCases) {
     TrackFigureTally tally;
-    for (double a : c.altitudes) {
+    for (std::size_t i = 0; i < c.altitudes.size(); ++i) {
+      const std::string time = "10." + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".00";
       FixReading fix;
       fix.date = "01/01/2024";
-      fix.time = "10.00.00";
-      fix.altitude = a;
+      fix.time = time;
+      fix.altitude = c.altitudes[i];
       tally.Add(fix);
     }
     const TrackFigures f = tally.Figures("01/01/2024", "10.00.00");

@@ -399,3 +399,105 @@ TEST(TrackingCycleTest, TheLogLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence of polls of a numbered receiver, stepped as a logging run steps them: the fix
+// lines are those of the reports sent since the last line, each once.
+TEST(TrackingCycleNewsTest, AReportIsLoggedOnce) {
+  const auto numbered = [](std::uint64_t report, bool valid, double latitude) {
+    Poll poll{Record({latitude, 9.0}), valid};
+    poll.record.dwReportFlags = LODRIN_REPORT_DEGREES | LODRIN_REPORT_NUMBERED;
+    poll.record.ullReportNumber = report;
+    return poll;
+  };
+  const struct {
+    const char* what;
+    std::vector<Poll> polls;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a report each poll",
+       {numbered(1, true, 45.1), numbered(2, true, 45.2), numbered(3, true, 45.3)},
+       {"45.100000", "45.200000", "45.300000"}},
+      {"standing still, a live receiver",
+       {numbered(1, true, 45.1), numbered(2, true, 45.1), numbered(3, true, 45.1)},
+       {"45.100000", "45.100000", "45.100000"}},
+      {"a stream that stops: its last report once",
+       {numbered(1, true, 45.1), numbered(2, true, 45.2), numbered(2, true, 45.2),
+        numbered(2, true, 45.2), numbered(2, false, 45.2)},
+       {"45.100000", "45.200000"}},
+      {"a degraded stretch between good reports",
+       {numbered(1, true, 45.1), numbered(1, true, 45.1), numbered(1, false, 45.1),
+        numbered(1, false, 45.1), numbered(5, true, 45.5), numbered(6, true, 45.6)},
+       {"45.100000", "45.500000", "45.600000"}},
+      {"a poor report in the stretch, no fix",
+       {numbered(1, true, 45.1), numbered(2, false, 45.2)},
+       {"45.100000"}},
+      {"a driver that numbers nothing: every poll a report",
+       {Fix({45.1, 9.0}), Fix({45.1, 9.0})},
+       {"45.100000", "45.100000"}},
+  };
+  for (const auto& c : cases) {
+    CycleRun run = RunFrom(std::nullopt);
+    run.logging = true;
+    std::vector<std::string> lines;
+    for (const Poll& poll : c.polls) {
+      const CycleResult result = StepCycle(run, poll, {});
+      EXPECT_EQ(result.readOut.has_value(), poll.valid) << c.what << ": a fix shows either way";
+      if (result.log) {
+        lines.push_back(result.log->fixLine.substr(20, 9));
+        EXPECT_EQ(result.log->fixLine, "05/03/2009 14.07.10 " + lines.back() + " 9.000000 0\n")
+            << c.what;
+        run.startLineWritten = true;
+      }
+      run.carried = result.next;
+    }
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The quality line: the accuracy (rounded up) and satellites of a fix, as far as the receiver
+// tells them; once its reports have stopped for longer than a poll's maximum age, the age of
+// the last fix; else nothing.
+TEST(TrackingCycleQualityTest, AccuracySatellitesAndAge) {
+  const auto poll = [](bool valid, DWORD flags, float accuracy, DWORD satellites, DWORD age) {
+    Poll p{Record(kHere), valid};
+    p.record.dwReportFlags = LODRIN_REPORT_DEGREES | flags;
+    p.record.flHorizontalAccuracy = accuracy;
+    p.record.dwSatellitesUsed = satellites;
+    p.record.dwReportAge = age;
+    p.record.ullReportNumber = 1;
+    return p;
+  };
+  constexpr DWORD kAll = LODRIN_REPORT_ACCURACY | LODRIN_REPORT_SATELLITES | LODRIN_REPORT_NUMBERED;
+  const struct {
+    const char* what;
+    Poll poll;
+    bool hadFix;
+    std::u16string quality;
+  } cases[] = {
+      {"accuracy and satellites", poll(true, kAll, 5.2f, 8, 200), true,
+       u"\u00b1 6 m, 8 satellites"},
+      {"one satellite", poll(true, kAll, 6, 1, 200), true, u"\u00b1 6 m, 1 satellite"},
+      {"accuracy alone", poll(true, LODRIN_REPORT_ACCURACY, 100, 8, 0), false, u"\u00b1 100 m"},
+      {"satellites alone", poll(true, LODRIN_REPORT_SATELLITES, 0, 12, 0), false, u"12 satellites"},
+      {"neither", poll(true, LODRIN_REPORT_NUMBERED, 5, 8, 0), true, u""},
+      {"a driver's record", {Record(kHere), true}, true, u""},
+      {"no fix, the last within the maximum age", poll(false, kAll, 5, 8, 4000), true, u""},
+      {"no fix, reports stopped", poll(false, kAll, 5, 8, 4001), true, u"last fix 4 s ago"},
+      {"no fix, reports stopped long ago", poll(false, kAll, 5, 8, 12500), true,
+       u"last fix 12 s ago"},
+      {"no fix yet in this run", poll(false, kAll, 5, 8, 12500), false, u""},
+      {"no fix from a driver that does not number", poll(false, 0, 5, 8, 12500), true, u""},
+  };
+  for (const auto& c : cases) {
+    const CycleRun run = RunFrom(c.hadFix ? std::optional<Position>(kHere) : std::nullopt);
+    EXPECT_EQ(StepCycle(run, c.poll, {}).quality, c.quality) << c.what;
+  }
+}
+
+}  // namespace

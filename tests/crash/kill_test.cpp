@@ -21,6 +21,7 @@
 
 #include "crash/child_process.h"
 #include "crash/log_checks.h"
+#include "support/config_dir_per_test.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -199,6 +200,8 @@ TEST_F(KillTest, KilledRunsLoseNoLine) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // The runs never meet the user's settings.
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ConfigDirPerTest);
   seed = std::random_device{}();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "export_support.h"
 #include "support/file_call_faults.h"
+#include "support/racing_cleaner.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -174,6 +176,30 @@ TEST_F(TrackExportTest, ANewFileGetsTheModeThatCreatingItGives) {
   struct stat st {};
   ASSERT_EQ(stat(out.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// Another export of the same path clears its stale temporaries first; where temporaries are
+// named, it may come just after this export created its own, before that is locked.
+TEST_F(TrackExportTest, AnotherExportsCleanUpTakesNoLiveTemporary) {
+  for (const auto moment : {RacingCleaner::Moment::Whole, RacingCleaner::Moment::Holding}) {
+    SCOPED_TRACE(moment == RacingCleaner::Moment::Whole ? "a clean-up run whole"
+                                                        : "a clean-up holding the file");
+    const std::string out = dir.File("tracks.kml");
+    WriteFile(out, "the previous export");
+    const int tracks[] = {1};
+    ExportRequest request;
+    request.tracks.numbers = tracks;
+    request.colour = 2;
+    ExportOutcome outcome;
+    {
+      RacingCleaner cleaner(out, moment);
+      outcome = ExportTracksToFile(GoldenPath("three_tracks.log").c_str(), request, out.c_str());
+      EXPECT_FALSE(cleaner.Raced().empty());
+    }
+    EXPECT_EQ(outcome.status, ExportStatus::Done) << std::strerror(outcome.error);
+    EXPECT_EQ(ReadFile(out), ReadFile(GoldenPath("one_of_three_blue.kml")));
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"tracks.kml"});
+  }
 }
 
 // Each failure leaves what was at the path as it was, and no file of the export's own.

@@ -10,10 +10,12 @@
 #include <QtTest>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/kernel.h"
 #include "resources/program_resources.h"
+#include "support/config_dir.h"
 #include "support/no_desktop_buses.h"
 #include "support/runtime_dir.h"
 #include "support/temp_dir.h"
@@ -33,14 +35,21 @@ class GuiTest : public QObject {
     QVERIFY2(!QFontDatabase::families().isEmpty(), "no font found: install fonts-dejavu-core");
   }
 
+  // A configuration folder of its own too: no test function meets the settings another one
+  // chose, nor the user's.
   void init() {
     ResetPlatformHooks();
+    config_.emplace();
     SetUp();
   }
   void cleanup() {
     TearDown();
+    config_.reset();
     ResetPlatformHooks();
   }
+
+ private:
+  std::optional<ScopedConfigDir> config_;
 };
 
 // Offscreen unless told otherwise, no desktop buses, a private runtime folder (so that no

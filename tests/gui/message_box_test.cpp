@@ -265,6 +265,49 @@ class MessageBoxTest : public SamplePageTest {
     });
   }
 
+  // A question: Yes and No, No focused first so that a slip of Enter changes nothing; Enter,
+  // Escape, the window's close and a click answer it.
+  void aQuestionAnswersYesOrNo_data() {
+    QTest::addColumn<int>("act");  // 0 Enter, 1 Escape, 2 close request, 3 click on Yes
+    QTest::addColumn<int>("answer");
+    QTest::addRow("enter") << 0 << IDNO;
+    QTest::addRow("escape") << 1 << IDNO;
+    QTest::addRow("close") << 2 << IDNO;
+    QTest::addRow("yes") << 3 << IDYES;
+  }
+  void aQuestionAnswersYesOrNo() {
+    QFETCH(int, act);
+    QFETCH(int, answer);
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      OnMessageBox(harness_->view, [&](QWidget* box) {
+        auto* yes = box->findChild<QPushButton*>(QStringLiteral("message-box-yes"));
+        auto* no = box->findChild<QPushButton*>(QStringLiteral("message-box-no"));
+        QVERIFY(yes && no && !OkOf(box) && !CancelOf(box));
+        QCOMPARE(yes->text(), QStringLiteral("Yes"));
+        QCOMPARE(no->text(), QStringLiteral("No"));
+        QCOMPARE(window->focusWidget(), no);
+        switch (act) {
+          case 0:
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            break;
+          case 1:
+            QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+            break;
+          case 2:
+            QVERIFY(!window->close());
+            break;
+          default:
+            QTest::mouseClick(yes, Qt::LeftButton);
+        }
+      });
+      QCOMPARE(
+          MessageBoxW(page->dialog(), u"Logging is on. Stop logging and quit?", u"Quit", MB_YESNO),
+          answer);
+    });
+  }
+
   // The window's close request cancels the box, as it closed a box's own window; the next
   // one goes to the page.
   void aCloseRequestCancelsTheBox() {

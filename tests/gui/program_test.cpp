@@ -3,6 +3,7 @@
 // raises the first and ends.
 #include <sys/stat.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include "resources/resource_ids.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/test_program_state.h"
+#include "ui/main_dialog.h"
 #include "ui/startup.h"
 #include "view_harness.h"
 
@@ -104,6 +107,60 @@ class ProgramTest : public GuiTest {
     const QRegularExpression fix(
         QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d\.\d\d\.\d\d 45\.\d{6} 9\.\d{6} \d+$)"));
     for (const QString& line : lines.mid(1)) QVERIFY2(fix.match(line).hasMatch(), qPrintable(line));
+  }
+
+  // Log ticked and "3 sec" chosen come back when the main dialog opens again (start-up
+  // registers its class once per process: the main dialog itself, twice); Quit during a
+  // logging run asks, and No keeps it logging; a run without Log says so.
+  void settingsComeBackAndQuitAsksWhileLogging() {
+    TempDir dir;  // the settings go into the test function's own configuration folder
+    setenv("LODRIN_GPS", "sim", 1);
+    const auto launch = [&] {
+      TestProgramState state;
+      std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
+      const HINSTANCE module = GetModuleHandleW(nullptr);
+      const auto* main = static_cast<const DLGTEMPLATE*>(
+          LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG)));
+      return DialogBoxIndirectParamW(module, main, nullptr, MainDialogProc, state.param());
+    };
+    {
+      ViewHarness harness;
+      harness.OnOpened(IDD_MAIN, [&](DialogPage* page) {
+        QCOMPARE(ControlOf<QCheckBox>(page, IDC_LOG)->isChecked(), false);  // the first launch
+        QTest::mouseClick(ControlOf(page, IDC_LOG), Qt::LeftButton);
+        auto* interval = ControlOf<QComboBox>(page, IDC_INTERVAL);
+        interval->setCurrentIndex(2);
+        emit interval->activated(2);  // "3 sec", as a tap on the row gives
+        QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(TextOf(page, IDC_RUN_FIGURES).contains(QStringLiteral(" fixes ")),
+                                 kRunTimeoutMs);
+        AnswerBox(harness.view, QStringLiteral("Logging is on. Stop logging and quit?"),
+                  "message-box-no");
+        QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "Quit"
+        QVERIFY(ControlOf(page, IDC_STOP)->isEnabled());
+        const qsizetype logged = LogLines(dir.File("gps_data.txt")).size();
+        QTRY_VERIFY_WITH_TIMEOUT(LogLines(dir.File("gps_data.txt")).size() > logged, kRunTimeoutMs);
+        AnswerBox(harness.view, QStringLiteral("Logging is on. Stop logging and quit?"),
+                  "message-box-yes");
+        QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);
+      });
+      QCOMPARE(launch(), 0);
+    }
+    const std::string log = ReadFile(dir.File("gps_data.txt"));
+    QVERIFY2(!log.empty() && log.back() == '\n', log.c_str());
+    {
+      ViewHarness harness;
+      harness.OnOpened(IDD_MAIN, [&](DialogPage* page) {
+        QVERIFY(ControlOf<QCheckBox>(page, IDC_LOG)->isChecked());
+        QCOMPARE(ControlOf<QComboBox>(page, IDC_INTERVAL)->currentText(), QStringLiteral("3 sec"));
+        QTest::mouseClick(ControlOf(page, IDC_LOG), Qt::LeftButton);  // a run without Log
+        QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);
+        QTRY_COMPARE(TextOf(page, IDC_RUN_FIGURES), QStringLiteral("Not logging"));
+        QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // no question
+      });
+      QCOMPARE(launch(), 0);
+    }
+    unsetenv("LODRIN_GPS");
   }
 
   void aSecondCopyRaisesTheFirstAndEnds() {

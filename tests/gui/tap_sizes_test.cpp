@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyleOptionButton>
@@ -349,6 +350,33 @@ class TapSizesTest : public SamplePageTest {
         check = 1 - check;
         QTRY_COMPARE(ReadControl(page->dialog(), IDC_LOG)->check, check);
         QCOMPARE(box->isChecked(), check == 1);
+      }
+    });
+  }
+
+  // The fix's quality line, at its longest, fits its place on the main page and overlaps
+  // no other control, on a phone and at the start size.
+  void theQualityLineFitsTheMainPage_data() { aCheckBoxTakesATapAnywhereOnItsRow_data(); }
+  void theQualityLineFitsTheMainPage() {
+    QFETCH(QSize, size);
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
+      harness_->view.window()->resize(size);
+      QTRY_COMPARE(page->size(), size);
+      auto* line = ControlOf<QLabel>(page, IDC_FIX_QUALITY);
+      for (const char16_t* text :
+           {u"\u00b1 100 m, 24 satellites", u"last fix 86400 s ago", u"\u00b1 6 m"}) {
+        QVERIFY(SetDlgItemTextW(page->dialog(), IDC_FIX_QUALITY, text));
+        QTRY_COMPARE(line->text(), QString::fromUtf16(text));
+        QVERIFY2(
+            line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width(),
+            qPrintable(line->text()));
+      }
+      QVERIFY(harness_->view.window()->grab().save(ScreenshotPath(
+          QStringLiteral("main-quality-%1x%2").arg(size.width()).arg(size.height()))));
+      for (QWidget* other : page->findChildren<QWidget*>()) {
+        if (other == line || !other->isVisible() || other->parentWidget() != line->parentWidget())
+          continue;
+        QVERIFY2(!other->geometry().intersects(line->geometry()), qPrintable(other->objectName()));
       }
     });
   }

@@ -3,11 +3,14 @@
 // phone's start size and at 720 x 1440 (with a screenshot of each; again at twice the scale,
 // as on a phone's screen); "Next" steps to the other
 // selected track; ok goes back to the export page with its selection kept. A test program of
-// its own: the program's start-up registers its window class once per process.
+// its own: the program's start-up registers its window class once per process. And the
+// figures of hostile logs, each fitting its label at a phone's start size, from the export
+// page alone.
 #include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QtTest>
+#include <cstdio>
 
 #include "gui_test.h"
 #include "platform/kernel.h"
@@ -15,6 +18,8 @@
 #include "platform/qt/plot_widget.h"
 #include "resources/resource_ids.h"
 #include "support/temp_dir.h"
+#include "support/test_program_state.h"
+#include "ui/export_dialog.h"
 #include "ui/startup.h"
 #include "view_harness.h"
 
@@ -53,6 +58,25 @@ void CheckPlots(DialogPage* page) {
     QVERIFY2(LinePixels(plot) > 50, p.name);
   }
 }
+
+constexpr int kFigureIds[] = {IDC_FIXES,  IDC_TRACK_DISTANCE, IDC_DURATION, IDC_AVERAGE_SPEED,
+                              IDC_LOWEST, IDC_HIGHEST,        IDC_ASCENT};
+
+// The figures of hostile_figures.log's tracks, in kFigureIds' order: the widest real ones
+// (the first, the last two) and ones that cannot be real. Its long durations are whole days
+// of one season, the same in any zone.
+constexpr int kHostileTracks = 9;
+const char* const kHostileFigures[kHostileTracks] = {
+    "5 | 80015.725 Km | 78888:00:00 | 1.0 Km/h | -1000 m | 100000 m | 202000 m",
+    "2 | 0.000 Km | 0:00:02 | 0.0 Km/h | - | - | -",
+    "2 | 0.000 Km | 0:00:02 | 0.0 Km/h | - | - | -",
+    "2 | 0.000 Km | 0:00:02 | 0.0 Km/h | - | 100 m | -",
+    "50 | - | 0:49:00 | - | 10 m | 10 m | 0 m",
+    "2 | 10001.966 Km | 0:00:01 | - | 10 m | 10 m | 0 m",
+    "2 | 0.011 Km | - | - | 10 m | 10 m | 0 m",
+    "2 | 20003.931 Km | 2:00:02 | 9999.2 Km/h | 10 m | 10 m | 0 m",
+    "21 | 0.000 Km | 0:20:00 | 0.0 Km/h | -9 m | 100000 m | 1000000 m",
+};
 
 }  // namespace
 
@@ -116,6 +140,52 @@ class TrackViewTest : public GuiTest {
     const int code = LodrinMain(GetModuleHandleW(nullptr));
     QCOMPARE(code, 0);
     QVERIFY(viewed);
+  }
+
+  // Figures of hostile logs: each fits its label at a phone's start size, the widest real
+  // ones included, and one that cannot be real shows as unknown.
+  void figuresFitTheirLabels() {
+    TempDir dir;
+    TestProgramState state;
+    std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
+    WriteFile(state.logPath, ReadFile(LODRIN_TEST_DATA "/ui/golden/hostile_figures.log"));
+    ViewHarness harness;
+    harness.view.window()->resize(360, 480);
+    int tracksSeen = 0;
+    harness.OnOpened(IDD_TRACK_VIEW, [&](DialogPage* page) {
+      QTRY_COMPARE(page->size(), QSize(360, 480));
+      for (int track = 0; track < kHostileTracks; ++track) {
+        const QString heading = QStringLiteral("Track %1,").arg(track + 1);
+        QTRY_VERIFY(TextOf(page, IDC_TRACK_HEADING).startsWith(heading));
+        QStringList texts;
+        for (int id : kFigureIds) {
+          auto* label = ControlOf<QLabel>(page, id);
+          QVERIFY(label);
+          const QString text = label->text();
+          texts << text;
+          const int needed = QFontMetrics(label->font()).horizontalAdvance(text);
+          const int room = label->contentsRect().width();
+          QVERIFY2(
+              needed <= room,
+              qPrintable(
+                  QStringLiteral("%1 %2: %3 px in %4").arg(heading, text).arg(needed).arg(room)));
+        }
+        QCOMPARE(texts.join(QStringLiteral(" | ")), QString::fromUtf8(kHostileFigures[track]));
+        ++tracksSeen;
+        QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);  // "Next"
+      }
+      QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
+    });
+    harness.Run(
+        IDD_EXPORT, ExportDialogProc,
+        [&](DialogPage* page) {
+          QTest::mouseClick(ControlOf(page, IDC_SELECT_ALL), Qt::LeftButton);
+          QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "View"
+          QTRY_COMPARE(harness.view.TopPage(), page);
+          QTest::mouseClick(ControlOf(page, IDCANCEL), Qt::LeftButton);  // "Exit"
+        },
+        state.param());
+    QCOMPARE(tracksSeen, kHostileTracks);
   }
 };
 

@@ -74,35 +74,38 @@ GPS_POSITION Poll(GpsReceiver& receiver, DWORD maximumAge = 4000) {
   return p;
 }
 
-TEST(GeoclueLocationTest, FixOnlyForAnAccuratePosition) {
+// The report carries GeoClue's accuracy; the poll's one rule for every receiver decides
+// whether it counts (tests/core/position_source_test.cpp).
+TEST(GeoclueLocationTest, ReportCarriesTheAccuracyAndOnlyAltitudesWithinReason) {
   const double nan = std::nan("");
+  const double inf = INFINITY;
   const struct {
     const char* what;
     GeoclueLocation location;
-    bool fix;
+    double accuracy;
     float altitude = 0, speedKnots = 0;
   } cases[] = {
-      {"receiver accuracy", At(45.5, 9.2, 5, 122.5, 10), true, 122.5f, 19.438445f},
-      {"exactly 100 m", At(45.5, 9.2, 100), true, 120, 1.9438445f},
-      {"just over 100 m", At(45.5, 9.2, 100.001), false},
-      {"Wi-Fi", At(45.5, 9.2, 150), false},
-      {"IP address", At(45.5, 9.2, 300000), false},
-      {"accuracy unknown", At(45.5, 9.2, nan), false},
-      {"altitude unknown", At(45.5, 9.2, 5, -DBL_MAX, 2), true, 0, 3.8876889f},
-      {"altitude below sea level", At(31.5, 35.5, 5, -430, 0), true, -430, 0},
-      {"speed unknown", At(45.5, 9.2, 5, 50, -1), true, 50, 0},
-      {"speed not a number", At(45.5, 9.2, 5, 50, nan), true, 50, 0},
-      {"latitude beyond the pole", At(90.5, 9.2, 5), false},
-      {"longitude beyond the date line", At(45.5, -180.5, 5), false},
-      {"at the pole and the date line", At(-90, 180, 5), true, 120, 1.9438445f},
-      {"latitude not a number", At(nan, 9.2, 5), false},
+      {"receiver accuracy", At(45.5, 9.2, 5, 122.5, 10), 5, 122.5f, 19.438445f},
+      {"exactly 100 m", At(45.5, 9.2, 100), 100, 120, 1.9438445f},
+      {"IP address", At(45.5, 9.2, 300000), 300000, 120, 1.9438445f},
+      {"accuracy not a number", At(45.5, 9.2, nan), inf, 120, 1.9438445f},
+      {"accuracy negative", At(45.5, 9.2, -5), -5, 120, 1.9438445f},
+      {"altitude unknown", At(45.5, 9.2, 5, -DBL_MAX, 2), 5, 0, 3.8876889f},
+      {"altitude below sea level", At(31.5, 35.5, 5, -430, 0), 5, -430, 0},
+      {"altitude of a balloon", At(31.5, 35.5, 5, 50000, 0), 5, 50000, 0},
+      {"altitude below any receiver", At(31.5, 35.5, 5, -1000.5, 0), 5, 0, 0},
+      {"altitude beyond a float", At(31.5, 35.5, 5, 1e38, 0), 5, 0, 0},
+      {"altitude not a number", At(31.5, 35.5, 5, nan, 0), 5, 0, 0},
+      {"altitude infinite", At(31.5, 35.5, 5, inf, 0), 5, 0, 0},
+      {"speed unknown", At(45.5, 9.2, 5, 50, -1), 5, 50, 0},
+      {"speed not a number", At(45.5, 9.2, 5, 50, nan), 5, 50, 0},
   };
   for (const auto& c : cases) {
     const FixReport fix = FixFromLocation(c.location);
-    EXPECT_EQ(fix.quality, c.fix ? GPS_FIX_QUALITY_GPS : GPS_FIX_QUALITY_UNKNOWN) << c.what;
-    if (!c.fix) continue;
+    EXPECT_EQ(fix.quality, GPS_FIX_QUALITY_GPS) << c.what;
     EXPECT_EQ(fix.latitude, c.location.latitude) << c.what;
     EXPECT_EQ(fix.longitude, c.location.longitude) << c.what;
+    EXPECT_EQ(fix.accuracy, c.accuracy) << c.what;
     EXPECT_FLOAT_EQ(fix.altitude, c.altitude) << c.what;
     EXPECT_FLOAT_EQ(fix.speedKnots, c.speedKnots) << c.what;
   }
@@ -149,7 +152,7 @@ TEST_F(GeoclueReceiverTest, ClientHasTheDesktopIdAndExactAccuracyAndIsDroppedAtC
   EXPECT_EQ(standIn->Current().stops, 1) << "stopped once";
 }
 
-TEST_F(GeoclueReceiverTest, PollsSeeTheLocationsAsSentAndPoorOnesAsNoFix) {
+TEST_F(GeoclueReceiverTest, PollsSeeTheLocationsAsSentWithTheirAccuracy) {
   // GeoClue's location at Start comes with the first poll.
   standIn->Send(At(45.4642, 9.19, 8, 122.4, 1.8));
   auto receiver = Open();
@@ -161,10 +164,13 @@ TEST_F(GeoclueReceiverTest, PollsSeeTheLocationsAsSentAndPoorOnesAsNoFix) {
   EXPECT_FLOAT_EQ(p.flAltitudeWRTSeaLevel, 122.4f);
   EXPECT_FLOAT_EQ(p.flSpeed, 3.4989201f);
 
+  EXPECT_EQ(p.dwReportFlags & LODRIN_REPORT_DEGREES, LODRIN_REPORT_DEGREES);
+  EXPECT_EQ(p.dwReportFlags & LODRIN_REPORT_ACCURACY, LODRIN_REPORT_ACCURACY);
+  EXPECT_EQ(p.flHorizontalAccuracy, 8);
+
   SendAndWait(*receiver, At(45.47, 9.2, 2000));
   p = Poll(*receiver);
-  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN) << "a Wi-Fi position is no fix";
-  EXPECT_EQ(p.dblLatitude, 45.4642) << "no fix keeps the last fixed position";
+  EXPECT_EQ(p.flHorizontalAccuracy, 2000) << "a Wi-Fi position, for the poll to refuse";
 
   SendAndWait(*receiver, At(45.4650, 9.1910, 30, -DBL_MAX, -1));
   p = Poll(*receiver);
@@ -174,21 +180,37 @@ TEST_F(GeoclueReceiverTest, PollsSeeTheLocationsAsSentAndPoorOnesAsNoFix) {
   EXPECT_EQ(p.flSpeed, 0) << "unknown speed";
 }
 
-// GeoClue sends nothing while the device stands still: ten minutes later, and at every poll
-// in between, the fix still stands. Once GeoClue leaves the bus, it is gone.
-TEST_F(GeoclueReceiverTest, StandingStillKeepsTheFixUntilGeoclueGoes) {
+// GeoClue sends a location for every epoch of a live GNSS, standing still too, and none
+// while the GNSS is lost or poor: a location stands for the maximum age, then is no fix, and
+// the next one is a fix again. Once GeoClue leaves the bus, the fix is gone at once.
+TEST_F(GeoclueReceiverTest, ALocationStandsForTheMaximumAgeOnly) {
   VirtualClock clock;
   SetClock(&clock);
   standIn->Send(At(45.4642, 9.19, 5));
   auto receiver = Open();
   ASSERT_NE(receiver, nullptr);
-  for (int second = 0; second <= 600; ++second, clock.Advance(1000)) {
-    ASSERT_EQ(Poll(*receiver).FixQuality, GPS_FIX_QUALITY_GPS) << "after " << second << " s";
-  }
-  standIn.reset();
   ASSERT_TRUE(receiver->Reports().WaitFor(
-      [](const LatestReport::Progress& p) { return !p.connected; }, std::chrono::seconds(10)));
-  const GPS_POSITION p = Poll(*receiver);
+      [](const LatestReport::Progress& p) { return p.reports > 0; }, std::chrono::seconds(10)));
+  GPS_POSITION p = Poll(*receiver);
+  ASSERT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS);
+  const std::uint64_t first = p.ullReportNumber;
+  clock.Advance(4000);
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS) << "4 s old";
+  EXPECT_EQ(p.ullReportNumber, first) << "and the same report";
+  EXPECT_EQ(p.dwReportAge, 4000u);
+  clock.Advance(1);
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN) << "older than 4 s";
+  EXPECT_EQ(p.dblLatitude, 45.4642) << "no fix keeps the last fixed position";
+  GeoclueLocation again = At(45.4642, 9.19, 5);
+  ++again.seconds;  // the same place, a second later: standing still
+  SendAndWait(*receiver, again);
+  p = Poll(*receiver);
+  EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS) << "a new location";
+  EXPECT_GT(p.ullReportNumber, first);
+  LeaveAndWait(*receiver);
+  p = Poll(*receiver);
   EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_UNKNOWN);
   EXPECT_EQ(p.dblLatitude, 45.4642);
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <string>
 
@@ -152,6 +153,56 @@ TEST(GpsdReceiverTest, ClosingEndsAReaderThatWaitsForTheEndOfALine) {
   auto closed = std::async(std::launch::async, [&] { receiver.reset(); });
   EXPECT_EQ(closed.wait_for(kBound), std::future_status::ready);
   EXPECT_TRUE(gpsd.ClosedByReceiver());
+}
+
+}  // namespace
+
+namespace {
+
+// Each TPV through libgps into the record: the accuracy from eph, else epx and epy, or none;
+// coordinates as gpsd sent them, for the poll to judge (degrees always); altitudes out of all
+// reason unknown.
+TEST(GpsdReceiverTest, RecordsCarryTheAccuracyAndAltitudesWithinReason) {
+  const float inf = INFINITY;
+  const struct {
+    const char* what;
+    const char* fields;
+    float accuracy;  // NaN: none stated
+    double latitude;
+    float altitude;
+  } cases[] = {
+      {"eph 8", R"("lat":45.5,"lon":9.25,"altMSL":120.5,"eph":8.0)", 8, 45.5, 120.5f},
+      {"eph 500", R"("lat":45.5,"lon":9.25,"altMSL":120.5,"eph":500.0)", 500, 45.5, 120.5f},
+      {"epx and epy", R"("lat":45.5,"lon":9.25,"altMSL":120.5,"epx":3.0,"epy":4.0)", 5, 45.5,
+       120.5f},
+      {"no error figures", R"("lat":45.5,"lon":9.25,"altMSL":120.5)", NAN, 45.5, 120.5f},
+      {"eph beyond a float", R"("lat":45.5,"lon":9.25,"eph":1e300)", inf, 45.5, 0},
+      {"latitude 91", R"("lat":91.0,"lon":11.0,"eph":5.0)", 5, 91.0, 0},
+      {"altitude 1e308", R"("lat":45.5,"lon":9.25,"altMSL":1e308,"eph":5.0)", 5, 45.5, 0},
+      {"altitude -2000", R"("lat":45.5,"lon":9.25,"altMSL":-2000,"eph":5.0)", 5, 45.5, 0},
+  };
+  FakeGpsd gpsd;
+  auto receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                     std::chrono::milliseconds(0));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(gpsd.Accept());
+  int second = 10;
+  for (const auto& c : cases) {
+    const std::uint64_t before = receiver->Reports().Current().reports;
+    ASSERT_TRUE(gpsd.Send(R"({"class":"TPV","device":"/dev/fake","mode":3,)"
+                          R"("time":"2009-03-05T13:07:)" +
+                          std::to_string(second++) + R"(.000Z",)" + c.fields + "}\r\n"));
+    WaitUntil(*receiver, [&](const auto& p) { return p.reports > before; });
+    const GPS_POSITION p = Poll(*receiver);
+    EXPECT_EQ(p.FixQuality, GPS_FIX_QUALITY_GPS) << c.what;
+    EXPECT_EQ(p.dwReportFlags & LODRIN_REPORT_DEGREES, LODRIN_REPORT_DEGREES) << c.what;
+    EXPECT_EQ((p.dwReportFlags & LODRIN_REPORT_ACCURACY) != 0, !std::isnan(c.accuracy)) << c.what;
+    if (!std::isnan(c.accuracy)) {
+      EXPECT_EQ(p.flHorizontalAccuracy, c.accuracy) << c.what;
+    }
+    EXPECT_EQ(p.dblLatitude, c.latitude) << c.what;
+    EXPECT_EQ(p.flAltitudeWRTSeaLevel, c.altitude) << c.what;
+  }
 }
 
 }  // namespace

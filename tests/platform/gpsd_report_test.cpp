@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr double kMissing = GpsdTpv::kMissing;
@@ -37,6 +39,14 @@ TEST(GpsdReportTest, FixFromTpv) {
       {"mode not seen", Tpv(0, 1, 45.5, 9.25), GPS_FIX_QUALITY_UNKNOWN, 0, 0},
       {"no latitude", Tpv(3, 0, kMissing, 9.25), GPS_FIX_QUALITY_UNKNOWN, 0, 0},
       {"no longitude", Tpv(2, 2, 45.5, kMissing), GPS_FIX_QUALITY_UNKNOWN, 0, 0},
+      // What no float holds is unknown, before any conversion.
+      {"altitude and speed 1e308", Tpv(3, 0, 45.5, 9.25, 1e308, 1e308), GPS_FIX_QUALITY_GPS, 0, 0},
+      {"altitude and speed -1e308", Tpv(3, 0, 45.5, 9.25, -1e308, -1e308), GPS_FIX_QUALITY_GPS, 0,
+       0},
+      {"altitude and speed infinite", Tpv(3, 0, 45.5, 9.25, INFINITY, INFINITY),
+       GPS_FIX_QUALITY_GPS, 0, 0},
+      {"altitude out of reason", Tpv(3, 0, 45.5, 9.25, 150000, 1.0), GPS_FIX_QUALITY_GPS, 0,
+       1.9438445f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

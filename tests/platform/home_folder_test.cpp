@@ -69,25 +69,42 @@ TEST_F(HomeFolderTest, HomeCountsWhenItIsAnAbsoluteFolder) {
   }
 }
 
-TEST_F(HomeFolderTest, DataFolderIsXdgDataHomeWhenAbsoluteElseUnderHome) {
+TEST_F(HomeFolderTest, DataAndConfigFoldersAreTheXdgOnesWhenAbsoluteElseUnderHome) {
   TempDir home;
   setenv("HOME", home.path().c_str(), 1);
-  const std::string fallback = home.path() + "/.local/share/";
   const struct {
-    const char* variable;  // nullptr: unset
-    std::string data;
-  } cases[] = {
-      {nullptr, fallback},          {"", fallback},
-      {"relative/data", fallback},  {"/srv/data", "/srv/data/"},  // need not exist yet
-      {"/srv/data/", "/srv/data/"},
+    const char* name;
+    std::string (*folder)();
+    std::string fallback;
+  } kinds[] = {
+      {"XDG_DATA_HOME", UserDataFolder, home.path() + "/.local/share/"},
+      {"XDG_CONFIG_HOME", UserConfigFolder, home.path() + "/.config/"},
   };
-  for (const auto& c : cases) {
-    if (c.variable) {
-      setenv("XDG_DATA_HOME", c.variable, 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
+  for (const auto& kind : kinds) {
+    const char* old = std::getenv(kind.name);
+    const std::string saved = old ? old : "";
+    const struct {
+      const char* variable;  // nullptr: unset
+      std::string folder;
+    } cases[] = {
+        {nullptr, kind.fallback},         {"", kind.fallback},
+        {"relative/data", kind.fallback}, {"/srv/data", "/srv/data/"},  // need not exist yet
+        {"/srv/data/", "/srv/data/"},
+    };
+    for (const auto& c : cases) {
+      if (c.variable) {
+        setenv(kind.name, c.variable, 1);
+      } else {
+        unsetenv(kind.name);
+      }
+      EXPECT_EQ(kind.folder(), c.folder)
+          << kind.name << "=" << (c.variable ? c.variable : "(unset)");
     }
-    EXPECT_EQ(UserDataFolder(), c.data) << (c.variable ? c.variable : "(unset)");
+    if (old) {
+      setenv(kind.name, saved.c_str(), 1);
+    } else {
+      unsetenv(kind.name);
+    }
   }
 }
 

@@ -23,12 +23,14 @@ void ExpectTime(const NmeaTime& actual, const NmeaTime& expected) {
 // Every field, bound by name: a field added to the record does not compile here until it is
 // compared too.
 void ExpectRecord(const NmeaGga& actual, const NmeaGga& expected) {
-  const auto& [stamp, latitude, longitude, quality, satellites, altitude, geoidSeparation] = actual;
+  const auto& [stamp, latitude, longitude, quality, satellites, hdop, altitude, geoidSeparation] =
+      actual;
   ExpectTime(stamp, expected.time);
   ExpectField("latitude", latitude, expected.latitude);
   ExpectField("longitude", longitude, expected.longitude);
   ExpectField("quality", quality, expected.quality);
   ExpectField("satellites", satellites, expected.satellites);
+  ExpectField("hdop", hdop, expected.hdop);
   ExpectField("altitude", altitude, expected.altitude);
   ExpectField("geoidSeparation", geoidSeparation, expected.geoidSeparation);
 }
@@ -48,29 +50,29 @@ TEST(NmeaParserTest, Gga) {
   const NmeaTime none{};
   const struct {
     const char* sentence;
-    NmeaGga expected;  // time, latitude, longitude, quality, satellites, altitude, geoid
+    NmeaGga expected;  // time, latitude, longitude, quality, satellites, HDOP, altitude, geoid
   } cases[] = {
       {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69",
-       {{12, 35, 19, 0}, 48.1173, 11.516666666666667, 1, 8, 545.4, 46.9}},
+       {{12, 35, 19, 0}, 48.1173, 11.516666666666667, 1, 8, 0.9, 545.4, 46.9}},
       // Another talker, south, three digits of longitude degrees, DGPS, the station fields.
       {"$GNGGA,001122.50,3351.5000,S,15112.7500,E,2,12,0.7,58.3,M,22.1,M,1.0,0000*78",
-       {{0, 11, 22, 500}, -33.858333333333333, 151.2125, 2, 12, 58.3, 22.1}},
+       {{0, 11, 22, 500}, -33.858333333333333, 151.2125, 2, 12, 0.7, 58.3, 22.1}},
       // No altitude.
       {"$GPGGA,123520.00,4807.0390,N,01131.0010,E,1,05,1.9,,,46.9,M,,*0C",
-       {{12, 35, 20, 0}, 48.117316666666667, 11.516683333333333, 1, 5, kNone, 46.9}},
+       {{12, 35, 20, 0}, 48.117316666666667, 11.516683333333333, 1, 5, 1.9, kNone, 46.9}},
       // Still searching: every field empty.
-      {"$GPGGA,,,,,,0,00,99.99,,,,,,*48", {none, kNone, kNone, 0, 0, kNone, kNone}},
+      {"$GPGGA,,,,,,0,00,99.99,,,,,,*48", {none, kNone, kNone, 0, 0, 99.99, kNone, kNone}},
       {"$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n",
-       {{12, 35, 19, 0}, 48.1173, 11.516666666666667, 1, 8, 545.4, 46.9}},
+       {{12, 35, 19, 0}, 48.1173, 11.516666666666667, 1, 8, 0.9, 545.4, 46.9}},
       // A leap second: 23:59:60 is the day's last second, not an error.
       {"$GPGGA,235960.00,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,*6F",
-       {{23, 59, 60, 0}, 48.1173, 11.516666666666667, 1, 8, 545.4, 46.9}},
+       {{23, 59, 60, 0}, 48.1173, 11.516666666666667, 1, 8, 0.9, 545.4, 46.9}},
       // RTK, one digit of fraction, below sea level where mean sea level is below the ellipsoid.
       {"$GPGGA,101500.5,4530.1234,N,00912.5000,E,4,14,0.6,-12.3,M,-34.2,M,1.2,0031*49",
-       {{10, 15, 0, 500}, 45.502056666666667, 9.2083333333333333, 4, 14, -12.3, -34.2}},
+       {{10, 15, 0, 500}, 45.502056666666667, 9.2083333333333333, 4, 14, 0.6, -12.3, -34.2}},
       // Estimated (dead reckoning), with the count of satellites and the heights left empty.
       {"$GPGGA,101500.5,4530.1234,N,00912.5000,E,6,,,,,,,,*4C",
-       {{10, 15, 0, 500}, 45.502056666666667, 9.2083333333333333, 6, 0, kNone, kNone}},
+       {{10, 15, 0, 500}, 45.502056666666667, 9.2083333333333333, 6, 0, kNone, kNone, kNone}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -251,6 +253,31 @@ TEST(NmeaEpochsTest, GgaQualityClasses) {
     ASSERT_TRUE(withRmc.Add(gga));
     ASSERT_TRUE(withRmc.Add(rmcActive));
     EXPECT_EQ(withRmc.Report().quality, expected);
+  }
+}
+
+// The receiver's error figures: the latitude's and longitude's, in metres; the rest is read
+// to check the sentence, not kept.
+TEST(NmeaParserTest, Gst) {
+  const struct {
+    const char* sentence;
+    bool parsed;
+    double latitudeError, longitudeError;
+  } cases[] = {
+      {"$GPGST,172814.0,0.006,0.023,0.020,273.6,0.023,0.020,0.031*6A", true, 0.023, 0.020},
+      {"$GNGST,101500.00,2.0,4.5,3.0,10.0,3.0,4.0,6.0*7C", true, 3.0, 4.0},
+      {"$GPGST,101500.00,,,,,,,*7C", true, kNone, kNone},               // not yet known
+      {"$GPGST,101500.00,2.0,4.5,3.0,10.0,x,4.0,6.0*37", false, 0, 0},  // a field that is no number
+      {"$GPGST,101500.00,2.0,4.5,3.0*52", false, 0, 0},                 // too few fields
+      {"$GPGST,101500.00,2.0,4.5,3.0,10.0,3.0,4.0,6.0*00", false, 0, 0},  // checksum
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    NmeaGst gst{};
+    ASSERT_EQ(ParseGst(c.sentence, gst), c.parsed);
+    if (!c.parsed) continue;
+    ExpectField("latitudeError", gst.latitudeError, c.latitudeError);
+    ExpectField("longitudeError", gst.longitudeError, c.longitudeError);
   }
 }
 

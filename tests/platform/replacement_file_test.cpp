@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/files.h"
 #include "support/file_call_faults.h"
+#include "support/racing_cleaner.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -98,6 +100,28 @@ TEST(StaleReplacementsTest, OnlyRegularFilesOfTheirNamesAreTaken) {
   kept.insert(others.begin(), others.end());
   EXPECT_EQ(Names(dir.path()), kept);
   EXPECT_EQ(ReadFile(target), "old");
+}
+
+// A named file is visible to cleaners before its creator can lock it: a cleaner that comes
+// in between, whole or still holding the file, takes that name, and the creator another.
+TEST(ReplacementFileRaceTest, ACleanerBetweenCreationAndLockTakesNoLiveFile) {
+  for (const auto moment : {RacingCleaner::Moment::Whole, RacingCleaner::Moment::Holding}) {
+    SCOPED_TRACE(moment == RacingCleaner::Moment::Whole ? "a cleaner run whole"
+                                                        : "a cleaner holding the file");
+    TempDir dir;
+    const std::string target = dir.File("out.gpx");
+    WriteFile(target, "old");
+    RacingCleaner cleaner(target, moment);
+    ReplacementFile file(target.c_str());
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_FALSE(cleaner.Raced().empty());
+    EXPECT_NE(file.Description(), cleaner.Raced());
+    cleaner.Finish();
+    ASSERT_TRUE(WriteAll(file.fd(), "new", 3));
+    ASSERT_TRUE(file.Replace()) << std::strerror(errno);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"out.gpx"});
+  }
 }
 
 TEST(ReplacementFileFolderTest, AFolderThatCannotTakeFilesGivesNoFile) {

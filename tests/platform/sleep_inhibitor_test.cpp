@@ -62,14 +62,14 @@ TEST(SleepInhibitor, TakesThePortalsElseLogindsAndReleasesIt) {
       const auto calls = buses.portal->Calls();
       ASSERT_EQ(calls.size(), 1u);
       EXPECT_EQ(calls[0].window, "");
-      EXPECT_EQ(calls[0].flags, 4u | 8u) << "suspend and idle";
+      EXPECT_EQ(calls[0].flags, 4u) << "suspend only, so that the screen may go dark";
       EXPECT_EQ(calls[0].reason, kReason);
     }
     if (buses.logind) {
       const auto calls = buses.logind->Calls();
       ASSERT_EQ(calls.size(), c.expected == Source::Portal ? 0u : 1u);
       if (!calls.empty()) {
-        EXPECT_EQ(calls[0].what, "sleep:idle");
+        EXPECT_EQ(calls[0].what, "sleep") << "never idle, which keeps the screen lit";
         EXPECT_EQ(calls[0].who, "Lodrin");
         EXPECT_EQ(calls[0].why, kReason);
         EXPECT_EQ(calls[0].mode, "block");

@@ -152,8 +152,8 @@ TEST_F(SafetyTest, ALongWordTakesNoMoreMemory) {
   const LimitedResult listed = Run({"list", "--stats", "--log", log()});
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.out,
-            "0 05/03/2009 14.07.00 1 0.000 0:01:00\n1 05/03/2009 14.07.00 1 0.000 "
-            "0:01:00\n");
+            "0 05/03/2009 14.07.00 1 0.000 0:01:00 0\n1 05/03/2009 14.07.00 1 0.000 "
+            "0:01:00 0\n");
   const LimitedResult exported =
       Run({"export", "--format", "gpx", "--tracks", "1", "--log", log(), dir.File("out.gpx")});
   EXPECT_EQ(exported.status, 0) << exported.err;

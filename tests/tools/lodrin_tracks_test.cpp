@@ -7,13 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/track_overview.h"
+#include "support/generated_walk.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
+#include "ui/track_view_texts.h"
 
 extern char** environ;
 
@@ -181,24 +186,72 @@ TEST_F(LodrinTracksTest, StatsOfKnownDistancesAndDurations) {
             "05/01/2024 10.00.03 0.000000 200.000000 0\n"
             "05/01/2024 10.00.04 0.100000 0.000000 0\n");
   EXPECT_EQ(Run({"list", "--stats", "--log", log()}).out,
-            "0 01/01/2024 10.00.00 3 22.227 1:02:03\n"
-            "1 02/01/2024 23.59.00 1 0.000 0:02:00\n"     // across midnight
-            "2 03/01/2024 08.00.00 1 0.000 -\n"           // a stamp that is no date
-            "3 03/01/2024 09.00.00 0 0.000 -\n"           // no fix
-            "4 04/01/2024 10.00.00 1 0.000 0:00:00\n"     // a fix at the start's second
-            "5 05/01/2024 10.00.00 4 11.113 0:00:04\n");  // places off the earth add nothing
+            "0 01/01/2024 10.00.00 3 22.227 1:02:03 0\n"
+            "1 02/01/2024 23.59.00 1 0.000 0:02:00 0\n"     // across midnight
+            "2 03/01/2024 08.00.00 1 0.000 - 0\n"           // a stamp that is no date
+            "3 03/01/2024 09.00.00 0 0.000 - 0\n"           // no fix
+            "4 04/01/2024 10.00.00 1 0.000 0:00:00 0\n"     // a fix at the start's second
+            "5 05/01/2024 10.00.00 4 11.113 0:00:04 0\n");  // places off the earth add nothing
 }
 
-// The log of the track page's tests: the same fixes, distances and durations as the page
-// shows, words that are no numbers ("abc", "nan", "110x") skipped alike. The empty track's
-// duration is unknown here and 0:00:00 on the page.
+// The log of the track page's tests: the same fixes, distances, durations and ascents as the
+// page shows, words that are no numbers ("abc", "nan", "110x") skipped alike. The empty
+// track's duration is unknown here and 0:00:00 on the page.
 TEST_F(LodrinTracksTest, StatsAsTheTrackPageCountsThem) {
   WriteFile(log(), ReadFile(LODRIN_TEST_DATA "/ui/golden/track_view.log"));
   EXPECT_EQ(Run({"list", "--stats", "--log", log()}).out,
-            "0 04/06/2023 13.41.13 17 0.800 0:08:07\n"
-            "1 31/12/2023 23.58.00 3 0.222 0:03:30\n"
-            "2 05/06/2023 09.00.00 0 0.000 -\n"
-            "3 05/06/2023 10.00.00 4 0.111 0:00:40\n");
+            "0 04/06/2023 13.41.13 17 0.800 0:08:07 20\n"
+            "1 31/12/2023 23.58.00 3 0.222 0:03:30 0\n"
+            "2 05/06/2023 09.00.00 0 0.000 - 0\n"
+            "3 05/06/2023 10.00.00 4 0.111 0:00:40 0\n");
+}
+
+// A track of the generated walk's altitudes at a fix a second from 10.00.00, heading north.
+std::string WalkTrack(const std::string& date, const std::vector<double>& altitudes) {
+  std::string lines = date + " 10.00.00 Start of Log\n";
+  for (std::size_t t = 0; t < altitudes.size(); ++t) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %02zu.%02zu.%02zu 45.%06zu 9.000000 %.0f\n", date.c_str(),
+                  (10 + t / 3600) % 24, t / 60 % 60, t % 60, t * 5, altitudes[t]);
+    lines += line;
+  }
+  return lines;
+}
+
+// Half an hour up a slope of 100 m, the altitude wandering by 5 m: the ascent column is the
+// climb, not the wander.
+TEST_F(LodrinTracksTest, StatsAscentOfAGeneratedClimb) {
+  WriteFile(log(), WalkTrack("01/01/2024", Altitudes(Climb, {5, 1})));
+  const Result r = Run({"list", "--stats", "--log", log()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string prefix = "0 01/01/2024 10.00.00 1800 ";
+  ASSERT_EQ(r.out.compare(0, prefix.size(), prefix), 0) << r.out;
+  const int ascent = std::stoi(r.out.substr(r.out.rfind(' ') + 1));
+  EXPECT_GE(ascent, 90) << r.out;
+  EXPECT_LE(ascent, 115) << r.out;
+}
+
+// The track page and list --stats give the same ascent for the same lines: generated walks,
+// and one with fixes logged without altitude (0) among its own.
+TEST_F(LodrinTracksTest, StatsAscentIsThePagesAscent) {
+  std::string lines = WalkTrack("01/01/2024", Altitudes(Hills, {5, 2})) +
+                      WalkTrack("02/01/2024", Altitudes(Flat, {5, 3})) +
+                      WalkTrack("03/01/2024", Altitudes(Climb, {3, 4}));
+  std::vector<double> gaps = Altitudes(Hills, {3, 5});
+  for (std::size_t t = 100; t < gaps.size(); t += 97) gaps[t] = 0;
+  lines += WalkTrack("04/01/2024", gaps);
+  WriteFile(log(), lines);
+  const Result r = Run({"list", "--stats", "--log", log()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream rows(r.out);
+  std::string row;
+  int track = 0;
+  for (; std::getline(rows, row); ++track) {
+    TrackOverview overview;
+    ASSERT_EQ(ReadTrackOverview(log().c_str(), track, overview), OverviewResult::Read);
+    EXPECT_EQ(row.substr(row.rfind(' ') + 1) + " m", DescribeTrack(overview).ascent) << row;
+  }
+  EXPECT_EQ(track, 4);
 }
 
 TEST_F(LodrinTracksTest, WhereIsBesideTheProgram) {

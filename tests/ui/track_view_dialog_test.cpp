@@ -1,7 +1,7 @@
 // The track page as the user meets it from the export page, headless: "View" with tracks
 // selected, the figures of small logs (a square walk, a track across midnight, an empty
-// track, words that are no numbers), the square's shape at one scale, "Previous" and "Next",
-// the way back with the selection kept.
+// track, words that are no numbers, figures that cannot be real), the square's shape at one
+// scale, "Previous" and "Next", the way back with the selection kept.
 #include "ui/track_view_dialog.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,9 @@ PageTexts TextsOf(HWND d) {
           Text(d, IDC_HIGHEST),       Text(d, IDC_ASCENT)};
 }
 
+// The square walk's climb is smoothed over the minute; the dip to 118 at the top is within the
+// band. The climb of 10 m across midnight is within it too, as the walk from 100 to 120 m in
+// ten seconds is once smoothed.
 const PageTexts kSquareWalk{u"Track 1, 04/06/2023 13.41.13",
                             u"17",
                             u"0.800 Km",
@@ -54,7 +57,7 @@ const PageTexts kSquareWalk{u"Track 1, 04/06/2023 13.41.13",
                             u"5.9 Km/h",
                             u"100 m",
                             u"121 m",
-                            u"21 m"};  // the dip to 118 at the top is within the step
+                            u"20 m"};
 const PageTexts kAcrossMidnight{u"Track 2, 31/12/2023 23.58.00",
                                 u"3",
                                 u"0.222 Km",
@@ -62,7 +65,7 @@ const PageTexts kAcrossMidnight{u"Track 2, 31/12/2023 23.58.00",
                                 u"3.8 Km/h",
                                 u"200 m",
                                 u"210 m",
-                                u"10 m"};
+                                u"0 m"};
 const PageTexts kEmpty{u"Track 3, 05/06/2023 09.00.00",
                        u"0",
                        u"0.000 Km",
@@ -79,7 +82,7 @@ const PageTexts kNoNumbers{u"Track 4, 05/06/2023 10.00.00",
                            u"10.0 Km/h",
                            u"100 m",
                            u"120 m",
-                           u"20 m"};
+                           u"0 m"};
 
 class TrackViewDialogTest : public testing::Test {
  protected:
@@ -213,6 +216,44 @@ TEST_F(TrackViewDialogTest, OkGoesBackToTheExportPageWithItsSelection) {
         EXPECT_EQ(SendDlgItemMessageW(d, IDC_TRACKS, LB_GETSEL, 3, 0), 1);
       });
   EXPECT_EQ(pages, 1);
+}
+
+// Figures that cannot be real show as unknown; the widest real ones stay as they are.
+TEST_F(TrackViewDialogTest, FiguresOfHostileLogs) {
+  WriteFile(state.logPath, ReadFile(LODRIN_TEST_DATA "/ui/golden/hostile_figures.log"));
+  const PageTexts kCases[] = {
+      {u"Track 1, 01/07/2014 00.00.00", u"5", u"80015.725 Km", u"78888:00:00", u"1.0 Km/h",
+       u"-1000 m", u"100000 m", u"202000 m"},
+      // An ascent of inf from -1.7e308 m to 1.7e308 m.
+      {u"Track 2, 02/07/2023 10.00.00", u"2", u"0.000 Km", u"0:00:02", u"0.0 Km/h", u"-", u"-",
+       u"-"},
+      // 1e308 m, 309 digits.
+      {u"Track 3, 02/07/2023 11.00.00", u"2", u"0.000 Km", u"0:00:02", u"0.0 Km/h", u"-", u"-",
+       u"-"},
+      // -2147483648 m, then 100 m.
+      {u"Track 4, 02/07/2023 12.00.00", u"2", u"0.000 Km", u"0:00:02", u"0.0 Km/h", u"-", u"100 m",
+       u"-"},
+      // 980192.634 Km in 49 minutes.
+      {u"Track 5, 02/07/2023 13.00.00", u"50", u"-", u"0:49:00", u"-", u"10 m", u"10 m", u"0 m"},
+      // A quarter of the earth in a second.
+      {u"Track 6, 02/07/2023 14.00.00", u"2", u"10001.966 Km", u"0:00:01", u"-", u"10 m", u"10 m",
+       u"0 m"},
+      // Two centuries.
+      {u"Track 7, 01/07/1900 00.00.00", u"2", u"0.011 Km", u"-", u"-", u"10 m", u"10 m", u"0 m"},
+      {u"Track 8, 03/07/2023 10.00.00", u"2", u"20003.931 Km", u"2:00:02", u"9999.2 Km/h", u"10 m",
+       u"10 m", u"0 m"},
+      // Ten climbs of 100,000 m, a minute apart so that no smoothing takes them.
+      {u"Track 9, 03/07/2023 13.00.00", u"21", u"0.000 Km", u"0:20:00", u"0.0 Km/h", u"-9 m",
+       u"100000 m", u"1000000 m"},
+  };
+  View({0, 1, 2, 3, 4, 5, 6, 7, 8}, [&](HWND d) {
+    for (const PageTexts& expected : kCases) {
+      EXPECT_EQ(TextsOf(d), expected);
+      PressMenuCommand(d, IDM_NEXT);
+    }
+    PressTitleOk(d);
+  });
+  EXPECT_TRUE(MessageBoxLog().empty());
 }
 
 TEST_F(TrackViewDialogTest, LogGoneSinceTheListWasFilled) {

@@ -1,0 +1,39 @@
+#include "core/run_figures.h"
+
+#include <string_view>
+
+#include "base/narrow_format.h"
+
+namespace {
+
+// The five words of a line the program wrote (single spaces, a line feed at the end).
+LogGroup WordsOf(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  LogGroup group;
+  for (std::string_view& word : group.words) {
+    const std::size_t space = line.find(' ');
+    word = line.substr(0, space);
+    line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+  }
+  return group;
+}
+
+}  // namespace
+
+void RunFigures::Start(const char* startStamp) {
+  tally_ = TrackFigureTally();
+  const std::string_view stamp(startStamp);
+  const std::size_t space = stamp.find(' ');
+  startDate_ = stamp.substr(0, space);
+  startTime_ = space == std::string_view::npos ? "" : stamp.substr(space + 1);
+}
+
+void RunFigures::Count(const std::string& fixLine) { tally_.Add(ReadFix(WordsOf(fixLine))); }
+
+TrackFigures RunFigures::Figures() const { return tally_.Figures(startDate_, startTime_); }
+
+std::string RunFigures::Text() const {
+  const TrackFigures f = Figures();
+  return NarrowFormat("%lld %s %.3f Km %s", f.fixes, f.fixes == 1 ? "fix" : "fixes", f.kilometres,
+                      FormatDuration(f.seconds).c_str());
+}
