@@ -27,12 +27,17 @@ bool CloseGps(ProgramState& state) {
   return true;
 }
 
-bool PollFix(const ProgramState& state, GPS_POSITION& record) {
+bool PollFix(const ProgramState& state, GPS_POSITION& record, bool* refused) {
+  if (refused != nullptr) *refused = false;
   if (state.gpsDevice == nullptr) return false;
   record.dwSize = GPS_POSITION_SIZE;
   record.dwVersion = GPS_VERSION_1;
   const double lastLatitude = record.dblLatitude, lastLongitude = record.dblLongitude;
-  if (GPSGetPosition(state.gpsDevice, &record, kMaximumFixAge, 0) != ERROR_SUCCESS) return false;
+  const DWORD result = GPSGetPosition(state.gpsDevice, &record, kMaximumFixAge, 0);
+  if (result != ERROR_SUCCESS) {
+    if (refused != nullptr) *refused = result == ERROR_DEVICE_NOT_AVAILABLE;
+    return false;
+  }
   const bool valid =
       record.FixQuality == GPS_FIX_QUALITY_GPS || record.FixQuality == GPS_FIX_QUALITY_DGPS;
   // Some drivers deliver degrees and minutes; a coordinate out of range gives them away, and
@@ -61,7 +66,9 @@ bool PollFix(const ProgramState& state, GPS_POSITION& record) {
   return valid;
 }
 
-bool PollCurrentFix(ProgramState& state) { return PollFix(state, state.currentFix); }
+bool PollCurrentFix(ProgramState& state, bool* refused) {
+  return PollFix(state, state.currentFix, refused);
+}
 
 double DegreesMinutesToDegrees(double value) {
   const double d = value / 100;

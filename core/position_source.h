@@ -18,8 +18,10 @@ bool CloseGps(ProgramState& state);
 // form are turned into degrees where the receiver may send them; a fix that is then still no
 // position (a coordinate out of range or not finite) is no fix, and the record keeps the
 // coordinates it had. A fix whose receiver states an accuracy worse than 100 m is no fix.
-bool PollFix(const ProgramState& state, GPS_POSITION& record);
-bool PollCurrentFix(ProgramState& state);
+// `refused`, when given, says whether the receiver has refused the connection since it
+// opened: no fix comes.
+bool PollFix(const ProgramState& state, GPS_POSITION& record, bool* refused = nullptr);
+bool PollCurrentFix(ProgramState& state, bool* refused = nullptr);
 
 // DDMM.mmmm (or DDDMM.mmmm) to decimal degrees.
 double DegreesMinutesToDegrees(double value);

@@ -20,8 +20,10 @@ struct ProgramState;
 // Handed to the tracking worker: the stop request, the event its wait ends on (set with the
 // request, reset once the worker has ended), then the main dialog, then the state it works
 // on, and whether the run logs (set before the worker starts): a logging run holds off sleep.
+// gpsRefused is set by a worker that ended because the receiver refused the run.
 struct WorkerParameters {
   std::atomic<int> stopRequested{0};
+  std::atomic<bool> gpsRefused{false};
   Event stopEvent;
   HWND dialog = nullptr;
   ProgramState* state = nullptr;

@@ -92,15 +92,20 @@ void ShowCycle(ProgramState& state, HWND dialog, RunState& run, const CycleResul
   SetDlgItemTextW(dialog, IDC_FIX_QUALITY, result.quality.c_str());
 }
 
-bool RunCycle(ProgramState& state, HWND dialog, RunState& run) {
-  const bool valid = PollCurrentFix(state);
+// What a cycle's poll gave; Refused when the receiver has refused the run: no fix can come.
+enum class Polled { Fix, NoFix, Refused };
+
+Polled RunCycle(ProgramState& state, HWND dialog, RunState& run) {
+  bool refused = false;
+  const bool valid = PollCurrentFix(state, &refused);
+  if (refused) return Polled::Refused;
   FormatLocalTimestamp(run.fixStamp);
   const CycleRun cycleRun{run.carried, static_cast<bool>(state.logFile), run.startLineWritten,
                           run.runStamp, run.fixStamp};
   const CycleResult result = StepCycle(cycleRun, {state.currentFix, valid}, ReadTarget(state));
   ShowCycle(state, dialog, run, result);
   run.carried = result.next;
-  return valid;
+  return valid ? Polled::Fix : Polled::NoFix;
 }
 
 // One timed wait on the stop event, to a deadline counted from the wait's start: a stop
@@ -188,8 +193,13 @@ int TrackingWorker(WorkerParameters* params) {
   const std::unique_ptr<RunNotification> notification = ShowRunOutside(*params, run);
 
   while (!params->stopRequested.load()) {
-    const bool fix = RunCycle(state, dialog, run);
-    UpdateNotification(notification.get(), run, fix);
+    const Polled polled = RunCycle(state, dialog, run);
+    if (polled == Polled::Refused) {
+      params->gpsRefused = true;
+      PostMessageW(dialog, WM_GPS_REFUSED, 0, 0);
+      break;
+    }
+    UpdateNotification(notification.get(), run, polled == Polled::Fix);
     WaitInterval(*params, run.intervalMs);
   }
 
@@ -209,6 +219,7 @@ void StartTracking(ProgramState& state, HWND dialog) {
   if (state.workerThread.joinable()) return;
   WorkerParameters& params = state.WorkerParams;
   params.stopRequested = 0;
+  params.gpsRefused = false;
   params.dialog = dialog;
   params.state = &state;
   params.logging = static_cast<bool>(state.logFile);

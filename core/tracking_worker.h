@@ -22,6 +22,9 @@ constexpr IntervalRow IntervalTable[] = {
 // Posted by the worker to the main dialog, once per run, when a fix could not be written to
 // the log (wParam: the errno). The worker goes on, and logs again once writes succeed.
 constexpr UINT WM_LOG_NOT_WRITTEN = WM_APP + 1;
+// Posted by a worker that ended because the receiver refused the run after it opened (GeoClue
+// asks the user only once the run is on): the dialog ends the run as one refused at Start.
+constexpr UINT WM_GPS_REFUSED = WM_APP + 2;
 
 // Starts the worker for the main dialog unless one runs.
 void StartTracking(ProgramState& state, HWND dialog);

@@ -21,6 +21,10 @@ constinit const FileCalls kSystemFileCalls = {
     },
     [](const char* path) { return ::unlink(path); },
     [](int folder, const char* path, int flags) { return ::unlinkat(folder, path, flags); },
+    [](int fd, void* data, std::size_t size) { return ::read(fd, data, size); },
+    [](int fd, void* data, std::size_t size, off_t offset) {
+      return ::pread(fd, data, size, offset);
+    },
 };
 
 namespace {

@@ -1,5 +1,6 @@
 // The system calls under the file layer that decide whether data is safe (creating and
-// opening files, writing, cutting, syncing, linking, renaming and removing), in one table.
+// opening files, writing, cutting, syncing, linking, renaming and removing), and its reads, in
+// one table.
 // The program makes them through the system's table; a test installs one of its own whose
 // entries make the real call and watch it, fail it or make a write short, so that what the
 // test sees is the call that was made.
@@ -20,6 +21,8 @@ struct FileCalls {
   int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
   int (*unlink)(const char* path);
   int (*unlinkat)(int folder, const char* path, int flags);
+  ssize_t (*read)(int fd, void* data, std::size_t size);
+  ssize_t (*pread)(int fd, void* data, std::size_t size, off_t offset);
 };
 
 // The calls straight to the system.

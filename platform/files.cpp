@@ -159,14 +159,14 @@ void AdviseSequential(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); 
 
 long ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t n = read(fd, buffer, size);
+    const ssize_t n = SystemCalls().read(fd, buffer, size);
     if (n >= 0 || errno != EINTR) return static_cast<long>(n);
   }
 }
 
 long ReadAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
   for (;;) {
-    const ssize_t n = pread(fd, buffer, size, static_cast<off_t>(offset));
+    const ssize_t n = SystemCalls().pread(fd, buffer, size, static_cast<off_t>(offset));
     if (n >= 0 || errno != EINTR) return static_cast<long>(n);
   }
 }

@@ -36,3 +36,5 @@ using HMODULE = HINSTANCE;
 
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+// The receiver refused the device after it opened (GeoClue said no once asked): no fix comes.
+constexpr DWORD ERROR_DEVICE_NOT_AVAILABLE = 4319;

@@ -25,7 +25,7 @@ struct TrackLogFile {
 };
 
 // Opens the log at path for appending (created when missing, its folder synced so that the
-// name outlives a power loss); false when it cannot. A last group of fewer than five words is
+// name outlives a power loss); false when it cannot. A last line of fewer than five words is
 // cut off and a last line without line end ended, so that the run's lines are read as its
 // own track (log_tail.h).
 bool OpenTrackLog(TrackLogFile& log, const char* path);

@@ -46,11 +46,11 @@ void InitMainDialog(ProgramState& state, HWND dialog) {
   state.radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
-// A phone's launcher shows no standard error: the window gives the reason and what to do,
-// in the words standard error got.
-void TellWhyNoGps(HWND dialog) {
+// A phone's launcher shows no standard error: "Errore GPS!", and the window gives the reason
+// and what to do, in the words standard error got.
+void ShowGpsError(HWND dialog, const std::string& why) {
+  SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
   UpdateWindow(dialog);  // "Errore GPS!" in sight under the box
-  const std::string why = GPSOpenFailure();
   const std::string text = why.empty() ? std::string("The GPS cannot be opened.")
                                        : "The GPS cannot be opened: " + why + ".";
   MessageBoxW(dialog, Utf8ToUtf16(text).c_str(), u"Errore GPS!", MB_OK);
@@ -59,8 +59,7 @@ void TellWhyNoGps(HWND dialog) {
 void Start(ProgramState& state, HWND dialog) {
   state.logEnabled = SendDlgItemMessageW(dialog, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   if (!OpenGps(state)) {
-    SetDlgItemTextW(dialog, IDC_STATUS, u"Errore GPS!");
-    TellWhyNoGps(dialog);
+    ShowGpsError(dialog, GPSOpenFailure());
     return;
   }
   if (state.logEnabled == 1 && !state.logFile) {
@@ -163,6 +162,16 @@ void TellLogNotWritten(HWND dialog, int error) {
   MessageBoxW(dialog, Utf8ToUtf16(text).c_str(), u"Warning", MB_OK);
 }
 
+// The receiver refused the run after it opened: it ends as a run refused at Start would, with
+// the buttons back and "Errore GPS!". Only the refused run: a Stop, or a new Start, may have
+// come before this message.
+void EndRefusedRun(ProgramState& state, HWND dialog) {
+  if (!state.workerThread.joinable() || !state.WorkerParams.gpsRefused.load()) return;
+  const std::string why = GPSDeviceRefusal(state.gpsDevice);
+  Stop(state, dialog);
+  ShowGpsError(dialog, why);
+}
+
 // Every way out stops the worker before the connection, the log and the bitmaps go.
 void Leave(ProgramState& state, HWND dialog, INT_PTR code) {
   StopTracking(state);
@@ -188,6 +197,9 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
       return 1;
     case WM_LOG_NOT_WRITTEN:
       TellLogNotWritten(dialog, static_cast<int>(wParam));
+      return 1;
+    case WM_GPS_REFUSED:
+      EndRefusedRun(*state, dialog);
       return 1;
     case WM_CLOSE:
       // A signal or the session's end closes unasked: nobody is there to answer.

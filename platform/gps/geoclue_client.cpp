@@ -1,6 +1,10 @@
 #include "platform/gps/geoclue_client.h"
 
+#include <poll.h>
+#include <time.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dbus/bus_connection.h"
@@ -36,16 +40,35 @@ BusMessageHandle NewCall(sd_bus* bus, const char* path, const char* interface, c
   return BusMessageHandle(raw);
 }
 
-// A call on the client with no arguments, bounded by `timeout`; its result, as sd_bus_call's.
-int CallClient(sd_bus* bus, const std::string& path, const char* method,
-               std::chrono::milliseconds timeout, BusError& error) {
-  const BusMessageHandle call = NewCall(bus, path.c_str(), kClient, method);
-  if (!call) return -ENOMEM;
-  sd_bus_message* reply = nullptr;
-  const int result = sd_bus_call(bus, call.get(), static_cast<uint64_t>(timeout.count()) * 1000U,
-                                 error.get(), &reply);
-  sd_bus_message_unref(reply);
-  return result;
+// Queues a call whose answer nobody waits for: GeoClue acts on it all the same.
+void SendWithoutAnswer(sd_bus* bus, const BusMessageHandle& call) {
+  if (call && sd_bus_message_set_expect_reply(call.get(), 0) >= 0) {
+    sd_bus_send(bus, call.get(), nullptr);
+  }
+}
+
+std::int64_t MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Writes out what is queued on the bus, waiting at most `timeout` for room on its socket;
+// false when some of it is still queued.
+bool FlushWithin(sd_bus* bus, std::chrono::milliseconds timeout) {
+  const std::int64_t deadline = MonotonicMilliseconds() + timeout.count();
+  for (;;) {
+    // Processing writes the queue first; what it reads meanwhile is dropped with the client.
+    while (sd_bus_process(bus, nullptr) > 0) {
+    }
+    const int events = sd_bus_get_events(bus);
+    if (events < 0) return false;
+    if ((events & POLLOUT) == 0) return true;
+    const std::int64_t left = deadline - MonotonicMilliseconds();
+    if (left <= 0) return false;
+    pollfd fd{sd_bus_get_fd(bus), POLLOUT, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+  }
 }
 
 // One entry of the Location's properties into the location; entries it does not know are
@@ -71,8 +94,7 @@ int ReadEntry(sd_bus_message* reply, GeoclueLocation& location) {
 
 }  // namespace
 
-std::unique_ptr<GeoclueClient> GeoclueClient::Create(OnLocation onLocation, const Event& stop,
-                                                     std::string* why) {
+std::unique_ptr<GeoclueClient> GeoclueClient::Connect(OnLocation onLocation, std::string* why) {
   std::unique_ptr<GeoclueClient> client(new GeoclueClient(std::move(onLocation)));
   std::string reason;
   client->bus_ = OpenBus(BusKind::System, &reason);
@@ -105,11 +127,8 @@ std::unique_ptr<GeoclueClient> GeoclueClient::Create(OnLocation onLocation, cons
         std::string("GeoClue cannot be watched on the system bus (") + std::strerror(-result) + ")";
     return nullptr;
   }
-  if (!client->SetUp(stop, why)) return nullptr;
   return client;
 }
-
-bool GeoclueClient::Renew(const Event& stop, std::string* why) { return SetUp(stop, why); }
 
 bool GeoclueClient::SetUp(const Event& stop, std::string* why) {
   serviceGone_ = serviceBack_ = false;
@@ -183,26 +202,35 @@ bool GeoclueClient::SetUp(const Event& stop, std::string* why) {
   return true;
 }
 
-GeoclueClient::~GeoclueClient() { StopAndDelete(); }
+GeoclueClient::~GeoclueClient() {
+  StopAndDelete();
+  // What the bus did not take within the bound is dropped: closing must not wait for it.
+  if (bus_) sd_bus_close(bus_.get());
+}
 
 void GeoclueClient::StopAndDelete() {
   if (path_.empty() || !bus_ || serviceGone_) return;
-  BusError error;
-  CallClient(bus_.get(), path_, "Stop", kBusCallTimeout, error);
-  BusError deleteError;
-  sd_bus_call_method(bus_.get(), kGeoclueService, kManagerPath, kManager, "DeleteClient",
-                     deleteError.get(), nullptr, "o", path_.c_str());
-  path_.clear();
+  sd_bus* bus = bus_.get();
+  const std::string path = std::move(path_);
+  path_.clear();  // and so no more signals of this client count
+  SendWithoutAnswer(bus, NewCall(bus, path.c_str(), kClient, "Stop"));
+  BusMessageHandle deleteClient = NewCall(bus, kManagerPath, kManager, "DeleteClient");
+  if (deleteClient && sd_bus_message_append(deleteClient.get(), "o", path.c_str()) >= 0) {
+    SendWithoutAnswer(bus, deleteClient);
+  }
+  FlushWithin(bus, kEndTimeout);
 }
 
-std::optional<GeoclueLocation> GeoclueClient::ReadLocation(const std::string& path) {
-  BusError error;
-  sd_bus_message* raw = nullptr;
-  if (sd_bus_call_method(bus_.get(), kGeoclueService, path.c_str(), kProperties, "GetAll",
-                         error.get(), &raw, "s", kLocation) < 0) {
+std::optional<GeoclueLocation> GeoclueClient::ReadLocation(const std::string& path,
+                                                           const Event& stop) {
+  sd_bus* bus = bus_.get();
+  const BusMessageHandle call = NewCall(bus, path.c_str(), kProperties, "GetAll");
+  if (!call || sd_bus_message_append(call.get(), "s", kLocation) < 0) return std::nullopt;
+  BusMessageHandle reply;
+  std::string why;
+  if (CallUntilStopped(bus, call.get(), stop, &reply, &why) != CallOutcome::Replied) {
     return std::nullopt;
   }
-  const BusMessageHandle reply(raw);
   GeoclueLocation location;
   if (sd_bus_message_enter_container(reply.get(), 'a', "{sv}") < 0) return std::nullopt;
   int entered = 0;

@@ -38,10 +38,9 @@ std::shared_ptr<GeoclueReceiver> GeoclueReceiver::Open(std::string* why,
                                                        std::chrono::milliseconds firstReportWait) {
   std::shared_ptr<GeoclueReceiver> receiver(new GeoclueReceiver(firstReportWait));
   GeoclueReceiver* self = receiver.get();
-  receiver->client_ = GeoclueClient::Create(
-      [self](const std::string& path) { self->newLocation_ = path; }, receiver->stop_, why);
+  receiver->client_ =
+      GeoclueClient::Connect([self](const std::string& path) { self->newLocation_ = path; }, why);
   if (!receiver->client_) return nullptr;
-  receiver->latest_.SetConnected(true);
   receiver->reader_ = std::thread([self] { self->Run(); });
   return receiver;
 }
@@ -53,22 +52,37 @@ GeoclueReceiver::~GeoclueReceiver() {
 
 DWORD GeoclueReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
   if (!polled_.exchange(true)) latest_.WaitForFirstReport(firstReportWait_);
+  if (refused_.load()) return ERROR_DEVICE_NOT_AVAILABLE;
   // GeoClue sends a location for every epoch of a live GNSS, standing still too, and
   // withholds the poor ones: a location as old as the maximum age is a GNSS lost or degraded.
   latest_.Fill(position, maximumAge);
   return ERROR_SUCCESS;
 }
 
+std::string GeoclueReceiver::Refusal() const { return refused_.load() ? refusal_ : std::string(); }
+
 void GeoclueReceiver::Close() {
   latest_.EndWaits();
   stop_.Set();
 }
 
+// A burst of signals is processed whole before a read: only its newest Location is read. A
+// flood that never pauses is still read every this many messages.
+constexpr int kMostMessagesPerRead = 4096;
+
 void GeoclueReceiver::Run() {
   NameCurrentThread("geoclue-reader");
+  if (!StartFirstClient()) {
+    latest_.EndWaits();
+    return;
+  }
   sd_bus* bus = client_->bus();
-  for (;;) {
-    const int processed = sd_bus_process(bus, nullptr);
+  while (!stop_.IsSet()) {
+    int processed = 0;
+    for (int n = 0; n < kMostMessagesPerRead && !stop_.IsSet(); ++n) {
+      processed = sd_bus_process(bus, nullptr);
+      if (processed <= 0) break;
+    }
     if (processed < 0) {
       // The system bus itself went (dbus restarted): nothing comes back on this connection.
       std::fprintf(stderr,
@@ -77,6 +91,7 @@ void GeoclueReceiver::Run() {
       latest_.CountFailure();  // GeoClue cannot be reached again on this connection
       break;
     }
+    if (stop_.IsSet()) break;
     if (client_->ServiceGone()) {
       if (latest_.Current().connected) {
         latest_.SetConnected(false);  // and so the fix goes with GeoClue
@@ -86,36 +101,55 @@ void GeoclueReceiver::Run() {
       // Its name's next owner is the only wake-up: until then the thread waits on the bus.
       if (client_->ServiceBack()) {
         RenewClient();
-        if (stop_.IsSet()) break;
         continue;
       }
     }
     if (newLocation_) {
-      // Only the newest of a burst matters: each replaces the one before.
-      const std::string path = std::move(*newLocation_);
-      newLocation_.reset();
-      if (const std::optional<GeoclueLocation> location = client_->ReadLocation(path)) {
-        // A location handed out again (GeoClue's current one, at a new client's Start: its
-        // time and place are the last one's) is no new report.
-        if (!SameLocation(*location, lastLocation_)) latest_.Publish(FixFromLocation(*location));
-        lastLocation_ = *location;
-      }
+      ReadNewestLocation();
       continue;
     }
     if (processed > 0) continue;
-    if (!WaitForBus()) {
-      client_->StopAndDelete();
-      break;
-    }
+    if (!WaitForBus()) break;
   }
+  client_->StopAndDelete();
   latest_.SetConnected(false);
   latest_.EndWaits();
+}
+
+// The first client, asked for here rather than at Open: GeoClue may hold Start back while the
+// shell asks the user. A refusal makes the polls fail, with the line that says why.
+bool GeoclueReceiver::StartFirstClient() {
+  std::string why;
+  if (client_->SetUp(stop_, &why)) {
+    latest_.SetConnected(true);
+    return true;
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "lodrin: %s\n", why.c_str());
+    refusal_ = why;
+    refused_ = true;
+    latest_.CountFailure();
+  }
+  return false;
+}
+
+// The newest Location that came; the read's own wait may bring newer ones, read next.
+void GeoclueReceiver::ReadNewestLocation() {
+  const std::string path = std::move(*newLocation_);
+  newLocation_.reset();
+  const std::optional<GeoclueLocation> location = client_->ReadLocation(path, stop_);
+  latest_.CountRead();
+  if (!location) return;
+  // A location handed out again (GeoClue's current one, at a new client's Start: its time and
+  // place are the last one's) is no new report.
+  if (!SameLocation(*location, lastLocation_)) latest_.Publish(FixFromLocation(*location));
+  lastLocation_ = *location;
 }
 
 // GeoClue came back: a new client, or one line on why not and a wait for its next owner.
 void GeoclueReceiver::RenewClient() {
   std::string why;
-  if (client_->Renew(stop_, &why)) {
+  if (client_->SetUp(stop_, &why)) {
     latest_.SetConnected(true);
   } else if (!why.empty()) {
     std::fprintf(stderr, "lodrin: GeoClue came back, but: %s\n", why.c_str());

@@ -65,8 +65,13 @@ HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE deviceStateChange, const WCH
 // Why the last GPSOpenDevice returned 0, in the words standard error got ("no gpsd answers
 // at localhost port 2947: start gpsd, ..."), with what to do; empty after one that opened.
 std::string GPSOpenFailure();
+// Why the receiver refused the device after it opened (GPSGetPosition gives
+// ERROR_DEVICE_NOT_AVAILABLE), in the words standard error got, with what to do; empty while
+// it serves.
+std::string GPSDeviceRefusal(HANDLE device);
 // Fills the record from the latest report; a report older than maxAge milliseconds counts
-// as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record. Safe from two
-// threads with the same handle.
+// as no fix. Returns ERROR_SUCCESS, or an error for a bad handle or record, or
+// ERROR_DEVICE_NOT_AVAILABLE once the receiver has refused the device after it opened. Safe
+// from two threads with the same handle.
 DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD flags);
 DWORD GPSCloseDevice(HANDLE device);

@@ -132,6 +132,11 @@ std::string GPSOpenFailure() {
   return lastOpenFailure;
 }
 
+std::string GPSDeviceRefusal(HANDLE device) {
+  const std::shared_ptr<GpsReceiver> receiver = Find(device);
+  return receiver ? receiver->Refusal() : std::string();
+}
+
 DWORD GPSGetPosition(HANDLE device, GPS_POSITION* position, DWORD maximumAge, DWORD) {
   if (position == nullptr || position->dwSize < GPS_POSITION_SIZE) return ERROR_INVALID_PARAMETER;
   const std::shared_ptr<GpsReceiver> receiver = Find(device);

@@ -15,6 +15,9 @@ class GpsReceiver {
   virtual DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) = 0;
   // The device is being closed: a poll that waits for the receiver returns now.
   virtual void Close() {}
+  // Why the receiver refused the device after it opened, with what to do; empty while it
+  // serves. Receivers that refuse only at the open keep it empty.
+  virtual std::string Refusal() const { return {}; }
 };
 
 // Makes GPSOpenDevice use this factory instead of LODRIN_GPS (a factory that returns

@@ -123,7 +123,9 @@ TEST_F(SleepInhibitTest, RunWhoseLogCannotBeOpenedAsksForNothing) {
 }
 
 TEST_F(SleepInhibitTest, WithoutEitherServiceTheRunLogsAndSaysSo) {
-  LoggingRun();
+  // The notification service's absence is the answer to its first call, which a run of two
+  // virtual seconds may end before.
+  LoggingRun([] { EXPECT_TRUE(WaitForDiagnostic("no notification")); });
   EXPECT_EQ(Log(),
             "05/03/2009 14.07.09 Start of Log\n"
             "05/03/2009 14.07.09 45.500000 9.250000 100\n");

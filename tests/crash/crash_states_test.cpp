@@ -278,8 +278,9 @@ TEST(CrashStatesTest, ARunsRepairAndAppends) {
       {"a torn last line", kTrack0 + "23/12/2026 10.37.57 45.464315 9.190000", kTrack0},
       {"a last line without its line end", kTrack0 + kFixLine.substr(0, kFixLine.size() - 1),
        kTrack0 + kFixLine},
-      {"a group and two words without a line end", kTrack0 + "23/12/2026 10.37.57 45.46 9.19 1 2 3",
-       kTrack0 + "23/12/2026 10.37.57 45.46 9.19 1 \n"},
+      // A log with a line of other than five words is left out: the readers' groups shift
+      // from that line on, so a torn line after it can complete a group and no version can
+      // be read. The writer's tests hold the repair's cases for such logs.
   };
   for (const RunCase& c : cases) CheckRun(c, kEachLineSynced);
 }

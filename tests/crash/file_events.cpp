@@ -181,6 +181,11 @@ constexpr FileCalls kRecordingCalls = {
       if (result == 0 && recorded) Add(Event(FileEvent::Unlink, 0, path));
       return result;
     },
+    // Reads change nothing that a crash could lose.
+    [](int fd, void* data, std::size_t size) { return kSystemFileCalls.read(fd, data, size); },
+    [](int fd, void* data, std::size_t size, off_t offset) {
+      return kSystemFileCalls.pread(fd, data, size, offset);
+    },
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// However the log ends, a run in the real program appends a track of its own and deletes no
-// complete line: before it appends, only a trailing group of fewer than five words is cut, and
+// However the log ends, a run in the real program appends its lines after it and deletes no
+// complete line: before it appends, only a last line of fewer than five words is cut, and
 // a complete last line gets its line feed; CR, LF and CRLF all end a line.
 #include <QtTest>
 #include <string>
@@ -12,6 +12,8 @@ namespace {
 
 const std::string kStart = "01/03/2009 10.00.00 Start of Log";
 const std::string kFix = "01/03/2009 10.00.01 45.000000 9.000000 100";
+const std::string kFour = "06/03/2009 09.00.01 46.2 9.2\n";
+const std::string kLast = "06/03/2009 09.00.02 46.2 9.2 201";
 
 struct Case {
   const char* name;
@@ -35,6 +37,11 @@ class LogEndsTest : public GuiTest {
         {"a torn last line", kStart + "\n" + kFix + "\n01/03/2009 10.0",
          kStart + "\n" + kFix + "\n"},
         {"a torn last line after CR", kStart + "\r01/03/2009 10.00.02 45.0", kStart + "\r"},
+        // The last line is judged by itself, whatever a line before it holds.
+        {"a complete last line after a four-word line", kStart + "\n" + kFour + kLast,
+         kStart + "\n" + kFour + kLast + "\n"},
+        {"a torn last line after a four-word line", kStart + "\n" + kFour + "06/03/2009 09.0",
+         kStart + "\n" + kFour},
     };
     ScriptedProgram program;
     std::vector<std::string> after;

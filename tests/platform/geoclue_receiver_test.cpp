@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -115,10 +118,15 @@ class GeoclueReceiverTest : public ::testing::Test {
  protected:
   void TearDown() override { SetClock(nullptr); }
 
+  // A receiver whose client has started.
   std::shared_ptr<GeoclueReceiver> Open() {
     std::string why;
     auto receiver = GeoclueReceiver::Open(&why);
     EXPECT_NE(receiver, nullptr) << why;
+    if (receiver) {
+      EXPECT_TRUE(receiver->Reports().WaitFor(
+          [](const LatestReport::Progress& p) { return p.connected; }, std::chrono::seconds(10)));
+    }
     return receiver;
   }
   // Sends a location and waits until the receiver has read it.
@@ -344,32 +352,100 @@ TEST_F(GeoclueReceiverTest, TwoThreadsPollWhileLocationsCome) {
   EXPECT_EQ(Poll(*receiver).dblLatitude, 45.019);
 }
 
-// GPSOpenDevice fails, and one line on standard error says why and what to do.
-TEST(GeoclueOpenTest, NoServiceRefusalOrNoAgentFailsTheOpenWithOneLine) {
-  struct OpenCase {
-    const char* what;
-    std::optional<Answer> answer;  // none: no GeoClue on the bus
-    const char* says;
-  };
-  std::vector<OpenCase> cases = {
-      {"not on the bus", std::nullopt, "GeoClue is not on the system bus: install it"}};
-  for (const Refusal& r : kRefusals) cases.push_back({r.what, r.answer, r.says});
-  for (const OpenCase& c : cases) {
+// Without GeoClue on the bus GPSOpenDevice fails, and one line on standard error says why
+// and what to do.
+TEST(GeoclueOpenTest, NoServiceFailsTheOpenWithOneLine) {
+  PrivateBus bus;
+  ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+  ScopedEnv receiver("LODRIN_GPS", "geoclue");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("lodrin: GeoClue is not on the system bus: install it", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// The client is asked for after the open, which returns at once: a refusal, or no agent,
+// then fails every poll, and one line on standard error says why and what to do.
+TEST(GeoclueOpenTest, RefusalOrNoAgentFailsThePollsWithOneLine) {
+  for (const Refusal& c : kRefusals) {
     PrivateBus bus;
     ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
-    ScopedEnv receiver("LODRIN_GPS", "geoclue");
-    std::unique_ptr<GeoclueStandIn> standIn;
-    if (c.answer) standIn = std::make_unique<GeoclueStandIn>(bus.address(), *c.answer);
+    GeoclueStandIn standIn(bus.address(), c.answer);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(GPSOpenDevice(nullptr, nullptr, nullptr, 0), nullptr) << c.what;
+    std::string why;
+    auto receiver = GeoclueReceiver::Open(&why);
+    ASSERT_NE(receiver, nullptr) << c.what << ": " << why;
+    ASSERT_TRUE(receiver->Reports().WaitFor(
+        [](const LatestReport::Progress& p) { return p.failures == 1; }, std::chrono::seconds(10)))
+        << c.what;
+    GPS_POSITION p{};
+    p.dwVersion = GPS_VERSION_1, p.dwSize = GPS_POSITION_SIZE;
+    p.dblLatitude = 12.5;
+    EXPECT_EQ(receiver->GetPosition(p, 4000), ERROR_DEVICE_NOT_AVAILABLE) << c.what;
+    EXPECT_EQ(p.dblLatitude, 12.5) << "the record is left alone: " << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
     EXPECT_EQ(said.rfind("lodrin: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     if (c.answer == Answer::Refuse) {
-      EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.deletes == 1; }))
+      EXPECT_TRUE(standIn.WaitFor([](const Seen& s) { return s.deletes == 1; }))
           << "a refused client is dropped";
     }
+  }
+}
+
+// GeoClue signals faster than it is read: a burst that came while a read waited for its
+// answer costs one read more, of its newest location, not one read for each signal.
+TEST_F(GeoclueReceiverTest, ABurstOfSignalsIsReadOnceAsItsNewestLocation) {
+  std::vector<GeoclueLocation> burst;
+  for (int i = 1; i <= 1000; ++i) burst.push_back(At(45 + i * 0.0001, 9.2, 5));
+  standIn->Send(At(45, 9.2, 5));  // sent at Start; its read brings the burst
+  standIn->BurstAtNextRead(burst);
+  auto receiver = Open();
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_TRUE(receiver->Reports().WaitFor(
+      [](const LatestReport::Progress& p) { return p.reports == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(Poll(*receiver).dblLatitude, 45.1);
+  EXPECT_EQ(standIn->Current().locationsSent, 1001u);
+  EXPECT_EQ(standIn->Current().reads, 2);
+  EXPECT_EQ(receiver->Reports().Current().reads, 2u);
+}
+
+// Every call the reader makes ends at a stop, and its end waits for no answer: against a
+// GeoClue that hangs at any of its calls, Close and the receiver's end take no more than a
+// moment (waiting out the calls instead took 2 s for each unread signal, 30 s for Start and
+// 4 s for Stop and DeleteClient).
+TEST_F(GeoclueReceiverTest, CloseEndsAtOnceAgainstAGeoclueThatHangs) {
+  const struct {
+    const char* what;
+    Answer answer;
+    std::function<bool(const Seen&)> hanging;
+  } cases[] = {
+      {"never answers a read", Answer::Unread,
+       [](const Seen& s) { return s.reads == 1 && s.locationsSent == 21; }},
+      {"never answers Start", Answer::Ask, [](const Seen& s) { return s.starts == 1; }},
+      {"never answers Stop nor DeleteClient", Answer::NoEnd,
+       [](const Seen& s) { return s.active; }},
+  };
+  for (const auto& c : cases) {
+    standIn.reset();  // the one before, which holds the name
+    standIn = std::make_unique<GeoclueStandIn>(bus.address(), c.answer);
+    standIn->Send(At(45, 9.2, 5));
+    standIn->BurstAtNextRead(std::vector<GeoclueLocation>(20, At(45.1, 9.2, 5)));
+    std::string why;
+    // Returns without waiting for the client's Start, which Ask never answers.
+    std::shared_ptr<GeoclueReceiver> receiver = GeoclueReceiver::Open(&why);
+    ASSERT_NE(receiver, nullptr) << c.what << ": " << why;
+    ASSERT_TRUE(standIn->WaitFor(c.hanging)) << c.what;
+    auto closed = std::async(std::launch::async, [&receiver] {
+      receiver->Close();
+      receiver.reset();
+    });
+    EXPECT_EQ(closed.wait_for(std::chrono::seconds(3)), std::future_status::ready) << c.what;
+    closed.wait();
+    EXPECT_TRUE(standIn->WaitFor([](const Seen& s) { return s.stops == 1 && s.deletes == 1; }))
+        << c.what;
   }
 }
 

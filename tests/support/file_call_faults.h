@@ -1,7 +1,7 @@
 // The file calls in a test's hands: a table of calls (platform/file_calls.h) that records
 // every call that decides whether data is safe, in order, fails the n-th call of a kind with
-// an errno without making it, and makes the n-th write short; every other call goes straight
-// to the system. One at a time; removed when it goes.
+// an errno without making it, makes the n-th write short and counts the bytes read; every
+// other call goes straight to the system. One at a time; removed when it goes.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,7 @@ class FileCallFaults {
     s.counts.clear();
     s.failures.clear();
     s.shortWrites.clear();
+    s.bytesRead = 0;
   }
   FileCallFaults(const FileCallFaults&) = delete;
   FileCallFaults& operator=(const FileCallFaults&) = delete;
@@ -53,6 +55,11 @@ class FileCallFaults {
     std::lock_guard lock(State().mutex);
     return State().counts[call];
   }
+  // The bytes that reads have brought (read and pread), from any file.
+  std::uint64_t BytesRead() const {
+    std::lock_guard lock(State().mutex);
+    return State().bytesRead;
+  }
 
  private:
   struct Failure {
@@ -65,6 +72,7 @@ class FileCallFaults {
     std::map<FileCall, int> counts;
     std::map<FileCall, Failure> failures;
     std::map<int, std::size_t> shortWrites;
+    std::uint64_t bytesRead = 0;
   };
   static Shared& State() {
     static Shared shared;
@@ -94,6 +102,13 @@ class FileCallFaults {
     const int error = Ask(call, none);
     if (error != 0) errno = error;
     return error != 0 ? -1 : 0;
+  }
+  static ssize_t CountRead(ssize_t n) {
+    if (n > 0) {
+      std::lock_guard lock(State().mutex);
+      State().bytesRead += static_cast<std::uint64_t>(n);
+    }
+    return n;
   }
   static bool Creates(int flags) {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -135,6 +150,12 @@ class FileCallFaults {
       [](const char* path) { return kSystemFileCalls.unlink(path); },
       [](int folder, const char* path, int flags) {
         return kSystemFileCalls.unlinkat(folder, path, flags);
+      },
+      [](int fd, void* data, std::size_t size) {
+        return CountRead(kSystemFileCalls.read(fd, data, size));
+      },
+      [](int fd, void* data, std::size_t size, off_t offset) {
+        return CountRead(kSystemFileCalls.pread(fd, data, size, offset));
       },
   };
 };

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dbus/bus_handles.h"
 #include "platform/event.h"
@@ -27,8 +28,9 @@ class GeoclueStandIn {
   // How GeoClue answers: Refuse fails Start, as GeoClue does when the user or its
   // configuration says no; NoAgent never answers GetClient, as GeoClue does while no location
   // agent of the caller's user has registered; Ask never answers Start, as GeoClue while the
-  // shell asks the user.
-  enum class Answer { Allow, Refuse, NoAgent, Ask };
+  // shell asks the user. A GeoClue that hangs: Unread signals each location but never answers
+  // its GetAll; NoEnd never answers Stop nor DeleteClient.
+  enum class Answer { Allow, Refuse, NoAgent, Ask, Unread, NoEnd };
   // What the program did to the client.
   struct Seen {
     std::string desktopId;
@@ -36,6 +38,7 @@ class GeoclueStandIn {
     int clients = 0, starts = 0, stops = 0, deletes = 0;
     bool active = false;
     std::size_t locationsSent = 0;  // LocationUpdated signals
+    int reads = 0;                  // GetAll calls on Location objects
   };
 
   static constexpr char kClientPath[] = "/org/freedesktop/GeoClue2/Client/1";
@@ -46,8 +49,10 @@ class GeoclueStandIn {
     if (sd_bus_new(&raw) < 0) throw std::runtime_error("sd_bus_new failed");
     bus_.reset(raw);
     sd_bus_slot* slot = nullptr;
+    // Trusted: sd-bus would otherwise ask the bus for each caller's credentials, and drop the
+    // Stop and DeleteClient that a caller sends as it leaves (GeoClue judges by the sender).
     if (sd_bus_set_address(raw, busAddress.c_str()) < 0 || sd_bus_set_bus_client(raw, 1) < 0 ||
-        sd_bus_start(raw) < 0 ||
+        sd_bus_set_trusted(raw, 1) < 0 || sd_bus_start(raw) < 0 ||
         sd_bus_add_object_vtable(raw, &slot, "/org/freedesktop/GeoClue2/Manager",
                                  "org.freedesktop.GeoClue2.Manager", kManagerTable, this) < 0) {
       throw std::runtime_error("the GeoClue stand-in cannot reach the bus");
@@ -59,6 +64,10 @@ class GeoclueStandIn {
       throw std::runtime_error("the GeoClue stand-in cannot serve");
     }
     clientSlot_.reset(slot);
+    if (sd_bus_add_filter(raw, &slot, &GeoclueStandIn::Filter, this) < 0) {
+      throw std::runtime_error("the GeoClue stand-in cannot watch its calls");
+    }
+    filterSlot_.reset(slot);
     thread_ = std::thread([this] { Serve(); });
   }
   ~GeoclueStandIn() {
@@ -75,6 +84,13 @@ class GeoclueStandIn {
       queued_.push_back(location);
     }
     work_.Set();
+  }
+
+  // At the next read of a Location, before it is answered, these come as a burst, each
+  // with its LocationUpdated: the reader finds them all queued when the read ends.
+  void BurstAtNextRead(std::vector<GeoclueLocation> burst) {
+    std::lock_guard lock(lock_);
+    burst_ = std::move(burst);
   }
 
   Seen Current() const {
@@ -135,11 +151,31 @@ class GeoclueStandIn {
     changed_.notify_all();
   }
 
-  static std::string LocationPath(std::size_t n) {
-    return "/org/freedesktop/GeoClue2/Location/" + std::to_string(n);
-  }
+  static constexpr char kLocationPrefix[] = "/org/freedesktop/GeoClue2/Location/";
+  static std::string LocationPath(std::size_t n) { return kLocationPrefix + std::to_string(n); }
 
   static GeoclueStandIn& Self(void* self) { return *static_cast<GeoclueStandIn*>(self); }
+
+  // Sees every call before it is served: counts the reads of Locations, sends a burst that
+  // is due, and swallows a read that is never to be answered.
+  static int Filter(sd_bus_message* call, void* self, sd_bus_error*) {
+    const char* path = sd_bus_message_get_path(call);
+    if (sd_bus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "GetAll") <= 0 ||
+        path == nullptr || std::string(path).rfind(kLocationPrefix, 0) != 0) {
+      return 0;
+    }
+    GeoclueStandIn& s = Self(self);
+    std::unique_lock lock(s.lock_);
+    ++s.seen_.reads;
+    std::vector<GeoclueLocation> burst = std::move(s.burst_);
+    s.burst_.clear();
+    for (const GeoclueLocation& location : burst) {
+      s.locations_.push_back(location);
+      s.AddLocation(lock);
+    }
+    s.changed_.notify_all();
+    return s.answer_ == Answer::Unread ? 1 : 0;  // 1: no reply, and none comes
+  }
 
   static int GetClient(sd_bus_message* call, void* self, sd_bus_error*) {
     {
@@ -157,6 +193,7 @@ class GeoclueStandIn {
       Self(self).seen_.active = false;
     }
     Self(self).changed_.notify_all();
+    if (Self(self).answer_ == Answer::NoEnd) return 1;  // no reply, and none comes
     return sd_bus_reply_method_return(call, "");
   }
   static int Start(sd_bus_message* call, void* self, sd_bus_error* error) {
@@ -180,6 +217,7 @@ class GeoclueStandIn {
       Self(self).seen_.active = false;
     }
     Self(self).changed_.notify_all();
+    if (Self(self).answer_ == Answer::NoEnd) return 1;  // no reply, and none comes
     return sd_bus_reply_method_return(call, "");
   }
 
@@ -261,13 +299,14 @@ class GeoclueStandIn {
 
   const Answer answer_;
   BusHandle bus_;
-  BusSlotHandle managerSlot_, clientSlot_;
+  BusSlotHandle managerSlot_, clientSlot_, filterSlot_;
   std::deque<BusSlotHandle> locationSlots_;
   mutable std::mutex lock_;
   mutable std::condition_variable changed_;
   Seen seen_;
   std::deque<GeoclueLocation> queued_;     // from the test, not yet on the bus
   std::deque<GeoclueLocation> locations_;  // on the bus; the thread adds, the objects read
+  std::vector<GeoclueLocation> burst_;     // for the next read
   Event stop_, work_;
   std::thread thread_;
 };

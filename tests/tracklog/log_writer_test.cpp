@@ -44,17 +44,18 @@ std::vector<TrackSummary> Tracks(const std::string& path) {
   return tracks;
 }
 
-// Before a run appends, only what would break its lines goes: a last group of fewer than
-// five words (the reader's groups, across lines); a complete last line gets its line feed.
-// CR, LF and CRLF all end a line.
-TEST(TrackLogWriterTest, OnlyATrailingPartGroupIsCutBeforeARunAppends) {
+// Before a run appends, only what would break its lines goes: a last line of fewer than
+// five words; a complete last line gets its line feed. CR, LF and CRLF all end a line.
+TEST(TrackLogWriterTest, OnlyATornLastLineIsCutBeforeARunAppends) {
   TempDir dir;
   const std::string path = dir.File("gps_data.txt");
   const std::string a = "05/03/2009 14.07.09 Start of Log";
   const std::string b = "05/03/2009 14.07.12 45.123456 9.123456 123";
+  const std::string four = "06/03/2009 09.00.01 46.2 9.2\n";
   const struct {
     const char* name;
     std::string before, kept;
+    bool ownTrack = true;  // the readers' groups take the run as a track of its own
   } cases[] = {
       {"whole lines", kThreeTracks, kThreeTracks},
       {"empty", "", ""},
@@ -70,9 +71,20 @@ TEST(TrackLogWriterTest, OnlyATrailingPartGroupIsCutBeforeARunAppends) {
       {"a torn line after CRLF", a + "\r\n05/03/2009 14.07.1", a + "\r\n"},
       {"a torn first line", "05/03/2009 14.0", ""},
       {"a torn line and its line feed", a + "\n05/03/2009 14.07.12 45.1\n", a + "\n"},
-      // The groups, not the lines, decide: a short line shifts the words of the lines after it.
-      {"a line of seven words", a + " x y\n", a + " \n"},
-      {"a short line before a whole one", "a b c\n" + b + "\n", "a b c\n05/03/2009 14.07.12 \n"},
+      {"a torn line and blanks", a + "\n05/03/2009 14.07.12 45.1 \t\n ", a + "\n"},
+      // The last line is judged by itself: a short line before it shifts the readers' groups
+      // from there on, and the run is read as they shift it, but no complete line goes.
+      {"a complete last line after a four-word line",
+       kThreeTracks + four + "06/03/2009 09.00.02 46.2 9.2 201",
+       kThreeTracks + four + "06/03/2009 09.00.02 46.2 9.2 201\n", false},
+      {"a complete last line and its line feed after a four-word line",
+       kThreeTracks + four + "06/03/2009 09.00.02 46.2 9.2 201\n",
+       kThreeTracks + four + "06/03/2009 09.00.02 46.2 9.2 201\n", false},
+      {"a torn last line after a four-word line", kThreeTracks + four + "06/03/2009 09.0",
+       kThreeTracks + four, false},
+      {"a line of seven words", a + " x y\n", a + " x y\n", false},
+      {"a short line before a whole one", "a b c\n" + b + "\n", "a b c\n" + b + "\n", false},
+      {"a last line of six words", b + " 7", b + " 7\n", false},
       {"blanks after a complete group", b + "  \t", b + "  \t\n"},
       {"blanks after a line end", b + "\n  ", b + "\n  "},
       {"white space alone", " \t ", " \t "},
@@ -81,10 +93,27 @@ TEST(TrackLogWriterTest, OnlyATrailingPartGroupIsCutBeforeARunAppends) {
   for (const auto& c : cases) {
     WriteFile(path, c.before);
     EXPECT_EQ(AppendRun(path), c.kept + kRun) << c.name;
+    if (!c.ownTrack) continue;
     const std::vector<TrackSummary> tracks = Tracks(path);
     ASSERT_FALSE(tracks.empty()) << c.name;
     EXPECT_EQ(tracks.back().date + " " + tracks.back().time, "23/12/2026 10.37.56") << c.name;
     EXPECT_EQ(tracks.back().fixes, 1) << c.name;
+  }
+}
+
+// Only the end is read: a last line longer than a block of the backward reader, and a last
+// line whose words begin in the block before; the blanks before a torn line's first word stay.
+TEST(TrackLogWriterTest, TheLastLineIsFoundAcrossBlocks) {
+  TempDir dir;
+  const std::string path = dir.File("gps_data.txt");
+  const std::string head = kThreeTracks + std::string(4090, ' ');
+  for (const std::string& tail :
+       {std::string("06/03/2009 09.00.02 46.2 9.2 201"), std::string(5000, 'x') + " 1 2 3 4",
+        std::string(5000, 'x') + " 1 2"}) {
+    WriteFile(path, head + tail);
+    const bool whole = std::count(tail.begin(), tail.end(), ' ') == 4;
+    ASSERT_EQ(AppendRun(path), (whole ? head + tail + "\n" : head) + kRun)
+        << tail.substr(0, 40);
   }
 }
 
