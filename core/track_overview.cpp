@@ -1,10 +1,15 @@
 #include "core/track_overview.h"
 
+#include <cerrno>
+
 #include "tracklog/log_groups.h"
 
 OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview) {
   LogGroupReader log(logPath);
-  if (!log.IsOpen()) return OverviewResult::LogMissing;
+  if (!log.IsOpen()) {
+    errno = log.OpenError();
+    return OverviewResult::LogMissing;
+  }
   overview = TrackOverview{};
   overview.number = track;
   bool found = false;

@@ -20,4 +20,5 @@ struct TrackOverview {
 
 enum class OverviewResult { Read, LogMissing, NoSuchTrack, ReadFailed };
 
+// LogMissing leaves errno as the failed open set it.
 OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview);

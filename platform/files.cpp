@@ -133,6 +133,14 @@ bool TakeModeOf(const char* path, int fd) {
   return stat(path, &st) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
 }
 
+bool TakeOwnerOf(int from, int fd) {
+  struct stat owner {
+  }, now{};
+  if (fstat(from, &owner) != 0 || fstat(fd, &now) != 0) return false;
+  if (owner.st_uid == now.st_uid && owner.st_gid == now.st_gid) return true;
+  return fchown(fd, owner.st_uid, owner.st_gid) == 0;
+}
+
 void GiveNewFileMode(int fd) {
   const UniqueFd status(open("/proc/self/status", O_RDONLY | O_CLOEXEC));
   char text[4096];
@@ -203,11 +211,41 @@ bool LockExclusive(int fd) {
 
 bool Unlock(int fd) { return flock(fd, LOCK_UN) == 0; }
 
-bool IsFileAt(int fd, const char* path) {
+UniqueFd TakeLockFile(const char* path) {
+  for (;;) {
+    UniqueFd lock(open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
+    if (!lock) return lock;
+    int locked = -1;
+    do {
+      locked = flock(lock.get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    const FileMatch match = locked == 0 ? FileAtPath(lock.get(), path) : FileMatch::Unknown;
+    if (match == FileMatch::Same) return lock;
+    // Another holder removed it as it was opened: the next one is free.
+    if (match == FileMatch::Other) continue;
+    const int error = errno;
+    lock = UniqueFd();
+    errno = error;
+    return lock;
+  }
+}
+
+void RemoveLockFile(UniqueFd& lock, const char* path) {
+  if (!lock) return;
+  // Removed while still held, so that no one locks the removed file and takes it for free.
+  if (IsFileAt(lock.get(), path)) unlink(path);
+  lock = UniqueFd();
+}
+
+bool IsFileAt(int fd, const char* path) { return FileAtPath(fd, path) == FileMatch::Same; }
+
+FileMatch FileAtPath(int fd, const char* path) {
   struct stat held {
   }, named{};
-  return fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
+  if (fstat(fd, &held) != 0) return FileMatch::Unknown;
+  if (stat(path, &named) != 0) return errno == ENOENT ? FileMatch::Other : FileMatch::Unknown;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? FileMatch::Same
+                                                                     : FileMatch::Other;
 }
 
 bool IsRegularFile(int fd) {

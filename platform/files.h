@@ -44,6 +44,9 @@ UniqueFd CreateUnnamedFileIn(const char* folder);
 bool LinkUnnamedFile(int fd, const char* path);
 // Gives the open file the permission bits of the file at path; false when there is none.
 bool TakeModeOf(const char* path, int fd);
+// Gives the open file to the owner and group of the file that from is open on, when they
+// differ (root removing a user's tracks); false when that cannot be (errno tells why).
+bool TakeOwnerOf(int from, int fd);
 // Gives the open file the mode that creating a file gives (0666 less the umask), for a file
 // created private that is to be an ordinary one; the umask comes from /proc/self/status,
 // since reading it with umask(2) would change it for every thread meanwhile. Left private
@@ -74,8 +77,19 @@ bool SyncFolderOf(const char* path);
 // it on the same file is kept out meanwhile.
 bool LockExclusive(int fd);
 bool Unlock(int fd);
+// A file that serves only as a lock, held exclusively while the descriptor lives: created
+// (mode 0600, no link followed) when missing, locked (flock) without waiting. Invalid when it
+// cannot be, errno EWOULDBLOCK when another holder has it. The holder removes it before it
+// lets go (RemoveLockFile), and whoever locked a file that was removed meanwhile tries again.
+UniqueFd TakeLockFile(const char* path);
+// Removes the lock file that the descriptor holds, then lets it go.
+void RemoveLockFile(UniqueFd& lock, const char* path);
 // The open file is the one that the path names now (same device and inode).
 bool IsFileAt(int fd, const char* path);
+// The same question, telling a different file (or none: the path was removed) from a path or
+// a descriptor that cannot be looked at (errno tells why).
+enum class FileMatch { Same, Other, Unknown };
+FileMatch FileAtPath(int fd, const char* path);
 // The descriptor is open on a regular file (not a pipe, a terminal or a device).
 bool IsRegularFile(int fd);
 // Where the descriptor stands in its file, -1 when it cannot say (a pipe).

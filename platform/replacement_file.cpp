@@ -116,8 +116,12 @@ ReplacementFile::~ReplacementFile() {
 }
 
 std::string ReplacementFile::Description() const {
-  if (!path_.empty()) return path_;
-  return "the unnamed temporary file in " + (folder_.empty() ? std::string(".") : folder_);
+  // The folder as users write it, without the separator that ends it here.
+  std::string folder = folder_.empty() ? std::string(".") : folder_;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!fd_) return "a temporary file in " + folder;
+  if (!path_.empty()) return "the temporary file " + path_;
+  return "the unnamed temporary file in " + folder;
 }
 
 bool ReplacementFile::Replace() {

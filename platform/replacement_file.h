@@ -24,7 +24,8 @@ class ReplacementFile {
 
   bool IsOpen() const { return static_cast<bool>(fd_); }
   int fd() const { return fd_.get(); }
-  // For messages: the named file's path, or what an unnamed one is.
+  // For messages, the file as a sentence names it: "the temporary file PATH", "the unnamed
+  // temporary file in FOLDER", or "a temporary file in FOLDER" when none could be created.
   std::string Description() const;
   // Renames the file, written and synced by the caller, over the target; false, with errno
   // set and nothing left behind, when that fails. The folder's sync is the caller's.

@@ -16,6 +16,7 @@
 #include "tools/tracks_export.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/log_location.h"
+#include "tracklog/log_open_text.h"
 #include "tracklog/track_list.h"
 #include "tracklog/track_removal.h"
 
@@ -102,7 +103,7 @@ void PrintStats(const TrackStats& t) {
 
 int List(const Options& o, const std::string& logPath) {
   LogGroupReader reader(logPath.c_str());
-  if (!reader.IsOpen()) return Fail("Log file not found! (" + logPath + ")");
+  if (!reader.IsOpen()) return Fail(LogNotOpenedText(reader.OpenError()) + " (" + logPath + ")");
   const bool read =
       o.stats ? ListTrackStats(reader, PrintStats) : ListTracks(reader, [](const TrackSummary& t) {
         std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
@@ -121,7 +122,7 @@ int Remove(const Options& o, const std::string& logPath) {
     case RemovalResult::Removed:
       return 0;
     case RemovalResult::LogMissing:
-      return Fail("Log file not found! (" + logPath + ")");
+      return Fail(LogNotOpenedText(outcome.error) + " (" + logPath + ")");
     case RemovalResult::NoSuchTrack:
       return Fail(NoSuchTrackText(*choice, outcome.tracksSeen) + "; the log is unchanged");
     default:

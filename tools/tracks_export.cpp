@@ -5,6 +5,7 @@
 
 #include "export/track_export.h"
 #include "tools/failure.h"
+#include "tracklog/log_open_text.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int Report(const ExportOutcome& outcome, const TrackChoice& tracks, const std::s
     case ExportStatus::Done:
       return 0;
     case ExportStatus::LogMissing:
-      return Fail("Log file not found! (" + logPath + ")");
+      return Fail(LogNotOpenedText(outcome.error) + " (" + logPath + ")");
     case ExportStatus::NotCreated:
       return Fail("There was an error while creating the file " + output + ": " + reason);
     case ExportStatus::NoSuchTrack:

@@ -25,7 +25,8 @@ static_assert(kSlack >= kReadableAfterWord, "no word ends beyond the data");
 
 LogGroupReader::LogGroupReader(const char* path) : LogGroupReader(OpenForReading(path)) {}
 
-LogGroupReader::LogGroupReader(UniqueFd file) : fd_(std::move(file)), buffer_(kBlockSize + kSlack) {
+LogGroupReader::LogGroupReader(UniqueFd file)
+    : openError_(file ? 0 : errno), fd_(std::move(file)), buffer_(kBlockSize + kSlack) {
   buffer_[0] = ' ';
   if (fd_) AdviseSequential(fd_.get());
   // Cut words are found again by their offsets in the file.

@@ -68,6 +68,8 @@ class LogGroupReader {
   LogGroupReader& operator=(const LogGroupReader&) = delete;
 
   bool IsOpen() const { return static_cast<bool>(fd_); }
+  // The errno of the open that failed, 0 when it is open.
+  int OpenError() const { return openError_; }
   // The next whole group; false at the end of the file or on a read error. The words stay
   // valid until the next call.
   bool Next(LogGroup& group);
@@ -86,6 +88,7 @@ class LogGroupReader {
   void ScanWord(std::size_t& length, LogGroup::FilePlace& place);
   bool Refill(std::size_t keepFrom);
 
+  int openError_ = 0;  // first: it is taken from the file before fd_ takes that
   UniqueFd fd_;
   std::vector<char> buffer_;  // the data, a sentinel and room for the fast path's last load
   std::size_t pos_ = 0;

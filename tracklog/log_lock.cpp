@@ -1,22 +1,29 @@
 #include "tracklog/log_lock.h"
 
+#include <cerrno>
+
 #include "platform/files.h"
-
-namespace {
-
-// A removal replaces the file at most once per lock it holds; a few rounds are plenty even
-// with several removals racing.
-constexpr int kMaxReopens = 8;
-
-}  // namespace
 
 bool LockFileAtPath(UniqueFd& file, const char* path, UniqueFd (*open)(const char* path)) {
   if (!file) file = open(path);
-  for (int round = 0; round < kMaxReopens; ++round) {
+  // No count of rounds: each round that ends without the lock on the file at the path was
+  // lost to a replacement that has finished, and removals that keep coming must not make a
+  // run drop its fixes.
+  for (;;) {
     if (!file || !LockExclusive(file.get())) return false;
-    if (IsFileAt(file.get(), path)) return true;
+    switch (FileAtPath(file.get(), path)) {
+      case FileMatch::Same:
+        return true;
+      case FileMatch::Other:
+        break;
+      case FileMatch::Unknown: {
+        const int error = errno;
+        Unlock(file.get());
+        errno = error;
+        return false;
+      }
+    }
     Unlock(file.get());
     file = open(path);
   }
-  return false;
 }

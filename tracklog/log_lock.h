@@ -9,5 +9,6 @@
 // Takes the lock on the file at path, in file (opened with open when file is not open yet,
 // and opened anew when the file it holds is no longer the one at path). False when the path
 // cannot be opened (file is then not open; errno tells why) or the lock cannot be had (file
-// is open, unlocked).
+// is open, unlocked), or when the path cannot be looked at. However often the file is
+// replaced meanwhile, it never gives up for that: every replacement ends.
 bool LockFileAtPath(UniqueFd& file, const char* path, UniqueFd (*open)(const char* path));

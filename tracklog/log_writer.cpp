@@ -81,18 +81,44 @@ bool TrackEndsLog(const TrackLogFile& log, int fd) {
 
 }  // namespace
 
+RunHold& RunHold::operator=(RunHold&& other) noexcept {
+  if (this != &other) {
+    Release();
+    lock_ = std::move(other.lock_);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void RunHold::Release() { RemoveLockFile(lock_, path_.c_str()); }
+
 bool OpenTrackLog(TrackLogFile& log, const char* path) {
   log = TrackLogFile{};
+  const std::string lockPath = std::string(path) + ".lock";
+  UniqueFd lock = TakeLockFile(lockPath.c_str());
+  if (!lock && errno == EWOULDBLOCK) {
+    log.inUse = true;
+    log.openError = errno;
+    return false;
+  }
+  // Without a lock file (a folder that the user may not write) the run logs all the same.
+  if (lock) log.hold = RunHold(std::move(lock), lockPath);
   log.fd = OpenForAppending(path);
-  log.path = log.fd ? path : "";
+  if (!log.fd) {
+    log.openError = errno;
+    log.hold.Release();
+    errno = log.openError;
+    return false;
+  }
+  log.path = path;
   // A log created just now has a name only once its folder is synced: until then a power loss
   // could take the whole log with it, lines synced or not.
-  if (log) SyncFolderOf(path);
-  if (log && LockCurrentFile(log)) {
+  SyncFolderOf(path);
+  if (LockCurrentFile(log)) {
     EndLogForAppending(log.fd.get());
     Unlock(log.fd.get());
   }
-  return static_cast<bool>(log.fd);
+  return true;
 }
 
 void CloseTrackLog(TrackLogFile& log) { log = TrackLogFile{}; }

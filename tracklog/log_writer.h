@@ -7,12 +7,34 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/unique_fd.h"
+
+// The hold of a run on its log, for as long as it logs: a second run on the same log (another
+// session of the user's) would take every fix of both as a track of its own. A lock file
+// beside the log, which removals leave alone: they replace the log itself.
+class RunHold {
+ public:
+  RunHold() = default;
+  RunHold(UniqueFd lock, std::string path) : lock_(std::move(lock)), path_(std::move(path)) {}
+  RunHold(RunHold&& other) noexcept = default;
+  RunHold& operator=(RunHold&& other) noexcept;
+  ~RunHold() { Release(); }
+  void Release();
+
+ private:
+  UniqueFd lock_;
+  std::string path_;
+};
 
 struct TrackLogFile {
   UniqueFd fd;
   std::string path;
+  RunHold hold;
+  // Why the log is not open: the errno of the open, and whether another run holds the log.
+  int openError = 0;
+  bool inUse = false;
   // The run's own track, once its start line is written: its length in bytes, a hash of those
   // bytes, and the log's size after its last line. A removal that took the track leaves a log
   // that no longer ends with these bytes.
@@ -25,7 +47,8 @@ struct TrackLogFile {
 };
 
 // Opens the log at path for appending (created when missing, its folder synced so that the
-// name outlives a power loss); false when it cannot. A last line of fewer than five words is
+// name outlives a power loss) and holds it for the run; false when it cannot, or when
+// another run holds it (inUse). A last line of fewer than five words is
 // cut off and a last line without line end ended, so that the run's lines are read as its
 // own track (log_tail.h).
 bool OpenTrackLog(TrackLogFile& log, const char* path);

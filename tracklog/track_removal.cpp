@@ -93,45 +93,58 @@ RemovalOutcome RemoveTracks(const char* logPath, const TrackSelection& tracks) {
   ReplacementFile temp(path.c_str());
   outcome.tempFile = temp.Description();
   if (!temp.IsOpen()) return Failure(RemovalResult::TempNotCreated, errno, outcome.tempFile);
-  // The new log keeps the old one's permissions.
+  // The new log keeps the old one's owner, group and permissions (the owner first, which
+  // may clear set-id bits): root's removal must not take a user's log from the user.
+  if (!TakeOwnerOf(log.get(), temp.fd())) {
+    return Failure(RemovalResult::OwnerNotKept, errno, outcome.tempFile);
+  }
   TakeModeOf(path.c_str(), temp.fd());
   // The reader keeps the log open, and with it the lock, until the new log is in place.
   LogGroupReader reader(std::move(log));
   outcome = CopyKeptGroups(reader, temp.fd(), tracks);
   outcome.tempFile = temp.Description();
   if (outcome.result != RemovalResult::Removed) return outcome;
-  if (!temp.Replace()) return Failure(RemovalResult::ReplaceFailed, errno, outcome.tempFile);
+  if (!temp.Replace()) {
+    const int error = errno;
+    return Failure(RemovalResult::ReplaceFailed, error, temp.Description());
+  }
   SyncFolderOf(path.c_str());
   return outcome;
 }
 
 std::string DescribeRemovalFailure(const RemovalOutcome& outcome) {
   const char* reason = std::strerror(outcome.error);
-  const char* tempPath = outcome.tempFile.c_str();
+  // The temporary file as it begins a sentence.
+  std::string tempFile = outcome.tempFile;
+  if (!tempFile.empty() && tempFile[0] >= 'a' && tempFile[0] <= 'z') tempFile[0] -= 'a' - 'A';
+  const char* temp = tempFile.c_str();
   std::string text;
   switch (outcome.result) {
     case RemovalResult::LockFailed:
       text = NarrowFormat("The track log cannot be locked for the removal (%s).", reason);
       break;
     case RemovalResult::TempNotCreated:
-      text = NarrowFormat("The temporary file %s cannot be created (%s).", tempPath, reason);
+      text = NarrowFormat("%s cannot be created (%s).", temp, reason);
       break;
     case RemovalResult::ReadFailed:
       text = NarrowFormat("The track log cannot be read (%s).", reason);
       break;
     case RemovalResult::WriteFailed:
-      text = NarrowFormat("The temporary file %s cannot be written (%s).", tempPath, reason);
+      text = NarrowFormat("%s cannot be written (%s).", temp, reason);
       break;
     case RemovalResult::NotAFile:
       text = "The track log is not a regular file.";
+      break;
+    case RemovalResult::OwnerNotKept:
+      text = NarrowFormat("The track log's owner and group cannot be kept for the new log (%s).",
+                          reason);
       break;
     case RemovalResult::NoSuchTrack:
       text = NarrowFormat("A chosen track is not in the track log, which has %d %s.",
                           outcome.tracksSeen, outcome.tracksSeen == 1 ? "track" : "tracks");
       break;
     default:
-      text = NarrowFormat("The temporary file %s cannot replace the track log (%s).", tempPath,
-                          reason);
+      text = NarrowFormat("%s cannot replace the track log (%s).", temp, reason);
       break;
   }
   return text;

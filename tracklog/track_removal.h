@@ -20,6 +20,7 @@ enum class RemovalResult {
   ReplaceFailed,   // the temporary file cannot be renamed over the log
   NoSuchTrack,     // a track that must exist is not in the log
   NotAFile,        // the log is no regular file (a device, a pipe)
+  OwnerNotKept,    // the new log cannot be given the old one's owner and group
 };
 
 struct RemovalOutcome {
@@ -32,7 +33,8 @@ struct RemovalOutcome {
 // Rewrites the log without the selected tracks. Lines before the first start line and every
 // other track stay, in order, byte for byte. A log reached through a symbolic link is the
 // file that the link points to: that file is rewritten, in its own folder, and the link
-// stays. The new log keeps the old one's mode. On any failure the log is as it was and no
+// stays. The new log keeps the old one's mode, owner and group; a removal that cannot keep
+// them (by a user who may not give files away) changes nothing. On any failure the log is as it was and no
 // temporary file is left.
 RemovalOutcome RemoveTracks(const char* logPath, const TrackSelection& tracks);
 

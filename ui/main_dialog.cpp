@@ -1,5 +1,6 @@
 #include "ui/main_dialog.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,16 @@ void InitMainDialog(ProgramState& state, HWND dialog) {
   state.radarBitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_RADAR_NONE));
 }
 
+// Why a run with Log ticked does not log.
+const WCHAR* LogNotOpenedText(const TrackLogFile& log) {
+  if (log.inUse) return u"The track log is in use by another run of Lodrin: this run does not log.";
+  if (log.openError == EACCES || log.openError == EPERM) {
+    return u"The track log cannot be opened for appending: permission denied. Tracking goes on "
+           u"without it.";
+  }
+  return u"The track log cannot be opened for appending. Tracking goes on without it.";
+}
+
 // A phone's launcher shows no standard error: "Errore GPS!", and the window gives the reason
 // and what to do, in the words standard error got.
 void ShowGpsError(HWND dialog, const std::string& why) {
@@ -63,9 +74,7 @@ void Start(ProgramState& state, HWND dialog) {
     return;
   }
   if (state.logEnabled == 1 && !state.logFile) {
-    MessageBoxW(dialog,
-                u"The track log cannot be opened for appending. Tracking goes on without it.",
-                u"Warning", MB_OK);
+    MessageBoxW(dialog, LogNotOpenedText(state.logFile), u"Warning", MB_OK);
   }
   SetEnabled(dialog, IDC_START, 0);
   SetEnabled(dialog, IDC_STOP, 1);

@@ -21,7 +21,7 @@ void ShowOutcome(HWND dialog, const ExportOutcome& outcome, const char* exportPa
       MessageBoxW(dialog, CompletionText(exportPath).c_str(), u"Info", MB_OK);
       return;
     case ExportStatus::LogMissing:
-      MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
+      TellLogNotOpened(dialog, outcome.error);
       return;
     case ExportStatus::NoSuchTrack:
       MessageBoxW(dialog, u"The selected tracks are no longer in the track log.", u"Error", MB_OK);
@@ -62,7 +62,7 @@ void RemoveSelectedTracks(HWND dialog, const char* logPath) {
   const std::vector<int> tracks = ReadSelectedTracks(dialog, static_cast<int>(count));
   const RemovalOutcome outcome = RemoveTracks(logPath, {tracks});
   if (outcome.result == RemovalResult::LogMissing) {
-    MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
+    TellLogNotOpened(dialog, outcome.error);
     return;
   }
   if (outcome.result != RemovalResult::Removed) {

@@ -5,7 +5,9 @@
 #include "base/text.h"
 #include "platform/dialog/dialog.h"
 #include "resources/resource_ids.h"
+#include "platform/wide_text.h"
 #include "tracklog/log_groups.h"
+#include "tracklog/log_open_text.h"
 #include "tracklog/track_list.h"
 
 namespace {
@@ -27,10 +29,15 @@ void AddTrackRow(HWND dialog, const TrackSummary& track) {
 
 }  // namespace
 
+void TellLogNotOpened(HWND dialog, int error) {
+  const std::u16string text = Utf8ToUtf16(LogNotOpenedText(error));
+  MessageBoxW(dialog, text.c_str(), LogIsMissing(error) ? u"Info" : u"Error", MB_OK);
+}
+
 void FillTrackList(HWND dialog, const char* logPath) {
   LogGroupReader log(logPath);
   if (!log.IsOpen()) {
-    MessageBoxW(dialog, u"Log file not found!", u"Info", MB_OK);
+    TellLogNotOpened(dialog, log.OpenError());
     return;
   }
   SendDlgItemMessageW(dialog, IDC_TRACKS, LB_RESETCONTENT, 0, 0);

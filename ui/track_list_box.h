@@ -7,9 +7,13 @@
 
 #include "platform/types.h"
 
-// Fills IDC_TRACKS from the log; when the log cannot be opened, says "Log file not found!" and
-// leaves the list as it was.
+// Fills IDC_TRACKS from the log; when the log cannot be opened, says why (TellLogNotOpened)
+// and leaves the list as it was.
 void FillTrackList(HWND dialog, const char* logPath);
+
+// The box owned by the dialog for a log that cannot be opened, for the errno of the open:
+// "Log file not found!" ("Info") when it is not there, else the reason ("Error").
+void TellLogNotOpened(HWND dialog, int error);
 
 // The track numbers (item data) of the selected rows of IDC_TRACKS, ascending, for a list with
 // selectedCount selected rows (at least 1).

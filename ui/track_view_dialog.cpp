@@ -1,5 +1,7 @@
 #include "ui/track_view_dialog.h"
 
+#include <cerrno>
+
 #include "base/wide_format.h"
 #include "core/track_overview.h"
 #include "platform/dialog/plot.h"
@@ -37,8 +39,6 @@ void ShowNoTrack(HWND dialog, int track) {
 
 const WCHAR* FailureText(OverviewResult result) {
   switch (result) {
-    case OverviewResult::LogMissing:
-      return u"Log file not found!";
     case OverviewResult::NoSuchTrack:
       return u"The selected tracks are no longer in the track log.";
     default:
@@ -52,10 +52,15 @@ bool ShowTrack(HWND dialog, const TrackViewRequest& request) {
   const int track = request.tracks[request.shown];
   TrackOverview overview;
   const OverviewResult result = ReadTrackOverview(request.logPath, track, overview);
+  if (result == OverviewResult::LogMissing) {
+    const int error = errno;
+    ShowNoTrack(dialog, track);
+    TellLogNotOpened(dialog, error);
+    return false;
+  }
   if (result != OverviewResult::Read) {
     ShowNoTrack(dialog, track);
-    MessageBoxW(dialog, FailureText(result),
-                result == OverviewResult::LogMissing ? u"Info" : u"Error", MB_OK);
+    MessageBoxW(dialog, FailureText(result), u"Error", MB_OK);
     return false;
   }
   ShowTexts(dialog, DescribeTrack(overview));

@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/dialog/headless.h"
+#include "platform/wide_text.h"
 #include "support/main_dialog_fixture.h"
 #include "tracklog/track_removal.h"
 
@@ -198,6 +202,48 @@ TEST_F(RemovalDuringRunTest, ARemovalWhileTheRunWaitsForItsFirstFix) {
   EXPECT_EQ(Log(), From(old, "02/03/2009") + "05/03/2009 14.07.09 Start of Log\n" +
                        "05/03/2009 14.07.12 45.500000 9.250000 0\n" +
                        "05/03/2009 14.07.13 45.500000 9.250000 1\n");
+}
+
+// Removals in a loop beside a run, each replacing the log as a removal of old tracks does:
+// the writer waits for its turn at the lock however often the file it waited on is replaced,
+// and every fix of the run, numbered by its altitude, is logged once, in order.
+TEST_F(RemovalDuringRunTest, EveryFixIsLoggedWhileRemovalsReplaceTheLogInALoop) {
+  constexpr int kFixes = 40;
+  constexpr int kLoops = 4;
+  constexpr int kRemovalsPerLoop = 60;  // bounds the test's time should the run be slow
+  const std::string old = OldTracks(3);
+  WriteFile(state.logPath, old);
+  PushFixes(kFixes);
+  // A track that the log does not have: nothing goes, and the log is replaced all the same.
+  const std::vector<int> noTrack{1000};
+  std::atomic<bool> running{true};
+  std::atomic<int> removals{0};
+  std::vector<std::thread> loops;
+  for (int i = 0; i < kLoops; ++i) {
+    loops.emplace_back([&] {
+      for (int n = 0; n < kRemovalsPerLoop && running.load(); ++n) {
+        if (RemoveTracks(state.logPath, {noTrack}).result == RemovalResult::Removed) ++removals;
+      }
+    });
+  }
+  WithMainDialog([&](HWND d) {
+    ClickButton(d, IDC_LOG);
+    Run(d, kFixes + 1);
+    DispatchPostedMessages();  // a fix that was not written would be told now
+  });
+  running = false;
+  for (std::thread& loop : loops) loop.join();
+  EXPECT_GT(removals.load(), 0);
+  for (const MessageBoxRecord& box : MessageBoxLog()) ADD_FAILURE() << Utf16ToUtf8(box.text);
+  std::string run = "05/03/2009 14.07.09 Start of Log\n";
+  for (int i = 0; i < kFixes; ++i) {
+    const int second = 7 * 60 + 9 + i;
+    char line[64];
+    std::snprintf(line, sizeof line, "05/03/2009 14.%02d.%02d 45.500000 9.250000 %d\n", second / 60,
+                  second % 60, i);
+    run += line;
+  }
+  EXPECT_EQ(Log(), old + run);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class KillTest : public ::testing::Test {
     auto run = std::make_unique<ChildProcess>(
         std::vector<std::string>{LODRIN_LOGGING_RUN, dir_.path()},
         std::vector<std::string>{"LODRIN_GPS=sim", "QT_QPA_PLATFORM=offscreen",
-                                 "XDG_RUNTIME_DIR=" + runtime_},
+                                 "XDG_RUNTIME_DIR=" + runtime_, "XDG_CONFIG_HOME=" + config_},
         errors_);
     EXPECT_TRUE(run->WaitForOutput("logging\n", kBound)) << "the run did not start";
     return run;
@@ -169,6 +169,7 @@ class KillTest : public ::testing::Test {
   TempDir dir_;
   const std::string log_ = dir_.File("gps_data.txt");
   const std::string runtime_ = dir_.File("runtime");
+  const std::string config_ = dir_.File("config");  // the remembered settings, the test's own
   const std::string errors_ = dir_.File("errors.txt");
   std::mt19937 random_{seed};
 };

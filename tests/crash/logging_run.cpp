@@ -44,7 +44,10 @@ void StartLoggedRun(DialogPage* page) {
       std::u16string(IntervalTable[0].text) != u"1 sec") {
     GiveUp("the interval is not \"1 sec\"");
   }
-  QTest::mouseClick(ControlOf(page, IDC_LOG), Qt::LeftButton);  // "Log"
+  // "Log", unless the last run left it ticked
+  if (ReadControl(dialog, IDC_LOG)->check != BST_CHECKED) {
+    QTest::mouseClick(ControlOf(page, IDC_LOG), Qt::LeftButton);
+  }
   if (ReadControl(dialog, IDC_LOG)->check != BST_CHECKED) GiveUp("\"Log\" is not ticked");
   QTest::mouseClick(ControlOf(page, IDC_START), Qt::LeftButton);  // "Start"
   if (ReadControl(dialog, IDC_START)->enabled) GiveUp("the run did not start");

@@ -93,6 +93,13 @@ const FitCase kLongTexts[] = {
     {"LogCannotBeOpened", IDD_MAIN,
      u"The track log cannot be opened for appending. Tracking goes on without it.", u"Warning",
      MB_OK},
+    {"LogNotPermitted", IDD_MAIN,
+     u"The track log cannot be opened for appending: permission denied. Tracking goes on "
+     u"without it.",
+     u"Warning", MB_OK},
+    {"LogInUse", IDD_MAIN,
+     u"The track log is in use by another run of Lodrin: this run does not log.", u"Warning",
+     MB_OK},
     {"FileNotCreated", IDD_EXPORT,
      u"There was an error while creating the file. Choose another filename!", u"Error", MB_OK},
     {"FileExists", IDD_SAVE_LOCATION, u"The file specified exists. Do you want to overwrite it?",

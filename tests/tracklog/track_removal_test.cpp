@@ -15,6 +15,8 @@
 #include "support/file_call_faults.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
+#include "tracklog/log_groups.h"
 
 namespace {
 
@@ -93,6 +95,46 @@ TEST_F(RemovalTest, KeepsThePermissionsOfTheLog) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Root's removal of a user's tracks leaves the log the user's, who goes on logging to it; a
+// removal that cannot keep the owner (a user's, of a log that another owns) changes nothing.
+TEST_F(RemovalTest, KeepsTheOwnerOfTheLogOrRefuses) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a log of another user's";
+  WriteFile(log(), kLog);
+  ASSERT_EQ(chmod(log().c_str(), 0600), 0);
+  ASSERT_TRUE(GiveToUnprivileged(dir.path()));
+  struct stat before {};
+  ASSERT_EQ(stat(log().c_str(), &before), 0);
+  ASSERT_NE(before.st_uid, 0u);
+  ASSERT_EQ(Remove({1}).result, RemovalResult::Removed);
+  struct stat after {};
+  ASSERT_EQ(stat(log().c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  const std::string path = log();
+  EXPECT_TRUE(AsUnprivileged([&] {
+    LogGroupReader reader(path.c_str());
+    return reader.IsOpen() && access(path.c_str(), W_OK) == 0;
+  }));
+
+  // Now root's log in the user's folder, which the user may read and write.
+  const std::string kept = ReadFile(log());
+  ASSERT_EQ(chown(log().c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(log().c_str(), 0666), 0);
+  EXPECT_TRUE(AsUnprivileged([&] {
+    const std::vector<int> first{0};
+    const RemovalOutcome outcome = RemoveTracks(path.c_str(), {first});
+    return outcome.result == RemovalResult::OwnerNotKept && outcome.error == EPERM &&
+           DescribeRemovalFailure(outcome) ==
+               "The track log's owner and group cannot be kept for the new log (Operation not "
+               "permitted).";
+  }));
+  EXPECT_EQ(ReadFile(log()), kept);
+  ASSERT_EQ(stat(log().c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_TRUE(OnlyTheLog());
+}
+
 TEST_F(RemovalTest, MissingLog) {
   EXPECT_EQ(Remove({0}).result, RemovalResult::LogMissing);
   EXPECT_TRUE(Names(dir.path()).empty());
@@ -132,6 +174,54 @@ TEST_F(RemovalTest, NamedTemporariesOfKilledRemovalsAreRemovedSafely) {
   struct stat st {};
   ASSERT_EQ(lstat(log().c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// Each failure's message names the temporary file once, as what it was: none created, the
+// unnamed one, or the named one (its fresh suffix shown here as XXXXXX).
+TEST_F(RemovalTest, TheFailureMessagesNameTheTemporaryFileAsItWas) {
+  const std::string folder = dir.path();
+  const struct {
+    const char* name;
+    FileCall call;
+    int error;
+    bool named;  // the file system has no unnamed files
+    std::string text;
+  } cases[] = {
+      {"no unnamed file can be created", FileCall::Create, EACCES, false,
+       "A temporary file in " + folder + " cannot be created (Permission denied)."},
+      {"nor a named one", FileCall::Create, EOPNOTSUPP, true,
+       "A temporary file in " + folder + " cannot be created (Operation not supported)."},
+      {"the unnamed file cannot be written", FileCall::Write, ENOSPC, false,
+       "The unnamed temporary file in " + folder +
+           " cannot be written (No space left on device)."},
+      {"the named file cannot be written", FileCall::Write, ENOSPC, true,
+       "The temporary file " + folder +
+           "/.gps_data.txt.XXXXXX cannot be written (No space left on device)."},
+      {"the unnamed file gets no name", FileCall::Link, EMLINK, false,
+       "The unnamed temporary file in " + folder + " cannot replace the track log (Too many links)."},
+      {"the rename fails", FileCall::Rename, EXDEV, false,
+       "The temporary file " + folder +
+           "/.gps_data.txt.XXXXXX cannot replace the track log (Invalid cross-device link)."},
+  };
+  for (const auto& c : cases) {
+    WriteFile(log(), kLog);
+    FileCallFaults faults;
+    if (c.named && c.call != FileCall::Create) {
+      // Only the unnamed file is refused; the removal then writes the named one.
+      faults.Fail(FileCall::Create, 1, EOPNOTSUPP);
+      faults.Fail(c.call, 1, c.error);
+    } else {
+      faults.Fail(c.call, 1, c.error, c.named);
+    }
+    std::string text = DescribeRemovalFailure(Remove({1}));
+    const std::size_t suffix = text.find("/.gps_data.txt.");
+    if (suffix != std::string::npos && suffix + 21 <= text.size()) {
+      text.replace(suffix + 15, 6, "XXXXXX");
+    }
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(ReadFile(log()), kLog) << c.name;
+    EXPECT_TRUE(OnlyTheLog()) << c.name;
+  }
 }
 
 // The copy goes out in full, is synced, then renamed over the log, then the folder synced.

@@ -12,6 +12,7 @@
 #include "support/dialog_harness.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -61,6 +62,23 @@ TEST(FillTrackListTest, MissingLogIsReportedAndTheListKeepsItsRows) {
   EXPECT_EQ(boxes[0].text, u"Log file not found!");
   EXPECT_EQ(boxes[0].caption, u"Info");
   EXPECT_EQ(boxes[0].type, MB_OK);
+}
+
+// A log that the user may not read is no missing log: the box says why, as an error.
+TEST(FillTrackListTest, ALogThatMayNotBeReadIsToldAsSuch) {
+  TempDir dir;
+  fillLogPath = dir.File("gps_data.txt");
+  WriteFile(fillLogPath, kTwoTracks);
+  ASSERT_EQ(chmod(fillLogPath.c_str(), 0), 0);
+  ASSERT_TRUE(GiveToUnprivileged(dir.path()));
+  EXPECT_TRUE(AsUnprivileged([] {
+    ResetHeadless();
+    RunTemplate(IDD_EXPORT, [](HWND) {}, FillingProcedure);
+    const std::vector<MessageBoxRecord> boxes = MessageBoxLog();
+    return boxes.size() == 1 &&
+           boxes[0].text == u"The track log cannot be read: permission denied." &&
+           boxes[0].caption == u"Error";
+  }));
 }
 
 }  // namespace
