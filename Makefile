@@ -133,7 +133,7 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	bash bench/run_bench.sh $(BENCH_BUILD) docs/PERFORMANCE.md
 
-# The program on the display, with its simulated receiver or with the default one, gpsd.
+# The program on the display, with its simulated receiver or with the default one (gpsd, else GeoClue).
 demo: build
 	$(DISPLAY_ENV) LODRIN_GPS=sim ./$(BUILD)/lodrin
 
