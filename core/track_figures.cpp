@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "base/fixed_format.h"
 #include "core/bearing.h"
 #include "export/gpx_time.h"
 
@@ -56,8 +58,7 @@ FixReading ReadFix(const LogGroup& fix) {
 
 void TrackFigureTally::Add(const FixReading& fix) {
   ++figures_.fixes;
-  lastDate_.assign(fix.date);
-  lastTime_.assign(fix.time);
+  last_.Keep(fix.date, fix.time);
   if (fix.hasPosition) {
     if (havePosition_) {
       figures_.kilometres +=
@@ -78,6 +79,22 @@ void TrackFigureTally::Add(const FixReading& fix) {
   }
 }
 
+void TrackFigureTally::LastStamp::Keep(std::string_view date, std::string_view time) {
+  // Only words of these lengths can be a stamp: a longer one is kept as none.
+  whole = date.size() == sizeof dateWord && time.size() == sizeof timeWord;
+  if (!whole) return;
+  std::memcpy(dateWord, date.data(), sizeof dateWord);
+  std::memcpy(timeWord, time.data(), sizeof timeWord);
+}
+
+void TrackFigureTally::Reset() {
+  figures_ = TrackFigures{};
+  last_ = LastStamp{};
+  havePosition_ = false;
+  latitude_ = longitude_ = 0;
+  ascent_.Reset();
+}
+
 TrackFigures TrackFigureTally::Figures(std::string_view startDate,
                                        std::string_view startTime) const {
   LocalDayCache days;
@@ -90,15 +107,32 @@ TrackFigures TrackFigureTally::Figures(std::string_view startDate, std::string_v
   f.seconds.reset();
   if (f.fixes == 0) return f;
   const std::optional<long long> start = LocalSeconds(startDate, startTime, days);
-  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_, days);
+  const std::optional<long long> end = LocalSeconds(last_.Date(), last_.Time(), days);
   if (start && end && *end >= *start) f.seconds = *end - *start;
   return f;
 }
 
+void AppendDuration(std::string& out, const std::optional<long long>& seconds) {
+  if (!seconds) {
+    out += '-';
+  } else if (*seconds < 0) {
+    // Never a track's, which ends after its start; printf's own signs then.
+    char text[72];
+    const int n = std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", *seconds / 3600,
+                                *seconds / 60 % 60, *seconds % 60);
+    if (n > 0) out.append(text, static_cast<std::size_t>(n));
+  } else {
+    AppendInteger(out, *seconds / 3600);
+    const int minutes = static_cast<int>(*seconds / 60 % 60), rest = static_cast<int>(*seconds % 60);
+    const char text[6] = {':', static_cast<char>('0' + minutes / 10),
+                          static_cast<char>('0' + minutes % 10), ':',
+                          static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
+    out.append(text, sizeof text);
+  }
+}
+
 std::string FormatDuration(const std::optional<long long>& seconds) {
-  if (!seconds) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", *seconds / 3600, *seconds / 60 % 60,
-                *seconds % 60);
+  std::string text;
+  AppendDuration(text, seconds);
   return text;
 }
