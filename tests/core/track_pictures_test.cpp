@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,55 @@ TEST(FormatDurationTest, HoursMinutesSeconds) {
   EXPECT_EQ(FormatDuration(0), "0:00:00");
   EXPECT_EQ(FormatDuration(3723), "1:02:03");
   EXPECT_EQ(FormatDuration(100 * 3600 + 59), "100:00:59");
+}
+
+TEST(FormatDurationTest, AsPrintfWritesIt) {
+  for (const long long s : {0LL, 59LL, 60LL, 3599LL, 3600LL, 86399LL, 359999LL, 360000LL,
+                            LLONG_MAX, -1LL, -3661LL, LLONG_MIN}) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    EXPECT_EQ(FormatDuration(s), text);
+  }
+}
+
+// A tally reset between tracks gives the next track what a new tally gives it, with the
+// last track's altitudes still in its window.
+TEST(TrackFigureTallyTest, ResetIsANewTally) {
+  const auto addWalk = [](TrackFigureTally& tally, int fixes, double from) {
+    for (int i = 0; i < fixes; ++i) {
+      char time[9];
+      std::snprintf(time, sizeof time, "10.%02d.%02d", i / 60, i % 60);
+      FixReading fix;
+      fix.date = "01/01/2024";
+      fix.time = time;
+      fix.hasPosition = true;
+      fix.latitude = 45 + i * 1e-4;
+      fix.longitude = 9;
+      fix.altitude = from + (i % 7) * 9 - i;
+      tally.Add(fix);
+    }
+  };
+  TrackFigureTally reused;
+  addWalk(reused, 150, 100);
+  reused.Reset();
+  addWalk(reused, 40, 900);
+  TrackFigureTally fresh;
+  addWalk(fresh, 40, 900);
+  const TrackFigures a = reused.Figures("01/01/2024", "10.00.00");
+  const TrackFigures b = fresh.Figures("01/01/2024", "10.00.00");
+  EXPECT_EQ(a.fixes, b.fixes);
+  EXPECT_EQ(a.kilometres, b.kilometres);
+  EXPECT_EQ(a.seconds, b.seconds);
+  EXPECT_EQ(a.ascent, b.ascent);
+  EXPECT_EQ(a.lowest, b.lowest);
+  EXPECT_EQ(a.highest, b.highest);
+  // A last fix whose words are no stamp leaves the duration unknown, as before any reset.
+  reused.Reset();
+  FixReading odd;
+  odd.date = "1/1/2024";
+  odd.time = "10.00.05";
+  reused.Add(odd);
+  EXPECT_EQ(reused.Figures("01/01/2024", "10.00.00").seconds, std::nullopt);
 }
 
 }  // namespace
