@@ -39,6 +39,11 @@ void AppendFixed(std::string& out, double value, int decimals) {
     AppendByPrintf(out, value, decimals);
     return;
   }
+  if (value == 0) {  // the figures of a track of one fix
+    out += '0';
+    if (decimals > 0) out.append(".000000", static_cast<std::size_t>(decimals) + 1);
+    return;
+  }
   const double scale = kScales[decimals];
   const double scaled = value * scale;
   if (!(scaled < kExactLimit)) {

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +133,34 @@ TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
     EXPECT_EQ(ParseLogNumber(c.word, c.cut, value), c.number) << c.word;
     if (c.number) {
       EXPECT_EQ(value, c.value) << c.word;
+    }
+  }
+}
+
+// The log's plain decimals are read by arithmetic: to the last bit what from_chars reads,
+// signs of zeros included, and the forms it leaves alone read as from_chars reads them.
+TEST(ParseLogNumberTest, AsFromChars) {
+  std::vector<std::string> words = {"0", "-0", "0.000000", "-0.000000", "5.", ".5", "-.5", "-",
+                                    "1.", "00012.50", "999999999999999", "9999999999999999",
+                                    "0.123456789012345", "1234567890.12345", "-179.999999",
+                                    "0.1", "0.3", "1.0e1", "--1", "1..2", "1.2.3"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    char word[40];
+    const int places = static_cast<int>(random() % 12);
+    const double v = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) -
+                                         1000000000000) /
+                     std::pow(10.0, static_cast<double>(random() % 13));
+    std::snprintf(word, sizeof word, "%.*f", places, v);
+    words.emplace_back(word);
+  }
+  for (const std::string& w : words) {
+    double expected = 0, value = 0;
+    const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), expected);
+    const bool number = error == std::errc() && end == w.data() + w.size();
+    ASSERT_EQ(ParseLogNumber(w, false, value), number) << w;
+    if (number) {
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << w;
     }
   }
 }
