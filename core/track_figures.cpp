@@ -35,8 +35,8 @@ namespace {
 // power of ten is exact, so one division rounds the number correctly, as from_chars does.
 // False for any other form, left to from_chars.
 bool ParsePlainDecimal(std::string_view word, double& value) {
-  static constexpr double kPowers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
   const std::size_t first = i;
   std::uint64_t digits = 0;
@@ -157,10 +157,11 @@ void AppendDuration(std::string& out, const std::optional<long long>& seconds) {
     if (n > 0) out.append(text, static_cast<std::size_t>(n));
   } else {
     AppendInteger(out, *seconds / 3600);
-    const int minutes = static_cast<int>(*seconds / 60 % 60), rest = static_cast<int>(*seconds % 60);
-    const char text[6] = {':', static_cast<char>('0' + minutes / 10),
-                          static_cast<char>('0' + minutes % 10), ':',
-                          static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
+    const int minutes = static_cast<int>(*seconds / 60 % 60),
+              rest = static_cast<int>(*seconds % 60);
+    const char text[6] = {
+        ':', static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10),
+        ':', static_cast<char>('0' + rest / 10),    static_cast<char>('0' + rest % 10)};
     out.append(text, sizeof text);
   }
 }

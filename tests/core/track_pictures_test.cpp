@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -140,17 +140,34 @@ TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
 // The log's plain decimals are read by arithmetic: to the last bit what from_chars reads,
 // signs of zeros included, and the forms it leaves alone read as from_chars reads them.
 TEST(ParseLogNumberTest, AsFromChars) {
-  std::vector<std::string> words = {"0", "-0", "0.000000", "-0.000000", "5.", ".5", "-.5", "-",
-                                    "1.", "00012.50", "999999999999999", "9999999999999999",
-                                    "0.123456789012345", "1234567890.12345", "-179.999999",
-                                    "0.1", "0.3", "1.0e1", "--1", "1..2", "1.2.3"};
+  std::vector<std::string> words = {"0",
+                                    "-0",
+                                    "0.000000",
+                                    "-0.000000",
+                                    "5.",
+                                    ".5",
+                                    "-.5",
+                                    "-",
+                                    "1.",
+                                    "00012.50",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.123456789012345",
+                                    "1234567890.12345",
+                                    "-179.999999",
+                                    "0.1",
+                                    "0.3",
+                                    "1.0e1",
+                                    "--1",
+                                    "1..2",
+                                    "1.2.3"};
   std::mt19937_64 random(7);
   for (int i = 0; i < 20000; ++i) {
     char word[40];
     const int places = static_cast<int>(random() % 12);
-    const double v = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) -
-                                         1000000000000) /
-                     std::pow(10.0, static_cast<double>(random() % 13));
+    const double v =
+        static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) - 1000000000000) /
+        std::pow(10.0, static_cast<double>(random() % 13));
     std::snprintf(word, sizeof word, "%.*f", places, v);
     words.emplace_back(word);
   }
@@ -209,8 +226,8 @@ TEST(FormatDurationTest, HoursMinutesSeconds) {
 }
 
 TEST(FormatDurationTest, AsPrintfWritesIt) {
-  for (const long long s : {0LL, 59LL, 60LL, 3599LL, 3600LL, 86399LL, 359999LL, 360000LL,
-                            LLONG_MAX, -1LL, -3661LL, LLONG_MIN}) {
+  for (const long long s : {0LL, 59LL, 60LL, 3599LL, 3600LL, 86399LL, 359999LL, 360000LL, LLONG_MAX,
+                            -1LL, -3661LL, LLONG_MIN}) {
     char text[80];
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     EXPECT_EQ(FormatDuration(s), text);
