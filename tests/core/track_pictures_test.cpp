@@ -36,6 +36,54 @@ TEST(ShapeThinnerTest, FewPointsAreKeptAsTheyAre) {
   EXPECT_EQ(shape.Tolerance(), 0);
 }
 
+// Once the thinning leaves out points, the last fix still ends the shape, whichever of its
+// coordinates differs from the last point kept; a repeat of that point is not drawn twice.
+TEST(ShapeThinnerTest, TheLastFixEndsTheShape) {
+  const struct {
+    const char* name;
+    double latitude, longitude;
+    std::size_t points;
+  } kCases[] = {
+      {"north of the last point kept", 45.001, 9.03, 3},
+      {"east of it", 45, 9.031, 3},
+      {"north-east of it", 45.001, 9.031, 3},
+      {"on it", 45, 9.03, 2},
+  };
+  for (const auto& c : kCases) {
+    // Two points at most: three fixes 0.01 degrees apart thin to the first, at a tolerance
+    // of 2 km, which the fourth fix is beyond; the last one is within it.
+    ShapeThinner shape(2);
+    for (double longitude : {9.0, 9.01, 9.02, 9.03}) shape.Add(45, longitude);
+    shape.Add(c.latitude, c.longitude);
+    ASSERT_GT(shape.Tolerance(), 200) << c.name;
+    const std::vector<ShapePoint> points = shape.Points();
+    ASSERT_EQ(points.size(), c.points) << c.name;
+    const double north = (c.latitude - 45) * kMetresPerDegree;
+    EXPECT_NEAR(points.back().north - points[1].north, north, 1e-6) << c.name;
+    EXPECT_NEAR(points.back().east - points[1].east,
+                (c.longitude - 9.03) * kMetresPerDegree * std::cos(45.0005 * kPi / 180), 0.5)
+        << c.name;
+  }
+}
+
+// A walk across the date line, either way, is the few metres it walked, not a world apart.
+TEST(ShapeThinnerTest, AcrossTheDateLine) {
+  const struct {
+    const char* name;
+    double from, to;
+  } kCases[] = {{"eastwards", 179.999, -179.999}, {"westwards", -179.999, 179.999}};
+  for (const auto& c : kCases) {
+    ShapeThinner shape;
+    shape.Add(0, c.from);
+    shape.Add(0, c.to);
+    const std::vector<ShapePoint> points = shape.Points();
+    ASSERT_EQ(points.size(), 2u) << c.name;
+    const double east = c.to > c.from ? -1 : 1;  // the short way round
+    EXPECT_NEAR(points[0].east, -east * 0.001 * kMetresPerDegree, 1e-3) << c.name;
+    EXPECT_NEAR(points[1].east, east * 0.001 * kMetresPerDegree, 1e-3) << c.name;
+  }
+}
+
 TEST(ShapeThinnerTest, NoPointsNoShape) { EXPECT_TRUE(ShapeThinner().Points().empty()); }
 
 // A circle of 1 km walked three times in 300,000 fixes: a few thousand points that still go
@@ -215,6 +263,26 @@ TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
     const TrackFigures f = tally.Figures("01/01/2024", "10.00.00");
     EXPECT_EQ(f.ascent, c.ascent) << testing::PrintToString(c.altitudes);
     EXPECT_EQ(f.fixes, static_cast<long long>(c.altitudes.size()));
+  }
+}
+
+// No duration, or one of no time at all, is no average speed.
+TEST(TrackFiguresTest, AverageSpeedOverTheDuration) {
+  const struct {
+    std::optional<long long> seconds;
+    double kilometres;
+    std::optional<double> kmh;
+  } kCases[] = {
+      {std::nullopt, 1, std::nullopt},
+      {0, 0, std::nullopt},
+      {0, 1, std::nullopt},
+      {1800, 2.5, 5},
+  };
+  for (const auto& c : kCases) {
+    TrackFigures f;
+    f.seconds = c.seconds;
+    f.kilometres = c.kilometres;
+    EXPECT_EQ(f.AverageKmh(), c.kmh) << c.seconds.value_or(-1) << " s, " << c.kilometres << " km";
   }
 }
 
