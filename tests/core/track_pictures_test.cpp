@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +185,51 @@ TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
   }
 }
 
+// The log's plain decimals are read by arithmetic: to the last bit what from_chars reads,
+// signs of zeros included, and the forms it leaves alone read as from_chars reads them.
+TEST(ParseLogNumberTest, AsFromChars) {
+  std::vector<std::string> words = {"0",
+                                    "-0",
+                                    "0.000000",
+                                    "-0.000000",
+                                    "5.",
+                                    ".5",
+                                    "-.5",
+                                    "-",
+                                    "1.",
+                                    "00012.50",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.123456789012345",
+                                    "1234567890.12345",
+                                    "-179.999999",
+                                    "0.1",
+                                    "0.3",
+                                    "1.0e1",
+                                    "--1",
+                                    "1..2",
+                                    "1.2.3"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    char word[40];
+    const int places = static_cast<int>(random() % 12);
+    const double v =
+        static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) - 1000000000000) /
+        std::pow(10.0, static_cast<double>(random() % 13));
+    std::snprintf(word, sizeof word, "%.*f", places, v);
+    words.emplace_back(word);
+  }
+  for (const std::string& w : words) {
+    double expected = 0, value = 0;
+    const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), expected);
+    const bool number = error == std::errc() && end == w.data() + w.size();
+    ASSERT_EQ(ParseLogNumber(w, false, value), number) << w;
+    if (number) {
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << w;
+    }
+  }
+}
+
 // The climbs of a track count once they pass the band; wandering within it adds nothing. The
 // fixes are a minute apart, so that each stands alone and no smoothing blurs the band.
 TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
@@ -240,6 +291,55 @@ TEST(FormatDurationTest, HoursMinutesSeconds) {
   EXPECT_EQ(FormatDuration(0), "0:00:00");
   EXPECT_EQ(FormatDuration(3723), "1:02:03");
   EXPECT_EQ(FormatDuration(100 * 3600 + 59), "100:00:59");
+}
+
+TEST(FormatDurationTest, AsPrintfWritesIt) {
+  for (const long long s : {0LL, 59LL, 60LL, 3599LL, 3600LL, 86399LL, 359999LL, 360000LL, LLONG_MAX,
+                            -1LL, -3661LL, LLONG_MIN}) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    EXPECT_EQ(FormatDuration(s), text);
+  }
+}
+
+// A tally reset between tracks gives the next track what a new tally gives it, with the
+// last track's altitudes still in its window.
+TEST(TrackFigureTallyTest, ResetIsANewTally) {
+  const auto addWalk = [](TrackFigureTally& tally, int fixes, double from) {
+    for (int i = 0; i < fixes; ++i) {
+      char time[9];
+      std::snprintf(time, sizeof time, "10.%02d.%02d", i / 60, i % 60);
+      FixReading fix;
+      fix.date = "01/01/2024";
+      fix.time = time;
+      fix.hasPosition = true;
+      fix.latitude = 45 + i * 1e-4;
+      fix.longitude = 9;
+      fix.altitude = from + (i % 7) * 9 - i;
+      tally.Add(fix);
+    }
+  };
+  TrackFigureTally reused;
+  addWalk(reused, 150, 100);
+  reused.Reset();
+  addWalk(reused, 40, 900);
+  TrackFigureTally fresh;
+  addWalk(fresh, 40, 900);
+  const TrackFigures a = reused.Figures("01/01/2024", "10.00.00");
+  const TrackFigures b = fresh.Figures("01/01/2024", "10.00.00");
+  EXPECT_EQ(a.fixes, b.fixes);
+  EXPECT_EQ(a.kilometres, b.kilometres);
+  EXPECT_EQ(a.seconds, b.seconds);
+  EXPECT_EQ(a.ascent, b.ascent);
+  EXPECT_EQ(a.lowest, b.lowest);
+  EXPECT_EQ(a.highest, b.highest);
+  // A last fix whose words are no stamp leaves the duration unknown, as before any reset.
+  reused.Reset();
+  FixReading odd;
+  odd.date = "1/1/2024";
+  odd.time = "10.00.05";
+  reused.Add(odd);
+  EXPECT_EQ(reused.Figures("01/01/2024", "10.00.00").seconds, std::nullopt);
 }
 
 }  // namespace
