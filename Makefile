@@ -35,6 +35,7 @@ PACKAGES += desktop-file-utils appstream  # desktop-file-validate and appstreamc
 PACKAGES += librsvg2-bin imagemagick   # renders the scalable icon and reads the icons back
 PACKAGES += xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-reader check over AT-SPI
 PACKAGES += dunst   # a real notification daemon for the run's notification, on Xvfb
+PACKAGES += xdotool   # sizes the window of the export check on Xvfb as a phone's
 BENCH_PACKAGES := time      # peak memory of the benchmarks (/usr/bin/time -v)
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
 FUZZ_PACKAGES += libxml2-dev    # the export fuzz target parses each document it exports
@@ -133,7 +134,7 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	bash bench/run_bench.sh $(BENCH_BUILD) docs/PERFORMANCE.md
 
-# The program on the display, with its simulated receiver or with the default one, gpsd.
+# The program on the display, with its simulated receiver or with the default one (gpsd, else GeoClue).
 demo: build
 	$(DISPLAY_ENV) LODRIN_GPS=sim ./$(BUILD)/lodrin
 

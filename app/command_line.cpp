@@ -9,8 +9,8 @@ constexpr const char* kUsage =
     "usage: lodrin [--help | --version]\n"
     "Lodrin logs the fixes of a GPS receiver as tracks, shows the course and a target's\n"
     "direction, and exports the tracks as KML or GPX.\n"
-    "LODRIN_GPS picks the receiver: gpsd[:HOST[:PORT]] (the default), nmea:PATH, geoclue,\n"
-    "or sim[:LAT,LON] for a simulated walk.\n"
+    "LODRIN_GPS picks the receiver: gpsd[:HOST[:PORT]], nmea:PATH, geoclue, or\n"
+    "sim[:LAT,LON] for a simulated walk; unset, gpsd on localhost when it answers, else GeoClue.\n"
     "The track log, gps_data.txt, lies beside a copy that is not installed when it may write\n"
     "there, else in $XDG_DATA_HOME/lodrin/ (~/.local/share/lodrin/); lodrin-tracks where\n"
     "prints which. More in man lodrin.\n";

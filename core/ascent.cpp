@@ -32,6 +32,13 @@ int SecondOfDay(std::string_view time) {
   return (h * 60 + m) * 60 + s;
 }
 
+void AscentCounter::Reset() {
+  first_ = count_ = 0;
+  medianSum_ = 0;
+  haveLevel_ = climbing_ = false;
+  level_ = ascent_ = 0;
+}
+
 void AscentCounter::Drop() {
   medianSum_ -= At(0).median;
   first_ = (first_ + 1) % kWindow;

@@ -25,6 +25,8 @@ class AscentCounter {
   // An altitude in metres at secondOfDay (-1 when the fix's time is unknown).
   void Add(int secondOfDay, double altitude);
   double Ascent() const { return ascent_; }
+  // As a new counter; the window's old samples lie outside its count and are never read.
+  void Reset();
 
  private:
   struct Sample {

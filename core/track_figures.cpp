@@ -4,8 +4,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "base/fixed_format.h"
 #include "core/bearing.h"
 #include "export/gpx_time.h"
 
@@ -26,8 +29,41 @@ std::optional<double> TrackFigures::AverageKmh() const {
   return kilometres / (static_cast<double>(*seconds) / 3600);
 }
 
+namespace {
+
+// The word as "-ddd.ddd" with at most 15 digits: the digits make an exact integer and the
+// power of ten is exact, so one division rounds the number correctly, as from_chars does.
+// False for any other form, left to from_chars.
+bool ParsePlainDecimal(std::string_view word, double& value) {
+  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
+  const std::size_t first = i;
+  std::uint64_t digits = 0;
+  std::size_t count = 0, point = std::string_view::npos;
+  for (; i < word.size(); ++i) {
+    const char c = word[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+    } else if (c == '.' && point == std::string_view::npos && i > first) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || count > 15 || point == word.size() - 1) return false;
+  const std::size_t decimals = point == std::string_view::npos ? 0 : word.size() - 1 - point;
+  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  value = first == 1 ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 bool ParseLogNumber(std::string_view word, bool cut, double& value) {
   if (cut) return false;
+  if (ParsePlainDecimal(word, value)) return true;
   double parsed = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed);
   // "nan" and "inf" are numbers to from_chars, but no place and no height.
@@ -56,8 +92,7 @@ FixReading ReadFix(const LogGroup& fix) {
 
 void TrackFigureTally::Add(const FixReading& fix) {
   ++figures_.fixes;
-  lastDate_.assign(fix.date);
-  lastTime_.assign(fix.time);
+  last_.Keep(fix.date, fix.time);
   if (fix.hasPosition) {
     if (havePosition_) {
       figures_.kilometres +=
@@ -78,6 +113,22 @@ void TrackFigureTally::Add(const FixReading& fix) {
   }
 }
 
+void TrackFigureTally::LastStamp::Keep(std::string_view date, std::string_view time) {
+  // Only words of these lengths can be a stamp: a longer one is kept as none.
+  whole = date.size() == sizeof dateWord && time.size() == sizeof timeWord;
+  if (!whole) return;
+  std::memcpy(dateWord, date.data(), sizeof dateWord);
+  std::memcpy(timeWord, time.data(), sizeof timeWord);
+}
+
+void TrackFigureTally::Reset() {
+  figures_ = TrackFigures{};
+  last_ = LastStamp{};
+  havePosition_ = false;
+  latitude_ = longitude_ = 0;
+  ascent_.Reset();
+}
+
 TrackFigures TrackFigureTally::Figures(std::string_view startDate,
                                        std::string_view startTime) const {
   LocalDayCache days;
@@ -90,15 +141,33 @@ TrackFigures TrackFigureTally::Figures(std::string_view startDate, std::string_v
   f.seconds.reset();
   if (f.fixes == 0) return f;
   const std::optional<long long> start = LocalSeconds(startDate, startTime, days);
-  const std::optional<long long> end = LocalSeconds(lastDate_, lastTime_, days);
+  const std::optional<long long> end = LocalSeconds(last_.Date(), last_.Time(), days);
   if (start && end && *end >= *start) f.seconds = *end - *start;
   return f;
 }
 
+void AppendDuration(std::string& out, const std::optional<long long>& seconds) {
+  if (!seconds) {
+    out += '-';
+  } else if (*seconds < 0) {
+    // Never a track's, which ends after its start; printf's own signs then.
+    char text[72];
+    const int n = std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", *seconds / 3600,
+                                *seconds / 60 % 60, *seconds % 60);
+    if (n > 0) out.append(text, static_cast<std::size_t>(n));
+  } else {
+    AppendInteger(out, *seconds / 3600);
+    const int minutes = static_cast<int>(*seconds / 60 % 60),
+              rest = static_cast<int>(*seconds % 60);
+    const char text[6] = {
+        ':', static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10),
+        ':', static_cast<char>('0' + rest / 10),    static_cast<char>('0' + rest % 10)};
+    out.append(text, sizeof text);
+  }
+}
+
 std::string FormatDuration(const std::optional<long long>& seconds) {
-  if (!seconds) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", *seconds / 3600, *seconds / 60 % 60,
-                *seconds % 60);
+  std::string text;
+  AppendDuration(text, seconds);
   return text;
 }

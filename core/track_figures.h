@@ -31,6 +31,7 @@ struct TrackFigures {
 
 // "h:mm:ss", or "-" when unknown.
 std::string FormatDuration(const std::optional<long long>& seconds);
+void AppendDuration(std::string& out, const std::optional<long long>& seconds);
 
 // What a fix line holds as numbers.
 struct FixReading {
@@ -49,6 +50,8 @@ FixReading ReadFix(const LogGroup& fix);
 class TrackFigureTally {
  public:
   void Add(const FixReading& fix);
+  // As a new tally, for the next track, without clearing what a new one need not.
+  void Reset();
   // The figures of the track whose start line has these date and time words; days holds
   // the zone's offsets of the days that earlier tracks met.
   TrackFigures Figures(std::string_view startDate, std::string_view startTime,
@@ -58,8 +61,17 @@ class TrackFigureTally {
   double Kilometres() const { return figures_.kilometres; }
 
  private:
+  // The last fix's date and time words, when they have a stamp's lengths.
+  struct LastStamp {
+    char dateWord[10] = {}, timeWord[8] = {};
+    bool whole = false;
+    void Keep(std::string_view date, std::string_view time);
+    std::string_view Date() const { return whole ? std::string_view(dateWord, 10) : ""; }
+    std::string_view Time() const { return whole ? std::string_view(timeWord, 8) : ""; }
+  };
+
   TrackFigures figures_;
-  std::string lastDate_, lastTime_;
+  LastStamp last_;
   bool havePosition_ = false;
   double latitude_ = 0, longitude_ = 0;
   AscentCounter ascent_;

@@ -95,20 +95,45 @@ std::optional<std::string> FindLog(const Options& o, std::string& error) {
   return std::string(log);
 }
 
-void PrintStats(const TrackStats& t) {
-  std::printf("%d %s %s %lld %.3f %s %.0f\n", t.track.number, t.track.date.c_str(),
-              t.track.time.c_str(), t.track.fixes, t.figures.kilometres,
-              FormatDuration(t.figures.seconds).c_str(), t.figures.ascent);
-}
+// The stats lines gathered into blocks: one write per block rather than a printf per line.
+class StatsOutput {
+ public:
+  StatsOutput() { block_.reserve(kBlock + kLongestLine); }
+  StatsOutput(const StatsOutput&) = delete;
+  StatsOutput& operator=(const StatsOutput&) = delete;
+  ~StatsOutput() { Flush(); }
+
+  void Add(const TrackStats& t) {
+    AppendStatsLine(block_, t);
+    if (block_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    if (!block_.empty()) std::fwrite(block_.data(), 1, block_.size(), stdout);
+    block_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  // A line of figures that fit the fast formats; a longer one grows the block once.
+  static constexpr std::size_t kLongestLine = 256;
+  std::string block_;
+};
 
 int List(const Options& o, const std::string& logPath) {
   LogGroupReader reader(logPath.c_str());
   if (!reader.IsOpen()) return Fail(LogNotOpenedText(reader.OpenError()) + " (" + logPath + ")");
-  const bool read =
-      o.stats ? ListTrackStats(reader, PrintStats) : ListTracks(reader, [](const TrackSummary& t) {
-        std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
-      });
-  if (std::fflush(stdout) != 0) return Fail(std::string("cannot write: ") + std::strerror(errno));
+  bool read = false;
+  if (o.stats) {
+    StatsOutput out;
+    read = ListTrackStats(reader, [&out](const TrackStats& t) { out.Add(t); });
+  } else {
+    read = ListTracks(reader, [](const TrackSummary& t) {
+      std::printf("%d %s %s %lld\n", t.number, t.date.c_str(), t.time.c_str(), t.fixes);
+    });
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return Fail(std::string("cannot write: ") + std::strerror(errno));
+  }
   if (!read) return Fail("the log " + logPath + " cannot be read: " + std::strerror(errno));
   return 0;
 }

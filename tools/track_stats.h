@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/track_figures.h"
 #include "tracklog/log_groups.h"
@@ -16,3 +17,8 @@ struct TrackStats {
 
 // As ListTracks, with the figures of each track.
 bool ListTrackStats(LogGroupReader& log, const std::function<void(const TrackStats&)>& onTrack);
+
+// Appends the line of `list --stats`: the number, the start's date and time, the fixes, the
+// kilometres to the metre, the duration and the ascent in whole metres, as
+// "%d %s %s %lld %.3f %s %.0f\n" writes them.
+void AppendStatsLine(std::string& out, const TrackStats& t);

@@ -40,11 +40,20 @@ BusMessageHandle NewCall(sd_bus* bus, const char* path, const char* interface, c
   return BusMessageHandle(raw);
 }
 
-// Queues a call whose answer nobody waits for: GeoClue acts on it all the same.
-void SendWithoutAnswer(sd_bus* bus, const BusMessageHandle& call) {
-  if (call && sd_bus_message_set_expect_reply(call.get(), 0) >= 0) {
-    sd_bus_send(bus, call.get(), nullptr);
+// Counts the answers to calls sent at the client's end, whatever they say.
+int CountAnswer(sd_bus_message*, void* answers, sd_bus_error*) {
+  ++*static_cast<int*>(answers);
+  return 0;
+}
+
+// Queues a call whose answer only counts, in `answers`: the bus hands a caller's last calls on
+// reliably only while the caller is still connected, so the end waits a moment for them.
+BusSlotHandle SendCounted(sd_bus* bus, const BusMessageHandle& call, int* answers) {
+  sd_bus_slot* slot = nullptr;
+  if (!call || sd_bus_call_async(bus, &slot, call.get(), &CountAnswer, answers, 0) < 0) {
+    return BusSlotHandle(nullptr);
   }
+  return BusSlotHandle(slot);
 }
 
 std::int64_t MonotonicMilliseconds() {
@@ -53,20 +62,23 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Writes out what is queued on the bus, waiting at most `timeout` for room on its socket;
-// false when some of it is still queued.
-bool FlushWithin(sd_bus* bus, std::chrono::milliseconds timeout) {
+// Writes out what is queued on the bus and waits for `expected` answers, at most `timeout`
+// in all; false when they did not all come.
+bool AnsweredWithin(sd_bus* bus, const int& answers, int expected,
+                    std::chrono::milliseconds timeout) {
   const std::int64_t deadline = MonotonicMilliseconds() + timeout.count();
   for (;;) {
     // Processing writes the queue first; what it reads meanwhile is dropped with the client.
-    while (sd_bus_process(bus, nullptr) > 0) {
+    int processed = 0;
+    while ((processed = sd_bus_process(bus, nullptr)) > 0) {
     }
+    if (processed < 0) return false;
+    if (answers >= expected) return true;
     const int events = sd_bus_get_events(bus);
     if (events < 0) return false;
-    if ((events & POLLOUT) == 0) return true;
     const std::int64_t left = deadline - MonotonicMilliseconds();
     if (left <= 0) return false;
-    pollfd fd{sd_bus_get_fd(bus), POLLOUT, 0};
+    pollfd fd{sd_bus_get_fd(bus), static_cast<short>(events), 0};
     if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
   }
 }
@@ -213,12 +225,15 @@ void GeoclueClient::StopAndDelete() {
   sd_bus* bus = bus_.get();
   const std::string path = std::move(path_);
   path_.clear();  // and so no more signals of this client count
-  SendWithoutAnswer(bus, NewCall(bus, path.c_str(), kClient, "Stop"));
+  int answers = 0;
+  const BusSlotHandle stopped =
+      SendCounted(bus, NewCall(bus, path.c_str(), kClient, "Stop"), &answers);
   BusMessageHandle deleteClient = NewCall(bus, kManagerPath, kManager, "DeleteClient");
+  BusSlotHandle deleted(nullptr);
   if (deleteClient && sd_bus_message_append(deleteClient.get(), "o", path.c_str()) >= 0) {
-    SendWithoutAnswer(bus, deleteClient);
+    deleted = SendCounted(bus, deleteClient, &answers);
   }
-  FlushWithin(bus, kEndTimeout);
+  AnsweredWithin(bus, answers, (stopped ? 1 : 0) + (deleted ? 1 : 0), kEndTimeout);
 }
 
 std::optional<GeoclueLocation> GeoclueClient::ReadLocation(const std::string& path,

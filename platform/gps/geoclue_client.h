@@ -55,7 +55,7 @@ class GeoclueClient {
   // `why` that says why and what to do (empty when `stop` was set), and then gone until
   // GeoClue comes back once more.
   bool SetUp(const Event& stop, std::string* why);
-  // Sends Stop and DeleteClient, waiting at most kEndTimeout for the bus to take them.
+  // Sends Stop and DeleteClient, waiting at most kEndTimeout for GeoClue to answer them.
   void StopAndDelete();
 
  private:

@@ -2,9 +2,9 @@
 // accuracy. Its own thread asks for the client and starts it, which may wait for the user's
 // answer to the shell's question; then it waits on the bus and a stop event, reads the newest
 // Location of what came and keeps it as the latest report; polls copy that. A refusal then
-// makes every poll fail, so that the run ends as one refused at Start would. GeoClue tells only of
-// a change, so while the client lives the latest location stands however old it is: standing still
-// keeps the fix. When GeoClue leaves the bus the fix goes; when its name has an owner again the
+// makes every poll fail, so that the run ends as one refused at Start would. GeoClue passes on
+// every epoch of a live receiver, standing still too, so a location counts for the maximum age
+// like any receiver's report. When GeoClue leaves the bus the fix goes; when its name has an owner again the
 // thread asks for a new client, as Open did, and fixes come back. Safe to poll from two threads.
 #pragma once
 

@@ -40,12 +40,12 @@ def fail(why):
     raise Failure(why)
 
 
-def start_xvfb(procs):
+def start_xvfb(procs, screen):
     if not shutil.which("Xvfb"):
         skip("no Xvfb")
     read_end, write_end = os.pipe()
     procs.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                   "720x1280x24", "-nolisten", "tcp"],
+                                   screen, "-nolisten", "tcp"],
                                   pass_fds=[write_end], stderr=subprocess.DEVNULL))
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
@@ -335,9 +335,14 @@ def walk_track_page(reader):
                     reader.find(R.PUSH_BUTTON, "Exit"))
 
 
-def main():
+def run_check(walk, prepare, screen="720x1280x24"):
+    """Starts Xvfb (screen as WIDTHxHEIGHTxDEPTH), a private session bus and the accessibility
+    bus, then a copy of the program in a scratch folder, and walks it with a Reader.
+    prepare(scratch, procs) runs once the buses are up, before the program starts, and returns
+    the environment the program gets on top (HOME is the scratch folder unless it says other).
+    walk(reader, scratch) does the check; a Failure prints the program's tree and output."""
     if len(sys.argv) != 2:
-        fail("usage: atspi_check.py LODRIN_EXECUTABLE")
+        fail(f"usage: {os.path.basename(sys.argv[0])} LODRIN_EXECUTABLE")
     launcher = "/usr/libexec/at-spi-bus-launcher"
     if not os.access(launcher, os.X_OK):
         skip("no at-spi-bus-launcher (at-spi2-core)")
@@ -345,7 +350,7 @@ def main():
     reader = None
     scratch = tempfile.mkdtemp(prefix="lodrin-atspi-")
     try:
-        os.environ["DISPLAY"] = start_xvfb(procs)
+        os.environ["DISPLAY"] = start_xvfb(procs, screen)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(procs)
         os.environ["XDG_RUNTIME_DIR"] = scratch
         os.chmod(scratch, 0o700)
@@ -364,15 +369,14 @@ def main():
         # A copy of its own, so that the track log it keeps beside itself is the scratch one.
         program = os.path.join(scratch, "lodrin")
         shutil.copy(sys.argv[1], program)
-        with open(os.path.join(scratch, "gps_data.txt"), "w") as log:
-            log.write(EARLIER_WALK)
         env = dict(os.environ, LODRIN_GPS="sim", QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=scratch,
                    XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+        env.update(prepare(scratch, procs))
         output = open(os.path.join(scratch, "lodrin.log"), "w")
         procs.append(subprocess.Popen([program], env=env, cwd=scratch, stdout=output,
                                       stderr=subprocess.STDOUT))
-        walk(reader)
+        walk(reader, scratch)
         print("PASS")
     except Failure as e:
         print(f"FAIL: {e}")
@@ -393,6 +397,16 @@ def main():
             except subprocess.TimeoutExpired:
                 p.kill()
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def write_earlier_walk(scratch, procs):
+    with open(os.path.join(scratch, "gps_data.txt"), "w") as log:
+        log.write(EARLIER_WALK)
+    return {}
+
+
+def main():
+    run_check(lambda reader, scratch: walk(reader), write_earlier_walk)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,54 @@ TEST(ShapeThinnerTest, FewPointsAreKeptAsTheyAre) {
   EXPECT_NEAR(points[2].north, kMetresPerDegree * 0.0005, 1e-6);
   EXPECT_EQ(points[0].east, 0);
   EXPECT_EQ(shape.Tolerance(), 0);
+}
+
+// Once the thinning leaves out points, the last fix still ends the shape, whichever of its
+// coordinates differs from the last point kept; a repeat of that point is not drawn twice.
+TEST(ShapeThinnerTest, TheLastFixEndsTheShape) {
+  const struct {
+    const char* name;
+    double latitude, longitude;
+    std::size_t points;
+  } kCases[] = {
+      {"north of the last point kept", 45.001, 9.03, 3},
+      {"east of it", 45, 9.031, 3},
+      {"north-east of it", 45.001, 9.031, 3},
+      {"on it", 45, 9.03, 2},
+  };
+  for (const auto& c : kCases) {
+    // Two points at most: three fixes 0.01 degrees apart thin to the first, at a tolerance
+    // of 2 km, which the fourth fix is beyond; the last one is within it.
+    ShapeThinner shape(2);
+    for (double longitude : {9.0, 9.01, 9.02, 9.03}) shape.Add(45, longitude);
+    shape.Add(c.latitude, c.longitude);
+    ASSERT_GT(shape.Tolerance(), 200) << c.name;
+    const std::vector<ShapePoint> points = shape.Points();
+    ASSERT_EQ(points.size(), c.points) << c.name;
+    const double north = (c.latitude - 45) * kMetresPerDegree;
+    EXPECT_NEAR(points.back().north - points[1].north, north, 1e-6) << c.name;
+    EXPECT_NEAR(points.back().east - points[1].east,
+                (c.longitude - 9.03) * kMetresPerDegree * std::cos(45.0005 * kPi / 180), 0.5)
+        << c.name;
+  }
+}
+
+// A walk across the date line, either way, is the few metres it walked, not a world apart.
+TEST(ShapeThinnerTest, AcrossTheDateLine) {
+  const struct {
+    const char* name;
+    double from, to;
+  } kCases[] = {{"eastwards", 179.999, -179.999}, {"westwards", -179.999, 179.999}};
+  for (const auto& c : kCases) {
+    ShapeThinner shape;
+    shape.Add(0, c.from);
+    shape.Add(0, c.to);
+    const std::vector<ShapePoint> points = shape.Points();
+    ASSERT_EQ(points.size(), 2u) << c.name;
+    const double east = c.to > c.from ? -1 : 1;  // the short way round
+    EXPECT_NEAR(points[0].east, -east * 0.001 * kMetresPerDegree, 1e-3) << c.name;
+    EXPECT_NEAR(points[1].east, east * 0.001 * kMetresPerDegree, 1e-3) << c.name;
+  }
 }
 
 TEST(ShapeThinnerTest, NoPointsNoShape) { EXPECT_TRUE(ShapeThinner().Points().empty()); }
@@ -131,6 +185,51 @@ TEST(ParseLogNumberTest, WholeFiniteNumbersOnly) {
   }
 }
 
+// The log's plain decimals are read by arithmetic: to the last bit what from_chars reads,
+// signs of zeros included, and the forms it leaves alone read as from_chars reads them.
+TEST(ParseLogNumberTest, AsFromChars) {
+  std::vector<std::string> words = {"0",
+                                    "-0",
+                                    "0.000000",
+                                    "-0.000000",
+                                    "5.",
+                                    ".5",
+                                    "-.5",
+                                    "-",
+                                    "1.",
+                                    "00012.50",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "0.123456789012345",
+                                    "1234567890.12345",
+                                    "-179.999999",
+                                    "0.1",
+                                    "0.3",
+                                    "1.0e1",
+                                    "--1",
+                                    "1..2",
+                                    "1.2.3"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    char word[40];
+    const int places = static_cast<int>(random() % 12);
+    const double v =
+        static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) - 1000000000000) /
+        std::pow(10.0, static_cast<double>(random() % 13));
+    std::snprintf(word, sizeof word, "%.*f", places, v);
+    words.emplace_back(word);
+  }
+  for (const std::string& w : words) {
+    double expected = 0, value = 0;
+    const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), expected);
+    const bool number = error == std::errc() && end == w.data() + w.size();
+    ASSERT_EQ(ParseLogNumber(w, false, value), number) << w;
+    if (number) {
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << w;
+    }
+  }
+}
+
 // The climbs of a track count once they pass the band; wandering within it adds nothing. The
 // fixes are a minute apart, so that each stands alone and no smoothing blurs the band.
 TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
@@ -167,11 +266,80 @@ TEST(TrackFigureTallyTest, AscentCountsClimbsNotWandering) {
   }
 }
 
+// No duration, or one of no time at all, is no average speed.
+TEST(TrackFiguresTest, AverageSpeedOverTheDuration) {
+  const struct {
+    std::optional<long long> seconds;
+    double kilometres;
+    std::optional<double> kmh;
+  } kCases[] = {
+      {std::nullopt, 1, std::nullopt},
+      {0, 0, std::nullopt},
+      {0, 1, std::nullopt},
+      {1800, 2.5, 5},
+  };
+  for (const auto& c : kCases) {
+    TrackFigures f;
+    f.seconds = c.seconds;
+    f.kilometres = c.kilometres;
+    EXPECT_EQ(f.AverageKmh(), c.kmh) << c.seconds.value_or(-1) << " s, " << c.kilometres << " km";
+  }
+}
+
 TEST(FormatDurationTest, HoursMinutesSeconds) {
   EXPECT_EQ(FormatDuration(std::nullopt), "-");
   EXPECT_EQ(FormatDuration(0), "0:00:00");
   EXPECT_EQ(FormatDuration(3723), "1:02:03");
   EXPECT_EQ(FormatDuration(100 * 3600 + 59), "100:00:59");
+}
+
+TEST(FormatDurationTest, AsPrintfWritesIt) {
+  for (const long long s : {0LL, 59LL, 60LL, 3599LL, 3600LL, 86399LL, 359999LL, 360000LL, LLONG_MAX,
+                            -1LL, -3661LL, LLONG_MIN}) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    EXPECT_EQ(FormatDuration(s), text);
+  }
+}
+
+// A tally reset between tracks gives the next track what a new tally gives it, with the
+// last track's altitudes still in its window.
+TEST(TrackFigureTallyTest, ResetIsANewTally) {
+  const auto addWalk = [](TrackFigureTally& tally, int fixes, double from) {
+    for (int i = 0; i < fixes; ++i) {
+      char time[9];
+      std::snprintf(time, sizeof time, "10.%02d.%02d", i / 60, i % 60);
+      FixReading fix;
+      fix.date = "01/01/2024";
+      fix.time = time;
+      fix.hasPosition = true;
+      fix.latitude = 45 + i * 1e-4;
+      fix.longitude = 9;
+      fix.altitude = from + (i % 7) * 9 - i;
+      tally.Add(fix);
+    }
+  };
+  TrackFigureTally reused;
+  addWalk(reused, 150, 100);
+  reused.Reset();
+  addWalk(reused, 40, 900);
+  TrackFigureTally fresh;
+  addWalk(fresh, 40, 900);
+  const TrackFigures a = reused.Figures("01/01/2024", "10.00.00");
+  const TrackFigures b = fresh.Figures("01/01/2024", "10.00.00");
+  EXPECT_EQ(a.fixes, b.fixes);
+  EXPECT_EQ(a.kilometres, b.kilometres);
+  EXPECT_EQ(a.seconds, b.seconds);
+  EXPECT_EQ(a.ascent, b.ascent);
+  EXPECT_EQ(a.lowest, b.lowest);
+  EXPECT_EQ(a.highest, b.highest);
+  // A last fix whose words are no stamp leaves the duration unknown, as before any reset.
+  reused.Reset();
+  FixReading odd;
+  odd.date = "1/1/2024";
+  odd.time = "10.00.05";
+  reused.Add(odd);
+  EXPECT_EQ(reused.Figures("01/01/2024", "10.00.00").seconds, std::nullopt);
 }
 
 }  // namespace

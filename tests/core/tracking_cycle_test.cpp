@@ -139,6 +139,7 @@ TEST(TrackingCycleTest, StandingStillShowsTheLastCourse) {
       {"at the run's start", 0, 0, IDB_COMPASS_SOUTH, 0},
       {"after moving north", 180, 0, IDB_COMPASS_NORTH, 180},
       {"after moving east", 270, 0, IDB_COMPASS_EAST, 270},
+      {"after moving south, a course of 0", 0, 270, IDB_COMPASS_SOUTH, 0},
       {"a course of exactly 360 counts", 360, 90, IDB_COMPASS_SOUTH, 360},
       {"still again: the last good course", NO_DIRECTION, 270, IDB_COMPASS_EAST, 270},
   };

@@ -133,4 +133,22 @@ TEST_F(FileHandOverTest, TheOpenerStartsWithNoSignalIgnoredOrBlocked) {
   EXPECT_EQ(bits("SigBlk") & 0x7FFFFFFFULL, 0U) << signals;
 }
 
+// A relative path that begins with "-" reaches the opener as a path, not as an option.
+TEST_F(FileHandOverTest, ARelativePathIsNoOption) {
+  const OpenerStandIn opener(0);
+  const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
+  char before[4096] = {};
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const std::string relative = file.substr(file.rfind('/') + 1);
+  ASSERT_EQ(relative.front(), 'w');
+  const std::string option = "-" + relative;
+  WriteFile(option, "<gpx/>");
+  std::string why;
+  const HandOver result = HandOverFile(option.c_str(), &why);
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_EQ(result, HandOver::Opener) << why;
+  EXPECT_EQ(opener.Arguments(), "1\n./" + option + "\n");
+}
+
 }  // namespace

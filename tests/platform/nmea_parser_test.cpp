@@ -216,6 +216,46 @@ TEST(NmeaEpochsTest, AVoidRmcMakesTheEpochNoFix) {
   }
 }
 
+// Sentences without a time cannot be told to belong together: each is an epoch of its own,
+// as a sentence of another time would be.
+TEST(NmeaEpochsTest, UntimedSentencesAreEpochsOfTheirOwn) {
+  const std::string gga = NmeaSentence("GPGGA,,4530.0000,N,00915.0000,E,1,08,0.9,100.5,M,47.0,M,,");
+  const std::string rmc = NmeaSentence("GPRMC,,A,4530.0000,N,00915.0000,E,5.0,90.0,,,,A");
+  NmeaEpochs epochs(true);
+  ASSERT_TRUE(epochs.Add(gga));
+  EXPECT_TRUE(epochs.BeganEpoch());
+  ASSERT_TRUE(epochs.Add(rmc));
+  EXPECT_TRUE(epochs.BeganEpoch());
+  EXPECT_EQ(epochs.TimeOfDay(), -1);
+  const FixReport report = epochs.Report();
+  EXPECT_EQ(report.quality, GPS_FIX_QUALITY_GPS);
+  EXPECT_EQ(report.speedKnots, 5.0f);
+  EXPECT_EQ(report.altitude, 0) << "the GGA's altitude is another epoch's";
+}
+
+// Only GGA quality 1 (GPS) and 2 (differential) are fixes: the higher classes (PPS, RTK,
+// float RTK, estimated, manual, simulated) are no position to log, alone or beside an active
+// RMC.
+TEST(NmeaEpochsTest, GgaQualityClasses) {
+  const std::string rmcActive =
+      NmeaSentence("GPRMC,120000.00,A,4530.0000,N,00915.0000,E,5.0,90.0,170524,,,A");
+  for (int quality = 0; quality <= 9; ++quality) {
+    SCOPED_TRACE(quality);
+    const GPS_FIX_QUALITY expected = quality == 1   ? GPS_FIX_QUALITY_GPS
+                                     : quality == 2 ? GPS_FIX_QUALITY_DGPS
+                                                    : GPS_FIX_QUALITY_UNKNOWN;
+    const std::string gga = NmeaSentence("GPGGA,120000.00,4530.0000,N,00915.0000,E," +
+                                         std::to_string(quality) + ",08,0.9,100.5,M,47.0,M,,");
+    NmeaEpochs alone(true);
+    ASSERT_TRUE(alone.Add(gga));
+    EXPECT_EQ(alone.Report().quality, expected);
+    NmeaEpochs withRmc(true);
+    ASSERT_TRUE(withRmc.Add(gga));
+    ASSERT_TRUE(withRmc.Add(rmcActive));
+    EXPECT_EQ(withRmc.Report().quality, expected);
+  }
+}
+
 // The receiver's error figures: the latitude's and longitude's, in metres; the rest is read
 // to check the sentence, not kept.
 TEST(NmeaParserTest, Gst) {

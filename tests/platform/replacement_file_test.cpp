@@ -79,6 +79,29 @@ INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, ReplacementFileTest, testing::Bool(),
                            return param.param ? "Named" : "Unnamed";
                          });
 
+// Only regular files of the temporaries' names are an operation's temporaries: a pipe, a
+// folder or a link that bears such a name is the user's own, and so is a file of a name close
+// to theirs; both stay.
+TEST(StaleReplacementsTest, OnlyRegularFilesOfTheirNamesAreTaken) {
+  TempDir dir;
+  const std::string target = dir.File("out.gpx");
+  WriteFile(target, "old");
+  const std::string pipe = dir.File(".out.gpx.Fifo01"), folder = dir.File(".out.gpx.Fold01"),
+                    link = dir.File(".out.gpx.Link01");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::set<std::string> others{".out.gpx-Copy01", ".out.gpx.Copy-1", ".out.gpx.Copy012",
+                                     ".out.gpxCopy01",  "out.gpx.Copy01",  ".out.gpX.Copy01"};
+  for (const std::string& name : others) WriteFile(dir.File(name), "mine");
+  WriteFile(dir.File(".out.gpx.Stale1"), "left by a kill");
+  RemoveStaleReplacements(target.c_str());
+  std::set<std::string> kept{"out.gpx", ".out.gpx.Fifo01", ".out.gpx.Fold01", ".out.gpx.Link01"};
+  kept.insert(others.begin(), others.end());
+  EXPECT_EQ(Names(dir.path()), kept);
+  EXPECT_EQ(ReadFile(target), "old");
+}
+
 // A named file is visible to cleaners before its creator can lock it: a cleaner that comes
 // in between, whole or still holding the file, takes that name, and the creator another.
 TEST(ReplacementFileRaceTest, ACleanerBetweenCreationAndLockTakesNoLiveFile) {

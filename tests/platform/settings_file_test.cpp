@@ -34,6 +34,7 @@ TEST(SettingsFile, DamagedTextIsNoSettings) {
   const char* const damaged[] = {
       "",                                  // empty
       "log=1\ninterval=10",                // cut short: no last line feed
+      "log=1\ninterval=10\n# a comm",      // cut short in a comment
       "log=1\ninterv",                     // cut in a key
       "log=1\n",                           // no interval
       "interval=10\n",                     // no log
@@ -90,6 +91,10 @@ TEST(SettingsFile, MissingIsAFirstLaunchAndDamageIsTold) {
 
   WriteFile(dir.File("huge"), std::string(100000, '#'));
   EXPECT_FALSE(ReadSettings(dir.File("huge"), &why));
+  EXPECT_EQ(why, "it is damaged");
+  // Far longer than any file of ours, however well its lines read.
+  WriteFile(dir.File("long"), std::string(5000, '#') + "\nlog=1\ninterval=10\n");
+  EXPECT_FALSE(ReadSettings(dir.File("long"), &why));
   EXPECT_EQ(why, "it is damaged");
 }
 

@@ -73,6 +73,8 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
   const std::string missing = dir.File("none.txt");
   const std::string empty = dir.File("empty.txt");
   WriteFile(empty, "");
+  const std::string one = dir.File("one.txt");
+  WriteFile(one, "05/03/2009 14.07.09 Start of Log\n");
   WriteFile(dir.File("old.kml"), "mine");
   const struct {
     std::vector<std::string> args;
@@ -88,6 +90,9 @@ TEST_F(LodrinTracksTest, ExitStatusAndMessages) {
       {{"remove", "--tracks", "3", "--log", "LOG"},
        1,
        "lodrin-tracks: there is no track 3: the log has 3 tracks; the log is unchanged\n"},
+      {{"remove", "--tracks", "1", "--log", one},
+       1,
+       "lodrin-tracks: there is no track 1: the log has 1 track; the log is unchanged\n"},
       {{"remove", "--tracks", "1-", "--log", "LOG"},
        2,
        "lodrin-tracks: not a track number or range: \"1-\"\n"},
@@ -135,6 +140,7 @@ TEST_F(LodrinTracksTest, ExportWritesTheDialogsDocuments) {
       {{"--format", "gpx", "--tracks", "0,2"}, "tracks_0_and_2.gpx"},
       {{"--format", "KML"}, "all_tracks.kml"},
       {{"--format", "kml", "--tracks", "0-2"}, "all_tracks.kml"},
+      {{"--format", "kml", "--tracks", "0-2,1"}, "all_tracks.kml"},  // a range inside another
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"export", "--log", log()};
@@ -171,12 +177,21 @@ TEST_F(LodrinTracksTest, StatsOfKnownDistancesAndDurations) {
             "03/01/2024 00.01.00 45.000000 9.000000 0\n"
             "03/01/2024 08.00.00 Start of Log\n"
             "3/01/2024 09.00.00 45.000000 9.000000 0\n"
-            "03/01/2024 09.00.00 Start of Log\n");
+            "03/01/2024 09.00.00 Start of Log\n"
+            "04/01/2024 10.00.00 Start of Log\n"
+            "04/01/2024 10.00.00 45.000000 9.000000 0\n"
+            "05/01/2024 10.00.00 Start of Log\n"
+            "05/01/2024 10.00.01 0.000000 0.000000 0\n"
+            "05/01/2024 10.00.02 95.000000 0.000000 0\n"
+            "05/01/2024 10.00.03 0.000000 200.000000 0\n"
+            "05/01/2024 10.00.04 0.100000 0.000000 0\n");
   EXPECT_EQ(Run({"list", "--stats", "--log", log()}).out,
             "0 01/01/2024 10.00.00 3 22.227 1:02:03 0\n"
-            "1 02/01/2024 23.59.00 1 0.000 0:02:00 0\n"  // across midnight
-            "2 03/01/2024 08.00.00 1 0.000 - 0\n"        // a stamp that is no date
-            "3 03/01/2024 09.00.00 0 0.000 - 0\n");      // no fix
+            "1 02/01/2024 23.59.00 1 0.000 0:02:00 0\n"     // across midnight
+            "2 03/01/2024 08.00.00 1 0.000 - 0\n"           // a stamp that is no date
+            "3 03/01/2024 09.00.00 0 0.000 - 0\n"           // no fix
+            "4 04/01/2024 10.00.00 1 0.000 0:00:00 0\n"     // a fix at the start's second
+            "5 05/01/2024 10.00.00 4 11.113 0:00:04 0\n");  // places off the earth add nothing
 }
 
 // The log of the track page's tests: the same fixes, distances, durations and ascents as the

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include <string>
@@ -181,6 +182,8 @@ TEST(TrackLogWriterTest, ARemovalThatTakesTheRunningTrackLeavesTheRunATrackOfIts
   } cases[] = {
       {"other tracks", {0, 2}, others.substr(0, others.find("06/03/2009")) + kRun + FixLine(1)},
       {"nothing", {7}, kThreeTracks + kRun + FixLine(1)},
+      // What is left is the running track alone, byte for byte: still the run's.
+      {"every track before the running one", {0, 1, 2}, kRun + FixLine(1)},
       {"the running track", {3}, kThreeTracks + "23/12/2026 10.38.11 Start of Log\n" + FixLine(1)},
       {"the running track and others",
        {0, 1, 3},
@@ -226,6 +229,30 @@ TEST(TrackLogWriterTest, NoFixWithoutItsFreshStartLine) {
   EXPECT_EQ(ReadFile(path), kThreeTracks);
   ASSERT_TRUE(WriteFixLine(log, "23/12/2026 10.38.12", 45.5, 9.25, 2));
   EXPECT_EQ(ReadFile(path), kThreeTracks + "23/12/2026 10.38.12 Start of Log\n" + FixLine(2));
+}
+
+// A start line that cannot be written whole leaves none of it, also in a log that was empty
+// (writes stop at a file size, as on a full disk).
+TEST(TrackLogWriterTest, ATornStartLineIsCutBack) {
+  TempDir dir;
+  const std::string path = dir.File("gps_data.txt");
+  std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG
+  for (const std::string& before : {std::string(), kThreeTracks}) {
+    WriteFile(path, before);
+    TrackLogFile log;
+    ASSERT_TRUE(OpenTrackLog(log, path.c_str()));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = before.size() + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = WriteStartLine(log, "23/12/2026 10.37.56");
+    const int error = errno;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written) << before.size();
+    EXPECT_EQ(error, EFBIG) << before.size();
+    EXPECT_EQ(ReadFile(path), before);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,14 @@ const Names kTables[] = {
     // comes before Greek, Greek before Cyrillic, the CJK and emoji names last.
     {u"Unter", u"Zürich", u"Ünter", u"ünter", u"Łódź", u"łąka", u"Σπίτι", u"σχολή", u"Жизнь",
      u"жук", u"地図", u"🗺 maps"},
+    // Numbers that are a zero alone, with its leading zeros and before a letter.
+    {u"0", u"00", u"0a", u"1"},
+    // The bounds of the folded runs: Ÿ is ÿ, Ň is ň, Ё is ё; × and ÷ are no letters.
+    {u"ÿa", u"Ÿb", u"ňa", u"Ňb"},
+    {u"×b", u"÷a"},
+    {u"ёж", u"Ёлка"},
+    // A lone surrogate stands for itself, whatever follows it.
+    {std::u16string{char16_t{0xD83D}, u'a'}, u"Ａ"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/test_program_state.h"
 #include "ui/export_dialog.h"
+#include "ui/track_view_texts.h"
 
 namespace {
 
@@ -273,3 +275,35 @@ TEST_F(TrackViewDialogTest, LogGoneSinceTheListWasFilled) {
 }
 
 }  // namespace
+
+// The bounds of a real figure, each side of its edge: a figure past it, or a climb from or to
+// an altitude past it, shows as unknown.
+TEST(TrackViewTextsTest, FiguresAtTheBoundsOfReason) {
+  constexpr long long kTenYears = 10LL * 366 * 24 * 3600;
+  struct Case {
+    const char* what;
+    std::optional<long long> seconds;
+    std::optional<double> lowest, highest;
+    const char* duration;
+    const char* ascent;
+  };
+  const Case cases[] = {
+      {"ten years to the second", kTenYears, 100.0, 200.0, "87840:00:00", "50 m"},
+      {"a second past ten years", kTenYears + 1, 100.0, 200.0, "-", "50 m"},
+      {"the lowest out of reason", 60, -1001.0, 200.0, "0:01:00", "-"},
+      {"the highest out of reason", 60, 100.0, 100001.0, "0:01:00", "-"},
+      {"both at their bounds", 60, -1000.0, 100000.0, "0:01:00", "50 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrackOverview track;
+    track.figures.fixes = 2;
+    track.figures.seconds = c.seconds;
+    track.figures.lowest = c.lowest;
+    track.figures.highest = c.highest;
+    track.figures.ascent = 50;
+    const TrackViewTexts texts = DescribeTrack(track);
+    EXPECT_EQ(texts.duration, c.duration);
+    EXPECT_EQ(texts.ascent, c.ascent);
+  }
+}
