@@ -7,8 +7,9 @@
 
 #include "platform/types.h"
 
-// Fills IDC_TRACKS from the log; when the log cannot be opened, says why (TellLogNotOpened)
-// and leaves the list as it was.
+// Fills IDC_TRACKS from the log: the list keeps where each track starts and reads a row's
+// text from the log when the row is drawn. When the log cannot be opened, says why
+// (TellLogNotOpened) and leaves the list as it was.
 void FillTrackList(HWND dialog, const char* logPath);
 
 // The box owned by the dialog for a log that cannot be opened, for the errno of the open:
