@@ -167,6 +167,7 @@ int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u1
   // A box with no page under it (none open yet, or all ended) shows the window for itself.
   if (!window_->isVisible()) window_->show();
   boxes_.push_back(&box);
+  qCInfo(lcView, "message box \"%s\" opened", qPrintable(QString::fromStdU16String(caption)));
   emit messageBoxOpening(box.findChild<QWidget*>(QStringLiteral("message-box")));
   const int answer = box.Exec();
   std::erase(boxes_, &box);

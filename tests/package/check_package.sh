@@ -108,9 +108,17 @@ if ! (wait_for "two logged fixes" fixes); then
   import -display ":$display" -window root /tmp/lodrin-package-failure.png || true
   fail "no fixes logged (a screenshot is in /tmp/lodrin-package-failure.png): $(cat "$work/x11.out")"
 fi
-xdotool key F1 # Quit: the run stops and its log is closed
+# Quit asks first while the run logs; No has the focus, shift+Tab goes to Yes, which stops the
+# run and closes its log.
+xdotool key F1
+wait_for "the question before the logging run ends" grep -q 'message box "Quit" opened' "$work/x11.out"
+xdotool key shift+Tab Return
 status=0
+# Bounded: a program that does not end fails the check rather than holding up CI.
+(sleep "$timeout" && kill "$program" 2>/dev/null) &
+watchdog=$!
 wait "$program" || status=$?
+kill "$watchdog" 2>/dev/null || true
 program=""
 [[ $status -eq 0 ]] || fail "lodrin ended with $status: $(cat "$work/x11.out")"
 
