@@ -307,7 +307,7 @@ TEST(FormatDurationTest, AsPrintfWritesIt) {
 TEST(TrackFigureTallyTest, ResetIsANewTally) {
   const auto addWalk = [](TrackFigureTally& tally, int fixes, double from) {
     for (int i = 0; i < fixes; ++i) {
-      char time[9];
+      char time[24];  // "10.mm.ss" for the walks here; room for any int, as -Werror asks
       std::snprintf(time, sizeof time, "10.%02d.%02d", i / 60, i % 60);
       FixReading fix;
       fix.date = "01/01/2024";
