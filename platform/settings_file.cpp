@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_calls.h"
+#include "platform/files.h"
 #include "platform/home_folder.h"
 #include "platform/unique_fd.h"
 
@@ -42,22 +44,6 @@ bool MakeFolders(const std::string& folder, std::string* why) {
     }
   }
   return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
-bool SyncFolder(const std::string& folder) {
-  const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd && fsync(fd.get()) == 0;
 }
 
 }  // namespace
@@ -146,14 +132,16 @@ bool WriteSettings(const std::string& path, const RememberedSettings& settings, 
     *why = Because(("cannot write in " + folder).c_str());
     return false;
   }
-  const bool written = WriteAll(fd.get(), FormatSettings(settings)) && fsync(fd.get()) == 0;
+  // Through the file layer's calls, so that the syncs are the ones the tests see made.
+  const std::string text = FormatSettings(settings);
+  const bool written = WriteAll(fd.get(), text.data(), text.size()) && SyncFile(fd.get());
   if (!written) *why = Because("cannot write the new settings");
   fd.Reset();
-  if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+  if (written && SystemCalls().rename(temporary.c_str(), path.c_str()) != 0) {
     *why = Because(("cannot put the new settings in place of " + path).c_str());
   } else if (written) {
     // The rename itself is durable once the folder is synced.
-    SyncFolder(folder);
+    SyncFolderOf(path.c_str());
     return true;
   }
   unlink(temporary.c_str());

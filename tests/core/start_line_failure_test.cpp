@@ -24,10 +24,10 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST_F(StartLineFailureTest, NoFixLineIsWrittenBeforeItsStartLine) {
   for (int i = 0; i < 3; ++i) script->PushFix(45.5, 9.25, 100);
   script->PushNoFix();
-  FileCallFaults faults;
-  faults.Fail(FileCall::Write, 1, ENOSPC);  // the run's start line, at the first fix
   WithMainDialog([&](HWND d) {
-    ClickButton(d, IDC_LOG);
+    ClickButton(d, IDC_LOG);  // which keeps the tick in the settings: the fault comes after
+    FileCallFaults faults;
+    faults.Fail(FileCall::Write, 1, ENOSPC);  // the run's start line, at the first fix
     ASSERT_TRUE(ClickButton(d, IDC_START));
     ASSERT_TRUE(script->WaitForPolls(4));
     ClickButton(d, IDC_STOP);

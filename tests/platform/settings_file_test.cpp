@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/file_call_faults.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -114,6 +115,32 @@ TEST(SettingsFile, AWriteThatCannotBeMadeLeavesWhatIsThere) {
   EXPECT_FALSE(WriteSettings(dir.File("plain/lodrin/settings"), {true, 10}, &why));
   EXPECT_NE(why.find("cannot make"), std::string::npos) << why;
   EXPECT_EQ(ReadFile(dir.File("plain")), "plain");
+}
+
+// The new settings are synced before they take the old ones' place, and the folder after,
+// so that a power loss leaves the old settings or the new, never an empty file; a sync that
+// fails leaves the old ones.
+TEST(SettingsFile, SyncedBeforeTheRenameAndTheFolderAfter) {
+  TempDir dir;
+  std::string why;
+  const std::string path = dir.File("lodrin/settings");
+  ASSERT_TRUE(WriteSettings(path, {false, 1}, &why)) << why;
+  {
+    FileCallFaults faults;
+    ASSERT_TRUE(WriteSettings(path, {true, 10}, &why)) << why;
+    std::vector<FileCall> calls = faults.Calls();
+    std::erase(calls, FileCall::Write);
+    EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::SyncFile, FileCall::Rename,
+                                            FileCall::SyncFolder}));
+  }
+  {
+    FileCallFaults faults;
+    faults.Fail(FileCall::SyncFile, 1, EIO);
+    EXPECT_FALSE(WriteSettings(path, {false, 60}, &why));
+    EXPECT_EQ(faults.Count(FileCall::Rename), 0);
+  }
+  EXPECT_EQ(ReadFile(path), FormatSettings({true, 10}));
+  EXPECT_EQ(Names(dir.File("lodrin")), std::set<std::string>{"settings"}) << "no temporary left";
 }
 
 }  // namespace
