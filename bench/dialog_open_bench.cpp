@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   std::size_t rows = 0;
   SetDialogDriver([&](HWND dialog, int) {
     const auto opened = std::chrono::steady_clock::now();
-    rows = ReadControl(dialog, IDC_TRACKS)->items.size();
+    // Through the list's messages: its rows come on demand, not as items of the model.
+    rows = static_cast<std::size_t>(SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETCOUNT, 0, 0));
     std::printf("opened with %zu rows in %.3f s\n", rows,
                 std::chrono::duration<double>(opened - start).count());
     EndDialog(dialog, 2);
