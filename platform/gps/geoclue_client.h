@@ -22,8 +22,9 @@ inline constexpr unsigned kExactAccuracyLevel = 8;
 // Start waits for the user to answer the shell's question whether Lodrin may know the
 // location; that takes longer than an ordinary call.
 inline constexpr std::chrono::milliseconds kPermissionTimeout{30000};
-// How long the client's end may wait for the bus to take Stop and DeleteClient: no answer is
-// waited for, only room on the socket, so that a GeoClue that never answers holds up no Stop.
+// How long the client's end waits for GeoClue to answer Stop and DeleteClient (the bus hands
+// on a caller's last calls reliably only while it is connected); bounded, so that a GeoClue
+// that never answers holds up no Stop.
 inline constexpr std::chrono::milliseconds kEndTimeout{500};
 
 class GeoclueClient {

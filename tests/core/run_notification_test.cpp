@@ -123,7 +123,6 @@ TEST_F(RunNotificationTest, StopLoggingStopsTheRunAsStopDoes) {
 TEST_F(RunNotificationTest, ClosedAtEveryEndOfTheRun) {
   NotificationStandIn service(session.address());
   script->WhenEmpty({ERROR_SUCCESS, ScriptedReceiver::Record(45.5, 9.25, 100.0f)});
-  enum class WayOut { Stop, Quit, Ok, CloseRequest };
   std::size_t run = 0;
   for (WayOut way : {WayOut::Stop, WayOut::Quit, WayOut::Ok, WayOut::CloseRequest}) {
     SCOPED_TRACE(static_cast<int>(way));
@@ -132,19 +131,7 @@ TEST_F(RunNotificationTest, ClosedAtEveryEndOfTheRun) {
       TickLog(d);
       ASSERT_TRUE(ClickButton(d, IDC_START));
       ASSERT_TRUE(service.WaitForNotifies(before + 1));
-      switch (way) {
-        case WayOut::Stop:
-          ClickButton(d, IDC_STOP);
-          break;
-        case WayOut::Quit:
-          break;  // the fixture quits once this returns
-        case WayOut::Ok:
-          PressTitleOk(d);
-          break;
-        case WayOut::CloseRequest:
-          RequestClose(d);
-          break;
-      }
+      EndRunBy(d, way);
     });
     ASSERT_TRUE(service.WaitForClosed(run + 1))
         << service.Notifies().size() << " notified, " << service.Closed().size() << " closed";

@@ -36,8 +36,6 @@ class SleepInhibitTest : public RecordedDiagnosticsFixture {
   ScopedEnv systemAddress{"DBUS_SYSTEM_BUS_ADDRESS", system.address()};
 };
 
-enum class WayOut { Stop, Quit, CloseRequest };
-
 // Starts a logging run, waits until the worker polls with the inhibitor taken, checks it is
 // held, and ends the run that way; then checks it is released.
 void EndLoggingRun(HWND d, WayOut way, ScriptedReceiver& script,
@@ -50,16 +48,7 @@ void EndLoggingRun(HWND d, WayOut way, ScriptedReceiver& script,
   ASSERT_TRUE(ClickButton(d, IDC_START));
   ASSERT_TRUE(polled->Wait());
   EXPECT_TRUE(taken()) << "held while the run logs";
-  switch (way) {
-    case WayOut::Stop:
-      ClickButton(d, IDC_STOP);
-      break;
-    case WayOut::Quit:
-      break;  // the fixture quits once this returns
-    case WayOut::CloseRequest:
-      RequestClose(d);
-      break;
-  }
+  EndRunBy(d, way);
 }
 
 const WayOut kWaysOut[] = {WayOut::Stop, WayOut::Quit, WayOut::CloseRequest};

@@ -26,6 +26,26 @@
 #include "support/test_program_state.h"
 #include "ui/main_dialog.h"
 
+// The ways a user ends a run from the main dialog. Quit is the fixture's own: it quits once
+// the test's body returns.
+enum class WayOut { Stop, Quit, Ok, CloseRequest };
+
+inline void EndRunBy(HWND dialog, WayOut way) {
+  switch (way) {
+    case WayOut::Stop:
+      ClickButton(dialog, IDC_STOP);
+      break;
+    case WayOut::Quit:
+      break;
+    case WayOut::Ok:
+      PressTitleOk(dialog);
+      break;
+    case WayOut::CloseRequest:
+      RequestClose(dialog);
+      break;
+  }
+}
+
 // A one-shot event between two threads.
 class Signal {
  public:
