@@ -291,7 +291,8 @@ void QtDialogView::SeenChanged() {
   const bool seen = WindowSeen();
   if (seen == seen_) return;
   seen_ = seen;
-  qCInfo(lcView, "window %s", seen ? "seen: the page is brought up to date" : "not seen: nothing is drawn");
+  qCInfo(lcView, "window %s",
+         seen ? "seen: the page is brought up to date" : "not seen: nothing is drawn");
   if (seen) ApplyChanges();
 }
 
