@@ -155,3 +155,6 @@ fi
 
 # What a waiting run costs, into its own table.
 bash "$(dirname "$0")/idle_bench.sh" "$build" "$doc"
+
+# What a logging run costs beside gpxlogger, with its window not seen, into its own table.
+bash "$(dirname "$0")/logging_run_bench.sh" "$build" "$doc"
