@@ -1,5 +1,7 @@
 #include "platform/qt/picture_label.h"
 
+#include <QEvent>
+
 #include "platform/dialog/resource_tables.h"
 #include "platform/qt/pictures.h"
 
@@ -10,9 +12,10 @@ PictureLabel::PictureLabel(ControlKind kind, QWidget* parent) : QLabel(parent), 
 }
 
 void PictureLabel::Show(int resourceId) {
-  if (resourceId == resourceId_ && !image_.isNull()) return;
+  // The worker sets the same picture at every fix: that repaints nothing.
+  if (shown_ && resourceId == resourceId_) return;
+  shown_ = true;
   resourceId_ = resourceId;
-  image_ = ResourceImage(kind_, resourceId);
   setProperty("resourceId", resourceId);
   UpdateName();
   Refit();
@@ -31,15 +34,26 @@ void PictureLabel::UpdateName() {
   if (accessibleName() != name) setAccessibleName(name);
 }
 
+bool PictureLabel::event(QEvent* event) {
+  const bool handled = QLabel::event(event);
+  // Moved to a screen of another pixel ratio.
+  if (event->type() == QEvent::ScreenChangeInternal) Refit();
+  return handled;
+}
+
 void PictureLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   Refit();
 }
 
 void PictureLabel::Refit() {
-  if (image_.isNull()) {
+  const Drawn wanted{resourceId_, contentsRect().size(), devicePixelRatioF()};
+  if (wanted == drawn_) return;
+  drawn_ = wanted;
+  const QPixmap picture = ControlPicture(kind_, wanted.resourceId, wanted.box, wanted.pixelRatio);
+  if (picture.isNull()) {
     clear();
   } else {
-    setPixmap(FittedPicture(image_, kind_, size(), devicePixelRatioF()));
+    setPixmap(picture);
   }
 }
