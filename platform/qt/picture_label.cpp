@@ -46,7 +46,15 @@ void PictureLabel::resizeEvent(QResizeEvent* event) {
   Refit();
 }
 
+void PictureLabel::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
+  Refit();
+}
+
 void PictureLabel::Refit() {
+  // A page's pictures are set before it is laid out and shown: they are drawn once, when
+  // shown at their size.
+  if (!isVisible()) return;
   const Drawn wanted{resourceId_, contentsRect().size(), devicePixelRatioF()};
   if (wanted == drawn_) return;
   drawn_ = wanted;

@@ -1,5 +1,5 @@
 // A picture or icon control: its picture drawn anew whenever the box, the screen's pixel
-// ratio or the shown resource changes, and only then. The shown resource is also the widget's
+// ratio or the shown resource changes while it shows, and only then. The shown resource is also the widget's
 // "resourceId" property.
 #pragma once
 
@@ -19,6 +19,7 @@ class PictureLabel : public QLabel {
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // What the pixmap was drawn for.

@@ -383,12 +383,13 @@ class PicturesTest : public SamplePageTest {
     auto* icon = new PictureLabel(ControlKind::Icon, &window);
     icon->resize(48, 48);
     icon->Show(IDI_PROGRAM);
+    icon->show();
     QVERIFY(!icon->pixmap().isNull());
     QCOMPARE(icon->pixmap().devicePixelRatio(), ratio);
   }
 
   // The worker sets the same picture at every fix: that draws and paints nothing; a new
-  // picture or a new size draws once and paints.
+  // picture or a new size draws once and paints; a hidden picture waits until it shows.
   void theControlRedrawsOnlyForAChange() {
     QWidget window;
     window.resize(200, 200);
@@ -421,6 +422,17 @@ class PicturesTest : public SamplePageTest {
     QVERIFY(label->pixmap().cacheKey() != beforeResize);
     QCOMPARE(label->pixmap().size(), QSize(180, 180) * ScreenRatio());
     QTRY_VERIFY(counter.paints > 0);
+
+    // Hidden, it draws nothing until it shows again.
+    label->hide();
+    const qint64 beforeHiding = label->pixmap().cacheKey();
+    label->Show(IDB_RADAR_SOUTH);
+    label->setGeometry(10, 10, 150, 150);
+    QCOMPARE(label->pixmap().cacheKey(), beforeHiding);
+    label->show();
+    QCOMPARE(label->pixmap().size(), QSize(150, 150) * ScreenRatio());
+    const QImage south = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(AngleBetween(Target(south).centre, QPointF(0, 1)) < 3);
 
     counter.paints = 0;
     label->Show(0);
