@@ -1,6 +1,6 @@
 // A picture or icon control: its picture drawn anew whenever the box, the screen's pixel
-// ratio or the shown resource changes while it shows, and only then. The shown resource is also the widget's
-// "resourceId" property.
+// ratio or the shown resource changes while it shows, and only then. The shown resource is
+// also the widget's "resourceId" property.
 #pragma once
 
 #include <QLabel>
