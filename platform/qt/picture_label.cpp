@@ -35,8 +35,10 @@ void PictureLabel::UpdateName() {
 }
 
 bool PictureLabel::event(QEvent* event) {
+  // On a screen of another pixel ratio: the window moved there (a screen change), or the
+  // screen's scale changed (seen at the next paint at the latest).
+  if (event->type() == QEvent::Paint) Refit();
   const bool handled = QLabel::event(event);
-  // Moved to a screen of another pixel ratio.
   if (event->type() == QEvent::ScreenChangeInternal) Refit();
   return handled;
 }
