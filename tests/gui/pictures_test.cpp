@@ -227,20 +227,6 @@ class PicturesTest : public SamplePageTest {
   Q_OBJECT
 
  private slots:
-  // Every direction bitmap has its drawing, and each drawing's direction is its bitmap's.
-  void everyDirectionBitmapHasADrawing() {
-    const std::vector<PictureDrawing> all = AllDrawings();
-    QCOMPARE(all.size(), size_t{18});
-    for (const PictureDrawing& d : all) {
-      const QImage bitmap = Bitmap(d.id);
-      QVERIFY2(!bitmap.isNull(), qPrintable(NameOf(d)));
-      if (d.dx == 0 && d.dy == 0) continue;
-      const Mass mark = d.face == PictureFace::Compass ? Arrow(bitmap) : Target(bitmap);
-      QVERIFY2(AngleBetween(mark.centre, QPointF(d.dx, d.dy)) < 10, qPrintable(NameOf(d)));
-    }
-    QVERIFY(!FindPictureDrawing(IDI_PROGRAM));
-  }
-
   // At any size and ratio the drawing is a square of the box's pixels, its face reaching the
   // box's edges as the bitmap's does; its arrow or target where the bitmap has it, seen by
   // the colours along the direction; in the bitmap's colours, in the same shares.
@@ -256,7 +242,9 @@ class PicturesTest : public SamplePageTest {
   void drawingsLookLikeTheirBitmaps() {
     QFETCH(int, side);
     QFETCH(qreal, ratio);
-    for (const PictureDrawing& d : AllDrawings()) {
+    const std::vector<PictureDrawing> all = AllDrawings();
+    QCOMPARE(all.size(), size_t{18});
+    for (const PictureDrawing& d : all) {
       const QString name = NameOf(d);
       const QPixmap pixmap = DrawnPicture(d, QSize(side, side), ratio);
       QCOMPARE(pixmap.devicePixelRatio(), ratio);
