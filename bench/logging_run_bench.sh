@@ -87,7 +87,8 @@ start_lodrin() {
   start_xvfb "$1"
   env -u QT_QPA_PLATFORM DISPLAY="$(cat "$dir/display")" QT_QPA_PLATFORM=xcb HOME="$dir" \
     XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_RUNTIME_DIR="$dir/run" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/no-bus" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/no-bus" \
     LODRIN_GPS="gpsd:127.0.0.1:$port" QT_LOGGING_RULES="lodrin.view.info=true" \
     "$dir/lodrin" >"$dir/out.log" 2>&1 &
   pids+=($!)
@@ -95,7 +96,9 @@ start_lodrin() {
 }
 fixes_in() { if [[ -f $1 ]]; then grep -c -v "Start of Log" "$1" || true; else echo 0; fi; }
 has_fixes() { [[ $(fixes_in "$1") -ge 2 ]]; }
-window_of() { DISPLAY=$(cat "$work/$1/display") xdotool search --sync --name '^Lodrin$' | head -n 1; }
+window_of() {
+  DISPLAY=$(cat "$work/$1/display") xdotool search --sync --name '^Lodrin$' | head -n 1
+}
 start_run() {
   local dir=$work/$1 window
   wait_for "$1's main page" grep -q "page dialog-1001 opened" "$dir/out.log"
@@ -147,7 +150,10 @@ by_thread() {
     }
     END {
       printf "main %.2f", w["main"] / r
-      for (i = 1; i <= n; i++) if (order[i] != "main" && w[order[i]] > 0) printf ", %s %.2f", order[i], w[order[i]] / r
+      for (i = 1; i <= n; i++) {
+        k = order[i]
+        if (k != "main" && w[k] > 0) printf ", %s %.2f", k, w[k] / r
+      }
     }' "$work/$1.before" "$work/$1.after"
 }
 reports() { grep -c '"class":"TPV"' "$work/reports.json" || true; }
@@ -175,7 +181,9 @@ points=$(($(grep -c "<trkpt" "$work/gpxlogger.gpx" || true) - points))
 grep -q "window seen" <(sed -n '/window not seen/,$p' "$work/unexposed/out.log") &&
   fail "the unexposed window was exposed again during the run"
 
-cpu() { awk -v a="${before[$1]% *}" -v b="${after[$1]% *}" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'; }
+cpu() {
+  awk -v a="${before[$1]% *}" -v b="${after[$1]% *}" 'BEGIN { printf "%.3f", (b - a) / 1e9 }'
+}
 wakes() { echo $((${after[$1]#* } - ${before[$1]#* })); }
 per() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 gpxCpu=$(cpu gpxlogger)

@@ -279,6 +279,7 @@ void QtDialogView::WatchWindow() {
   handle->installEventFilter(this);
   connect(handle, &QWindow::windowStateChanged, this, [this] { SeenChanged(); });
   connect(handle, &QWindow::visibleChanged, this, [this] { SeenChanged(); });
+  SeenChanged();  // the window may be exposed already
 }
 
 bool QtDialogView::eventFilter(QObject* watched, QEvent* event) {

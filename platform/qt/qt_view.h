@@ -4,10 +4,11 @@
 // Attach it with SetDialogView, and detach it before it goes; all but ChangesPending and
 // RaiseRequested run on the UI thread. Only what is seen is drawn: while the window is not
 // exposed (minimised, a screen turned off, a compositor that stopped asking for frames) the
-// model's changes wait in the model, and a page covered by another one is brought up to date
-// when it is uncovered, so that neither draws nor tells a screen reader anything meanwhile. It sets
-// the application's style (Fusion, so that the pages look the same on every desktop).
-// QT_LOGGING_RULES="lodrin.view.info=true" logs the pages opened and the raise requests.
+// model's changes wait in the model, and a page under another page is brought up to date when
+// it is on top again, so that neither draws nor tells a screen reader anything meanwhile.
+// It sets the application's style (Fusion, so that the pages look the same on every desktop).
+// QT_LOGGING_RULES="lodrin.view.info=true" logs the pages opened, the raise requests and when
+// the window is seen or not.
 #pragma once
 
 #include <QObject>
