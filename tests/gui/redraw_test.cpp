@@ -168,7 +168,7 @@ class RedrawTest : public SamplePageTest {
   void aCycleThatChangesNothingDrawsNothing() {
     QFETCH(int, row);
     harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
-      QVERIFY(QTest::qWaitForWindowExposed(harness_->view.window()));
+      QVERIFY(QTest::qWaitForWindowActive(harness_->view.window()));
       const HWND dialog = page->dialog();
       PaintCounter paints;
       DrawWitness(dialog, page, paints, u"1.5");
@@ -185,7 +185,7 @@ class RedrawTest : public SamplePageTest {
   void aWindowNotSeenDrawsNothingAndIsCurrentOnceSeen() {
     harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
       QWidget* window = harness_->view.window();
-      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QVERIFY(QTest::qWaitForWindowActive(window));
       const HWND dialog = page->dialog();
       PaintCounter paints;
       DrawWitness(dialog, page, paints, u"1.5");
@@ -241,7 +241,7 @@ class RedrawTest : public SamplePageTest {
     });
     harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
       main = page;
-      QVERIFY(QTest::qWaitForWindowExposed(harness_->view.window()));
+      QVERIFY(QTest::qWaitForWindowActive(harness_->view.window()));
       QTest::mouseClick(ControlOf(page, IDC_TYPE_TARGET), Qt::LeftButton);
       QVERIFY(covered);
       // Back on top: the texts of now, without waiting for the next change.
