@@ -2,6 +2,7 @@
 // and drive each modal dialog through user_actions.h.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,12 +36,17 @@ using DialogDriver = std::function<void(HWND dialog, int templateId)>;
 void SetDialogDriver(DialogDriver driver);
 int AbandonedDialogCount();
 
+// The headless UI thread's turn of a message loop: waits until a message is posted (at once when
+// one is queued) or the real time limit passes, then delivers what was posted. False when
+// nothing came.
+bool DispatchPostedMessagesWithin(std::chrono::milliseconds limit);
+
 // The code of the last PostQuitMessage, if any.
 std::optional<int> QuitRequest();
 // Raise requests that reached a dialog of this process from another copy.
 int RaiseRequestCount();
 bool ExtraControlsInitialised();
 
-// Forgets responder, driver, the message-box log, posted messages and the counters (live bitmap handles are
-// not touched: a test sees its own leaks). Registered classes stay, as in a process.
+// Forgets responder, driver, the message-box log, posted messages and the counters (live bitmap
+// handles are not touched: a test sees its own leaks). Registered classes stay, as in a process.
 void ResetHeadless();

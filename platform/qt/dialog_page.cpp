@@ -35,6 +35,13 @@ WindowState GeometryOf(const WindowState& control) {
   return geometry;
 }
 
+// The label's text fits its box at the page's font.
+bool LabelFits(const WindowState& label, const QWidget* widget, const StyleMetrics& metrics) {
+  QFont font = QApplication::font();
+  font.setPixelSize(metrics.font);
+  return NeededWidth(label, font, metrics) <= widget->width();
+}
+
 }  // namespace
 
 DialogPage::DialogPage(HWND dialog, const WindowState& state, QWidget* parent)
@@ -82,6 +89,9 @@ bool DialogPage::Update(HWND window) {
     ApplyControlState(c.widget, c.state);
     // A field is named by its label: a label's new text is the field's new name.
     if (relabel) UpdateNames();
+    // A text that comes after the page was laid out (a figure read since) is fitted as the
+    // page's first texts were.
+    if (relabel && opened_ && !LabelFits(c.state, c.widget, metrics_)) Relayout();
     emit widgetUpdated(c.widget);
     return true;
   }

@@ -113,7 +113,7 @@ class TrackViewTest : public GuiTest {
     });
     harness.OnOpened(IDD_TRACK_VIEW, [&](DialogPage* page) {
       QWidget* window = harness.view.window();
-      QCOMPARE(TextOf(page, IDC_TRACK_HEADING), QStringLiteral("Track 1, 04/06/2023 13.41.13"));
+      QTRY_COMPARE(TextOf(page, IDC_TRACK_HEADING), QStringLiteral("Track 1, 04/06/2023 13.41.13"));
       QCOMPARE(TextOf(page, IDC_FIXES), QStringLiteral("17"));
       QCOMPARE(TextOf(page, IDC_TRACK_DISTANCE), QStringLiteral("0.800 Km"));
       QCOMPARE(TextOf(page, IDC_DURATION), QStringLiteral("0:08:07"));
