@@ -47,6 +47,6 @@ std::optional<int> QuitRequest();
 int RaiseRequestCount();
 bool ExtraControlsInitialised();
 
-// Forgets responder, driver, the message-box log, posted messages and the counters (live bitmap
-// handles are not touched: a test sees its own leaks). Registered classes stay, as in a process.
+// Forgets responder, driver, the message-box log, posted messages and the counters (live bitmap handles are
+// not touched: a test sees its own leaks). Registered classes stay, as in a process.
 void ResetHeadless();
