@@ -89,7 +89,8 @@ void ReadEnded(HWND dialog, TrackViewRequest& request, WPARAM number) {
   if (!ShowRead(dialog, request) && !request.stepped) EndDialog(dialog, 0);
 }
 
-// A log that cannot be opened is told at once, from the export page, as its list tells it.
+// A log that cannot be opened is told at once, as the export page's list tells it, and the
+// page does not come up.
 bool LogOpens(HWND dialog, const char* logPath) {
   const UniqueFd log = OpenForReading(logPath);
   if (log) return true;
