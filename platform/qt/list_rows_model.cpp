@@ -39,12 +39,12 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool ListRowsModel::SetRows(const WindowState& state) {
+ListRowsModel::Change ListRowsModel::SetRows(const WindowState& state) {
   if (state.rowSource || source_) return SetSource(state);
   return SetItems(state.items);
 }
 
-bool ListRowsModel::SetSource(const WindowState& state) {
+ListRowsModel::Change ListRowsModel::SetSource(const WindowState& state) {
   if (state.rowSource != source_) {
     beginResetModel();
     rows_.clear();
@@ -52,21 +52,21 @@ bool ListRowsModel::SetSource(const WindowState& state) {
     sourceRows_ = source_ ? source_->Count() : 0;
     selectedRows_ = state.selectedRows;
     endResetModel();
-    return true;
+    return {true, true};
   }
-  if (selectedRows_ == state.selectedRows) return false;
+  if (selectedRows_ == state.selectedRows) return {};
   selectedRows_ = state.selectedRows;
   // Only the rows on screen are drawn again, however many the change spans.
   if (sourceRows_ > 0) emit dataChanged(index(0), index(sourceRows_ - 1), {kSelectedRole});
-  return false;
+  return {false, true};
 }
 
-bool ListRowsModel::SetItems(const std::vector<ItemState>& rows) {
+ListRowsModel::Change ListRowsModel::SetItems(const std::vector<ItemState>& rows) {
   if (!SameTexts(rows_, rows)) {
     beginResetModel();
     rows_ = rows;
     endResetModel();
-    return true;
+    return {true, true};
   }
   int first = -1;
   int last = -1;
@@ -76,11 +76,27 @@ bool ListRowsModel::SetItems(const std::vector<ItemState>& rows) {
     if (first < 0) first = static_cast<int>(i);
     last = static_cast<int>(i);
   }
-  if (first >= 0) emit dataChanged(index(first), index(last), {kSelectedRole});
-  return false;
+  if (first < 0) return {};
+  emit dataChanged(index(first), index(last), {kSelectedRole});
+  return {false, true};
 }
 
 bool ListRowsModel::IsSelected(int row) const {
   if (source_) return row >= 0 && row < sourceRows_ && selectedRows_.Contains(row);
   return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].selected;
+}
+
+std::vector<std::pair<int, int>> ListRowsModel::SelectedRanges() const {
+  if (source_) return selectedRows_.Ranges();
+  std::vector<std::pair<int, int>> ranges;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (!rows_[i].selected) continue;
+    const int row = static_cast<int>(i);
+    if (!ranges.empty() && ranges.back().second == row) {
+      ranges.back().second = row + 1;
+    } else {
+      ranges.emplace_back(row, row + 1);
+    }
+  }
+  return ranges;
 }

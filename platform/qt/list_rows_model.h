@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog/view.h"
@@ -23,14 +24,20 @@ class ListRowsModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+  struct Change {
+    bool reset = false;      // new texts or a new source: every row anew
+    bool selection = false;  // some row's selection changed (also after a reset)
+  };
   // Takes the dialog model's rows: a reset when their texts (or source) changed, else one
-  // change signal over the rows whose selection changed. True when the rows were reset.
-  bool SetRows(const WindowState& state);
+  // change signal over the rows whose selection changed.
+  Change SetRows(const WindowState& state);
   bool IsSelected(int row) const;
+  // The selected rows as ascending ranges [first, end).
+  std::vector<std::pair<int, int>> SelectedRanges() const;
 
  private:
-  bool SetItems(const std::vector<ItemState>& rows);
-  bool SetSource(const WindowState& state);
+  Change SetItems(const std::vector<ItemState>& rows);
+  Change SetSource(const WindowState& state);
 
   std::vector<ItemState> rows_;
   std::shared_ptr<const RowSource> source_;
