@@ -1,7 +1,6 @@
 #include "ui/track_view_texts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -66,11 +65,6 @@ const char* CompassPoint(double east, double north) {
   return kPoints[static_cast<std::size_t>((sector % 8 + 8) % 8)];
 }
 
-// "5.3 km " when the distance is real, else nothing.
-std::string Kilometres(double kilometres) {
-  return IsRealDistance(kilometres) ? NarrowFormat("%.1f km ", kilometres) : std::string();
-}
-
 std::string DescribeShape(const TrackOverview& track) {
   const std::vector<ShapePoint>& shape = track.shape;
   if (track.figures.fixes == 0) return "No fixes in this track.";
@@ -85,17 +79,18 @@ std::string DescribeShape(const TrackOverview& track) {
   const double extent = std::max(east - west, north - south);
   const double toEast = shape.back().east - shape.front().east;
   const double toNorth = shape.back().north - shape.front().north;
-  std::string text = Kilometres(track.figures.kilometres);
+  // The length first when it is real: "5.3 km from ...", "5.3 km, ending ...".
+  const double km = track.figures.kilometres;
+  const std::string length = IsRealDistance(km) ? NarrowFormat("%.1f km", km) : std::string();
+  std::string text;
   if (!(extent > 0)) {
-    text += "at one place";
+    text = length.empty() ? "At one place" : length + ", at one place";
   } else if (std::hypot(toEast, toNorth) <= kRoundTripShare * extent) {
-    text += "ending where it began";
+    text = length.empty() ? "Ending where it began" : length + ", ending where it began";
   } else {
-    text = text + "from " + CompassPoint(-toEast, -toNorth) + " to " +
-           CompassPoint(toEast, toNorth);
+    text = (length.empty() ? "From " : length + " from ") + CompassPoint(-toEast, -toNorth) +
+           " to " + CompassPoint(toEast, toNorth);
   }
-  // Without a distance first, the words begin the sentence.
-  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
 }
 
@@ -111,8 +106,8 @@ std::string DescribeProfile(const std::vector<ProfilePoint>& profile) {
   const double over = profile.back().kilometres;
   if (IsRealDistance(over)) text += NarrowFormat(" over %.1f km", over);
   if (!IsRealAltitude(low->metres) || !IsRealAltitude(top->metres)) return text;
-  return text + NarrowFormat(": lowest %.0f m at %.1f km, highest %.0f m at %.1f km",
-                             low->metres, low->kilometres, top->metres, top->kilometres);
+  return text + NarrowFormat(": lowest %.0f m at %.1f km, highest %.0f m at %.1f km", low->metres,
+                             low->kilometres, top->metres, top->kilometres);
 }
 
 }  // namespace

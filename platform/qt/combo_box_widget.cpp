@@ -1,9 +1,9 @@
 #include "platform/qt/combo_box_widget.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionComboBox>
-#include <QAbstractItemView>
 #include <QStyledItemDelegate>
 
 #include <algorithm>

@@ -40,8 +40,7 @@ class ListBoxWidget : public QListView {
   // Neither a click nor a key selects by itself: taps go to the dialog model.
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
-  void selectionChanged(const QItemSelection& selected,
-                        const QItemSelection& deselected) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   // The dialog model's selection into the view's selection model.

@@ -55,7 +55,10 @@ class SoftKeyAccessible : public QAccessibleWidget {
       // The key is the call's context: a key gone meanwhile gets no call.
       QPushButton* pressed = key();
       QMetaObject::invokeMethod(
-          pressed, [pressed] { if (pressed->isEnabled()) pressed->click(); },
+          pressed,
+          [pressed] {
+            if (pressed->isEnabled()) pressed->click();
+          },
           Qt::QueuedConnection);
       return;
     }

@@ -35,7 +35,8 @@ PROFILE_SAYS = "Altitude over 2.7 km: lowest 100 m at 0.0 km, highest 300 m at 1
 # 15 s); an answer at once takes milliseconds. The bound is loose so that a slow machine
 # does not fail it.
 MOST_ANSWER_SECONDS = 1.0
-KEY_DOWN = 0xff54  # X keysyms
+KEY_UP = 0xff52  # X keysyms
+KEY_DOWN = 0xff54
 KEY_SPACE = 0x20
 
 
@@ -53,10 +54,21 @@ class Check:
         self.selected_heard = []  # (row's name, 1 or 0) of each selected-state event
         self.listener = self.Atspi.EventListener.new(self._heard)
         self.listener.register("object:state-changed:selected")
+        self.choices_heard = []  # (role, name) of each selection-changed event's source
+        self.choice_listener = self.Atspi.EventListener.new(self._heard_choice)
+        self.choice_listener.register("object:selection-changed")
+        # Qt tells a drop-down's choice only to a reader that listens for values, as Orca does.
+        self.choice_listener.register("object:value-changed")
 
     def _heard(self, event):
         try:
             self.selected_heard.append((event.source.get_name() or "", event.detail1))
+        except self.reader.GLib.Error:
+            pass
+
+    def _heard_choice(self, event):
+        try:
+            self.choices_heard.append((event.source.get_role(), event.source.get_name() or ""))
         except self.reader.GLib.Error:
             pass
 
@@ -86,7 +98,10 @@ class Check:
     def timed_action(self, node, what):
         """The node's first action; fails when the reader's call is not answered at once."""
         began = time.monotonic()
-        node.do_action(0)
+        try:
+            node.do_action(0)
+        except self.reader.GLib.Error as e:
+            fail(f"{what}: the action got no answer ({e.message})")
         took = time.monotonic() - began
         if took > MOST_ANSWER_SECONDS:
             fail(f"{what}: the action was answered after {took:.1f} s")
@@ -144,20 +159,36 @@ class Check:
                 if node.get_role() == self.R.LIST_ITEM and
                 self.reader.has(node, self.Atspi.StateType.SELECTED)]
 
+    def expect_chosen(self, combo, shown, how):
+        reader = self.reader
+        reader.wait_for(f'the drop-down reporting "{shown}" chosen {how}',
+                        lambda: self.chosen(combo) == [shown])
+        if how != "at first":
+            reader.wait_for(f"the choice {how} heard",
+                            lambda: (self.R.COMBO_BOX, "Format") in self.choices_heard)
+        self.choices_heard.clear()
+        print(f'Format: "{shown}" shown and reported chosen {how}')
+
     def check_format(self):
         reader, R, Atspi = self.reader, self.R, self.Atspi
         combo = reader.find(R.COMBO_BOX, "Format")
-        for shown in ("KML", "GPX", "KML"):
-            if shown != "KML" or self.chosen(combo) != ["KML"]:
-                combo.do_action(0)
-                item = reader.wait_for(f'"{shown}" in the open drop-down',
-                                       lambda: reader.find(R.LIST_ITEM, shown, root=combo))
-                reader.click(item)
-                reader.wait_for("the drop-down closed",
-                                lambda: not reader.has(combo, Atspi.StateType.EXPANDED))
-            reader.wait_for(f'the drop-down reporting "{shown}" chosen',
-                            lambda: self.chosen(combo) == [shown])
-            print(f'Format: "{shown}" shown and reported chosen')
+        self.expect_chosen(combo, "KML", "at first")
+        # Chosen in the open list by a tap, then by keys on the closed box, as the format
+        # export would take.
+        for shown in ("GPX", "KML"):
+            combo.do_action(0)
+            item = reader.wait_for(f'"{shown}" in the open drop-down',
+                                   lambda: reader.find(R.LIST_ITEM, shown, root=combo))
+            reader.click(item)
+            reader.wait_for("the drop-down closed",
+                            lambda: not reader.has(combo, Atspi.StateType.EXPANDED))
+            self.expect_chosen(combo, shown, "by a tap")
+        Atspi.Component.grab_focus(combo)
+        reader.wait_for("the drop-down focused",
+                        lambda: reader.has(combo, Atspi.StateType.FOCUSED))
+        for key, shown in ((KEY_DOWN, "GPX"), (KEY_UP, "KML")):
+            Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
+            self.expect_chosen(combo, shown, "by a key")
 
     def check_view(self, names):
         reader, R = self.reader, self.R
