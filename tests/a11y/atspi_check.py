@@ -315,12 +315,11 @@ def walk_track_page(reader):
         if node.get_role() == R.LIST_ITEM and node.get_name()][:2] or None)
     if len(rows) != 2:
         fail(f"{len(rows)} tracks in the list, not the earlier walk's and this one's")
-    # The list keeps its selection in the dialog, not in the rows: a tap is seen as the focus.
     for row in rows:
         reader.click(row)
         reader.wait_for(f'"{row.get_name()}" tapped',
-                        lambda: reader.has(row, Atspi.StateType.FOCUSED))
-    # A real tap: "View" opens the page inside the press, which an action would wait out.
+                        lambda: reader.has(row, Atspi.StateType.SELECTED))
+    # A real tap, as a finger presses it (its action is checked in control_state_check.py).
     reader.click(reader.find(R.PUSH_BUTTON, "View"))
     reader.wait_for("the track page", lambda: reader.find(R.IMAGE, "Track shape"))
     check_names(reader, "track page", [

@@ -4,9 +4,11 @@
 Track rows tapped by real clicks, toggled by Space, selected and unselected by "Select All" and
 "Unselect All", and toggled by their own action: each row reports its selected state, and the
 reader hears each change. The Format drop-down reports the format it shows, before and after
-a choice. The soft keys' actions ("View", with and without a selection, then "Next") answer
-the reader's call at once, though the page or box they open runs its own loop. The track
-page's pictures say what they show, and every control of the track page has a name.
+a choice, by a tap and by keys, and the reader hears of each choice. The actions of a page
+button ("Export as ...") and of the soft keys ("View", with and without a selection, then
+"Next") answer the reader's call at once, though the page or box they open runs its own loop.
+The track page's pictures say what they show, told anew for each track, and every control of
+the track page has a name.
 
 Usage: control_state_check.py LODRIN_EXECUTABLE. Exits 77 (skipped) as atspi_check.py does.
 """
@@ -29,6 +31,7 @@ LOG = ("05/03/2009 14.07.09 Start of Log\n"
        "07/03/2009 10.10.10 45.510000 9.260000 300\n"
        "07/03/2009 10.20.10 45.520000 9.270000 200\n")
 ROWS = 3
+SECOND_SHAPE_SAYS = "0.0 km, at one place"
 SHAPE_SAYS = "2.7 km from south-west to north-east"
 PROFILE_SAYS = "Altitude over 2.7 km: lowest 100 m at 0.0 km, highest 300 m at 1.4 km"
 # A reader's call that a page's own loop held used to take the reader's whole timeout (some
@@ -59,6 +62,9 @@ class Check:
         self.choice_listener.register("object:selection-changed")
         # Qt tells a drop-down's choice only to a reader that listens for values, as Orca does.
         self.choice_listener.register("object:value-changed")
+        self.descriptions_heard = []  # the names of the parts whose description changed
+        self.description_listener = self.Atspi.EventListener.new(self._heard_description)
+        self.description_listener.register("object:property-change:accessible-description")
 
     def _heard(self, event):
         try:
@@ -69,6 +75,12 @@ class Check:
     def _heard_choice(self, event):
         try:
             self.choices_heard.append((event.source.get_role(), event.source.get_name() or ""))
+        except self.reader.GLib.Error:
+            pass
+
+    def _heard_description(self, event):
+        try:
+            self.descriptions_heard.append(event.source.get_name() or "")
         except self.reader.GLib.Error:
             pass
 
@@ -192,6 +204,11 @@ class Check:
 
     def check_view(self, names):
         reader, R = self.reader, self.R
+        # A page button opens its page after its action has answered too.
+        self.timed_action(reader.find(R.PUSH_BUTTON, "Export as ..."), '"Export as ..."')
+        reader.wait_for("the save page", lambda: reader.find(R.LIST, "Folders"))
+        reader.find(R.PUSH_BUTTON, "Cancel").do_action(0)
+        reader.wait_for("the export page again", lambda: reader.find(R.PUSH_BUTTON, "Exit"))
         self.timed_action(reader.find(R.PUSH_BUTTON, "View"), '"View" with no track selected')
         box = reader.wait_for('the "Info" box', lambda: reader.find(R.ALERT, "Info"))
         reader.find(R.PUSH_BUTTON, "OK", root=box).do_action(0)
@@ -202,14 +219,21 @@ class Check:
         self.timed_action(reader.find(R.PUSH_BUTTON, "View"), '"View" with the tracks selected')
         reader.wait_for("the track page", lambda: reader.find(R.IMAGE, "Track shape"))
         check_all_named(reader, "track page")
-        # "Next" twice: from the first track to the third.
-        for _ in range(2):
-            self.timed_action(reader.find(R.PUSH_BUTTON, "Next"), '"Next"')
+        # "Next" to the second track, a single fix, then to the third: its pictures' new
+        # descriptions are heard.
+        self.timed_action(reader.find(R.PUSH_BUTTON, "Next"), '"Next"')
+        reader.wait_for("the second track's shape described", lambda: reader.find(
+            R.IMAGE, "Track shape").get_description() == SECOND_SHAPE_SAYS)
+        reader.pump()
+        self.descriptions_heard.clear()
+        self.timed_action(reader.find(R.PUSH_BUTTON, "Next"), '"Next"')
         for name, says in (("Track shape", SHAPE_SAYS), ("Altitude profile", PROFILE_SAYS)):
             picture = reader.find(R.IMAGE, name)
             reader.wait_for(f'"{name}" saying "{says}"',
                             lambda: picture.get_description() == says)
-            print(f'"{name}": "{picture.get_description()}"')
+            reader.wait_for(f"the new description of \"{name}\" heard",
+                            lambda: name in self.descriptions_heard)
+            print(f'"{name}": "{picture.get_description()}", heard as it changed')
         check_all_named(reader, "track page of the third track")
         reader.find(R.PUSH_BUTTON, "OK").do_action(0)
         reader.wait_for("the export page again",
