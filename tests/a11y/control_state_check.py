@@ -183,6 +183,10 @@ class Check:
 
     def check_format(self):
         reader, R, Atspi = self.reader, self.R, self.Atspi
+        colour = reader.find(R.COMBO_BOX, "Color")
+        reader.wait_for('the colour drop-down reporting "Red" chosen',
+                        lambda: self.chosen(colour) == ["Red"])
+        print('Color: "Red" shown and reported chosen at first')
         combo = reader.find(R.COMBO_BOX, "Format")
         self.expect_chosen(combo, "KML", "at first")
         # Chosen in the open list by a tap, then by keys on the closed box, as the format
