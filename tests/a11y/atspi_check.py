@@ -159,6 +159,16 @@ class Reader:
         self.Atspi.generate_mouse_event(x, y, "b1c")
         return x, y
 
+    def choose(self, combo, name):
+        """A drop-down's row chosen as a finger chooses it: the list opened by the drop-down's
+        action, the row tapped by a real click, the list closed by it."""
+        combo.do_action(0)
+        item = self.wait_for(f'"{name}" in the open drop-down',
+                             lambda: self.find(self.R.LIST_ITEM, name, root=combo))
+        self.click(item)
+        self.wait_for("the drop-down closed",
+                      lambda: not self.has(combo, self.Atspi.StateType.EXPANDED))
+
     def dump(self):
         def depth_of(node):
             d, parent = 0, node.get_parent()

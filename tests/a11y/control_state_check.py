@@ -192,12 +192,7 @@ class Check:
         # Chosen in the open list by a tap, then by keys on the closed box, as the format
         # export would take.
         for shown in ("GPX", "KML"):
-            combo.do_action(0)
-            item = reader.wait_for(f'"{shown}" in the open drop-down',
-                                   lambda: reader.find(R.LIST_ITEM, shown, root=combo))
-            reader.click(item)
-            reader.wait_for("the drop-down closed",
-                            lambda: not reader.has(combo, Atspi.StateType.EXPANDED))
+            reader.choose(combo, shown)
             self.expect_chosen(combo, shown, "by a tap")
         Atspi.Component.grab_focus(combo)
         reader.wait_for("the drop-down focused",
