@@ -18,25 +18,9 @@ int ListRowsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (source_) {
-    switch (role) {
-      case Qt::DisplayRole:
-        return QString::fromStdU16String(source_->Text(index.row()));
-      case kSelectedRole:
-        return selectedRows_.Contains(index.row());
-      default:
-        return {};
-    }
-  }
-  const ItemState& row = rows_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdU16String(row.text);
-    case kSelectedRole:
-      return row.selected;
-    default:
-      return {};
-  }
+  if (role != Qt::DisplayRole) return {};
+  if (source_) return QString::fromStdU16String(source_->Text(index.row()));
+  return QString::fromStdU16String(rows_[static_cast<std::size_t>(index.row())].text);
 }
 
 ListRowsModel::Change ListRowsModel::SetRows(const WindowState& state) {
@@ -56,8 +40,6 @@ ListRowsModel::Change ListRowsModel::SetSource(const WindowState& state) {
   }
   if (selectedRows_ == state.selectedRows) return {};
   selectedRows_ = state.selectedRows;
-  // Only the rows on screen are drawn again, however many the change spans.
-  if (sourceRows_ > 0) emit dataChanged(index(0), index(sourceRows_ - 1), {kSelectedRole});
   return {false, true};
 }
 
@@ -68,17 +50,13 @@ ListRowsModel::Change ListRowsModel::SetItems(const std::vector<ItemState>& rows
     endResetModel();
     return {true, true};
   }
-  int first = -1;
-  int last = -1;
+  Change change;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows_[i].selected == rows[i].selected) continue;
     rows_[i].selected = rows[i].selected;
-    if (first < 0) first = static_cast<int>(i);
-    last = static_cast<int>(i);
+    change.selection = true;
   }
-  if (first < 0) return {};
-  emit dataChanged(index(first), index(last), {kSelectedRole});
-  return {false, true};
+  return change;
 }
 
 bool ListRowsModel::IsSelected(int row) const {
