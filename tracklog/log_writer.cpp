@@ -147,11 +147,7 @@ bool SyncLogIfDue(TrackLogFile& log, std::int64_t nowMs) {
 bool SyncLog(TrackLogFile& log) {
   // Without a file (a replacement of the log that could not be opened) the lines went with
   // the file they were written to, which the removal that replaced it synced.
-  if (!log.unsynced || !log) {
-    log.unsynced = false;
-    return true;
-  }
-  if (!SyncData(log.fd.get())) return false;
+  if (log.unsynced && log && !SyncData(log.fd.get())) return false;
   log.unsynced = false;
   log.unsyncedSince = -1;
   return true;
