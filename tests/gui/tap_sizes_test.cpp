@@ -24,6 +24,9 @@ namespace {
 constexpr int kThumbPixels = 44;
 constexpr QSize kPhone(360, 720);
 constexpr QSize kStart(360, 480);
+// A phone on its side and a desktop's window: wider than tall.
+constexpr QSize kSideways(720, 360);
+constexpr QSize kDesktop(1280, 800);
 
 // The floor: "page control WxH" per line, the sizes at 360 x 480 before the pages grew.
 const char* const kFloorFile = LODRIN_TEST_DATA "/gui/tap_floor_360x480.txt";
@@ -212,7 +215,7 @@ void CheckSizes(const char* page, const QList<Tappable>& found, QSize size,
                 std::map<QString, QSize>& recorded) {
   static const std::map<QString, QSize> floor = ReadFloor();
   for (const Tappable& t : found) {
-    if (size == kPhone) {
+    if (size != kStart) {
       QVERIFY2(t.box.width() >= kThumbPixels && t.box.height() >= kThumbPixels,
                qPrintable(Describe(t)));
       continue;
@@ -265,7 +268,7 @@ class TapSizesTest : public SamplePageTest {
     QTest::addColumn<int>("row");
     QTest::addColumn<QSize>("size");
     for (int i = 0; i < static_cast<int>(std::size(kPages)); ++i) {
-      for (QSize size : {kPhone, kStart}) {
+      for (QSize size : {kPhone, kStart, kSideways, kDesktop}) {
         QTest::addRow("%s-%dx%d", kPages[i].name, size.width(), size.height()) << i << size;
       }
     }
