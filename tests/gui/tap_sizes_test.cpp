@@ -4,6 +4,7 @@
 // their texts are whole. The walk finds the controls by what they are (buttons, boxes,
 // fields, list rows, the bars' keys, a message box's buttons, the open menu's items), so a
 // new page needs only a row in the table below.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -334,11 +335,13 @@ class TapSizesTest : public SamplePageTest {
   }
 
   // Anywhere on the check box's row: the corners of its box, far from the little square
-  // and its text, toggle it as the square does.
+  // and its text, toggle it as the square does; a screen reader is told that place, after
+  // the window was resized too.
   void aCheckBoxTakesATapAnywhereOnItsRow_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("360x720") << kPhone;
     QTest::newRow("360x480") << kStart;
+    QTest::newRow("720x360") << kSideways;
   }
   void aCheckBoxTakesATapAnywhereOnItsRow() {
     QFETCH(QSize, size);
@@ -346,6 +349,9 @@ class TapSizesTest : public SamplePageTest {
       harness_->view.window()->resize(size);
       QTRY_COMPARE(page->size(), size);
       auto* box = ControlOf<QCheckBox>(page, IDC_LOG);
+      QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
+      QVERIFY(told);
+      QCOMPARE(told->rect(), QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
       const QRect r = box->rect();
       int check = 0;
       for (QPoint at : {r.topRight(), r.bottomRight(), r.topLeft(), r.bottomLeft(), r.center()}) {
