@@ -89,4 +89,6 @@ void SoftKeyBar::SetSizes(int height, int margin) {
   }
   setFixedHeight(height);
   layout()->setContentsMargins(margin / 2, 0, margin / 2, 0);
+  // The keys take the new margins at once, not on a later round of the event loop.
+  layout()->activate();
 }

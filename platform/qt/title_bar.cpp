@@ -36,6 +36,8 @@ void TitleBar::SetSizes(int height, int margin) {
   ok_->setFixedHeight(height - 2 * (margin / 2));
   setFixedHeight(height);
   layout()->setContentsMargins(margin, 0, margin / 2, 0);
+  // The keys take the new margins at once, not on a later round of the event loop.
+  layout()->activate();
 }
 
 QRect TitleBar::FreeRoom() const {
