@@ -8,7 +8,7 @@ namespace {
 // What a screen reader is told of the box. Qt's own accessible check box reports the style's
 // click rectangle (the little square and the text) as its place; this one reports the whole
 // box, which takes the taps, and keeps the rest: the role, the text as the name, the checked
-// state and the toggle action.
+// state and the toggle and press actions.
 class CheckBoxAccessible : public QAccessibleWidget {
  public:
   explicit CheckBoxAccessible(CheckBoxWidget* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
@@ -27,16 +27,21 @@ class CheckBoxAccessible : public QAccessibleWidget {
   }
 
   QStringList actionNames() const override {
-    return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    QStringList names;
+    if (box()->isEnabled()) names << toggleAction() << pressAction();
+    return names + QAccessibleWidget::actionNames();
   }
 
   void doAction(const QString& action) override {
+    if (!box()->isEnabled()) return;
+    // Either way the box's toggled signal tells the dialog, as a tap does.
     if (action == toggleAction()) {
-      // toggle(), not a click: the box's toggled signal tells the dialog, as a tap does.
-      if (box()->isEnabled()) box()->toggle();
-      return;
+      box()->toggle();
+    } else if (action == pressAction()) {
+      box()->click();
+    } else {
+      QAccessibleWidget::doAction(action);
     }
-    QAccessibleWidget::doAction(action);
   }
 
  private:

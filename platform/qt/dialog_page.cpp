@@ -205,6 +205,7 @@ void DialogPage::Relayout() {
   const TapSizes taps{tap, TapWidthPixels(size()),
                       static_cast<int>(std::lround(kTapGapUnits * scale.unitX))};
   FitTapTargets(states, rects, taps, contentHeight);
+  GrowPictures(states, rects, taps.gap, QSize(width(), contentHeight));
   const int pixels = FittedFontPixels(rects, TextPixels(scale), barFont);
   const StyleMetrics metrics = MetricsFor(pixels, barFont, tap);
   if (metrics != metrics_) {
