@@ -7,7 +7,8 @@ accessible names of its controls (the main page and its menu, the export, save, 
 set-coordinate pages), and every part one taps that is shown (buttons, check boxes, fields,
 drop-downs, list rows, menu items) reports a place of at least 44 x 44 px, inside the window.
 On the wide windows the track page uses the width: its shape lies beside its figures, and the
-page's parts reach across most of the window. Upright again, the Log box is a thumb's.
+page's parts reach across most of the window. Upright again, the Log box is a thumb's. With
+QT_FONT_DPI set (144: text scaled by 1.5), the same sizes in the program's own pixels.
 
 Usage: landscape_check.py LODRIN_EXECUTABLE. Exits 77 (skipped) when Xvfb, a session bus, the
 accessibility bus, the Atspi bindings or xdotool are missing. With LODRIN_SCREENSHOTS=FOLDER,
@@ -22,6 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_check import DEADLINE, fail, run_check, skip  # noqa: E402
 
 THUMB = 44
+# With the text scaled up (QT_FONT_DPI=144, as a desktop's text scaling sets it), Qt scales
+# the program by as much: the windows are then that much larger on the screen, the sizes
+# below are the program's own pixels.
+TEXT_SCALE = int(os.environ.get("QT_FONT_DPI", "96")) / 96
 WIDE_SIZES = [(720, 360), (1280, 800)]
 UPRIGHT = (360, 720)
 # Two walks, so that the track page has a track with a shape to show.
@@ -37,6 +42,13 @@ LOG = ("05/03/2009 14.07.09 Start of Log\n"
 def extents(reader, node):
     box = node.get_extents(reader.Atspi.CoordType.SCREEN)
     return box.x, box.y, box.width, box.height
+
+
+def click(reader, node):
+    """A real click at the middle of the part's place, in the screen's pixels."""
+    x, y, w, h = extents(reader, node)
+    reader.Atspi.generate_mouse_event(round((x + w / 2) * TEXT_SCALE),
+                                      round((y + h / 2) * TEXT_SCALE), "b1c")
 
 
 def screenshot(name):
@@ -60,9 +72,11 @@ class Check:
         return {}
 
     def resize(self, reader, width, height):
-        # No window manager here: the window is sized as a shell sizes it after it opens.
+        # No window manager here: the window is sized as a shell sizes it after it opens, in
+        # the screen's pixels; the reader is told its places in the program's own.
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Lodrin$",
-                        "windowsize", str(width), str(height)], check=True, timeout=DEADLINE)
+                        "windowsize", str(round(width * TEXT_SCALE)),
+                        str(round(height * TEXT_SCALE))], check=True, timeout=DEADLINE)
         reader.wait_for(f"the {width} x {height} window", lambda: extents(
             reader, reader.app().get_child_at_index(0))[2:] == (width, height))
         self.size = (width, height)
@@ -101,13 +115,14 @@ class Check:
         smallest = min(min(w, h) for _, _, (_, _, w, h) in found)
         print(f"{page} at {self.size[0]} x {self.size[1]}: {len(found)} parts to tap, "
               f"the smallest side {smallest} px")
-        screenshot(f"landscape-{page.replace(' ', '-')}-{self.size[0]}x{self.size[1]}.png")
+        dpi = "" if TEXT_SCALE == 1 else f"@{TEXT_SCALE:g}x"
+        screenshot(f"landscape-{page.replace(' ', '-')}-{self.size[0]}x{self.size[1]}{dpi}.png")
 
     def pages(self, reader):
         R = reader.R
         reader.wait_for('"Start"', lambda: reader.find(R.PUSH_BUTTON, "Start"))
         self.check_taps(reader, "main page", 10)
-        reader.click(reader.find(R.PUSH_BUTTON, "Menu"))
+        click(reader, reader.find(R.PUSH_BUTTON, "Menu"))
         popup = reader.wait_for("the soft-key menu", lambda: reader.find(R.POPUP_MENU, "Menu"))
         self.check_taps(reader, "main menu", 2)
         reader.find(R.MENU_ITEM, "Export...", root=popup).do_action(0)
@@ -135,9 +150,9 @@ class Check:
             (node for node in reader.nodes(paths)
              if node.get_role() == R.LIST_ITEM and node.get_name()), None))
         if not reader.has(row, Atspi.StateType.FOCUSED):
-            reader.click(row)
+            click(reader, row)
             reader.wait_for("the track tapped", lambda: reader.has(row, Atspi.StateType.FOCUSED))
-        reader.click(reader.find(R.PUSH_BUTTON, "View"))
+        click(reader, reader.find(R.PUSH_BUTTON, "View"))
         shape = reader.wait_for("the track page", lambda: reader.find(R.IMAGE, "Track shape"))
         self.check_taps(reader, "track page", 1)
         window = extents(reader, reader.app().get_child_at_index(0))
@@ -176,7 +191,8 @@ class Check:
 
 def main():
     check = Check()
-    run_check(check.walk, check.prepare, screen="1280x800x24")
+    run_check(check.walk, check.prepare,
+              screen=f"{round(1280 * TEXT_SCALE)}x{round(800 * TEXT_SCALE)}x24")
 
 
 if __name__ == "__main__":
