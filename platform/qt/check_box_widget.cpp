@@ -11,7 +11,8 @@ namespace {
 // state and the toggle and press actions.
 class CheckBoxAccessible : public QAccessibleWidget {
  public:
-  explicit CheckBoxAccessible(CheckBoxWidget* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+  explicit CheckBoxAccessible(CheckBoxWidget* box)
+      : QAccessibleWidget(box, QAccessible::CheckBox) {}
 
   QString text(QAccessible::Text t) const override {
     QString said = QAccessibleWidget::text(t);

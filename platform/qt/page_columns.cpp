@@ -171,8 +171,8 @@ PageColumns FlowIntoColumns(std::span<const WindowState> controls, int width, QS
     PageColumns page = Arrange(controls, width, items, *balanced);
     if (!best || ScaleOf(page, area) > ScaleOf(*best, area)) best = std::move(page);
   }
-  const double enough = std::min(kColumnsShare * ScaleOf(one, area),
-                                 static_cast<double>(kPhonePixelsAcross) / width);
+  const double enough =
+      std::min(kColumnsShare * ScaleOf(one, area), static_cast<double>(kPhonePixelsAcross) / width);
   if (best && ScaleOf(*best, area) >= enough) return *best;
   return one;
 }

@@ -14,8 +14,8 @@
 struct PageColumns {
   std::vector<WindowState> controls;  // the template's, moved into their columns
   int width = 0;                      // dialog units across all the columns
-  int bottom = 0;   // the lowest dialog unit that the scale must fit (ContentBottom's)
-  int count = 1;    // how many columns
+  int bottom = 0;  // the lowest dialog unit that the scale must fit (ContentBottom's)
+  int count = 1;   // how many columns
 };
 
 // The template as it is: one column.
@@ -27,5 +27,4 @@ PageColumns FlowIntoColumns(std::span<const WindowState> controls, int width, QS
 // Plots at the foot of a column (with nothing else under them) take the column's height down
 // to `bottom`, shared in the template's proportions: a plot is a picture that reads at any
 // size, so it gives up room when a column is short and takes it when the column is tall.
-void FitPlotsToColumn(std::span<const WindowState> controls, std::vector<QRect>& rects,
-                      int bottom);
+void FitPlotsToColumn(std::span<const WindowState> controls, std::vector<QRect>& rects, int bottom);

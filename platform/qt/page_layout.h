@@ -50,7 +50,7 @@ int NominalFontPixels(const PageScale& scale);
 void FitListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row);
 // Then lets the list boxes grow by whole rows into the room that a page taller than its
 // template leaves under the lowest control (down to the bottom margin of a content area
-// `contentHeight` high) in its columns, shared out evenly. The controls under a list move down with its
-// bottom edge, so that the template's order stays and nothing comes to overlap.
+// `contentHeight` high) in its columns, shared out evenly. The controls under a list move down with
+// its bottom edge, so that the template's order stays and nothing comes to overlap.
 void GrowListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row,
                    const PageScale& scale, int contentHeight);

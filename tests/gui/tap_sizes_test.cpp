@@ -439,8 +439,9 @@ class TapSizesTest : public SamplePageTest {
       QVERIFY2(texts != floor.end() && bars != floor.end(),
                qPrintable(name + QStringLiteral(" has no text floor (record it with ") +
                           QString::fromLatin1(kRecordTextFloor) + QStringLiteral("=FILE)")));
-      QVERIFY2(found.texts >= texts->second,
-               qPrintable(QStringLiteral("texts %1 px, under %2").arg(found.texts).arg(texts->second)));
+      QVERIFY2(
+          found.texts >= texts->second,
+          qPrintable(QStringLiteral("texts %1 px, under %2").arg(found.texts).arg(texts->second)));
       // At 1.5 times the plain resolution, at least 1.25 times the plain size: the bars take
       // more of the window's height, which leaves the page's scale a little smaller.
       const double textScale = page->logicalDpiY() / kPlainDpi;
