@@ -176,15 +176,24 @@ QString FloorKey(const QString& page, const QString& name) {
   return page + QLatin1Char(' ') + (row < 0 ? name : name.left(row) + QStringLiteral("-rows"));
 }
 
-std::map<QString, QSize> ReadFloor() {
-  std::map<QString, QSize> floor;
-  QFile file(QString::fromLatin1(kFloorFile));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return floor;
+// A floor file's lines, "page name value", as "page name" and value; comments left out.
+std::map<QString, QString> ReadFloorLines(const char* path) {
+  std::map<QString, QString> lines;
+  QFile file(QString::fromLatin1(path));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return lines;
   while (!file.atEnd()) {
     const QStringList parts = QString::fromUtf8(file.readLine()).simplified().split(' ');
     if (parts.size() != 3 || parts[0].startsWith('#')) continue;
-    const QStringList size = parts[2].split('x');
-    floor[parts[0] + QLatin1Char(' ') + parts[1]] = QSize(size[0].toInt(), size[1].toInt());
+    lines[parts[0] + QLatin1Char(' ') + parts[1]] = parts[2];
+  }
+  return lines;
+}
+
+std::map<QString, QSize> ReadFloor() {
+  std::map<QString, QSize> floor;
+  for (const auto& [key, value] : ReadFloorLines(kFloorFile)) {
+    const QStringList size = value.split('x');
+    floor[key] = QSize(size[0].toInt(), size[1].toInt());
   }
   return floor;
 }
@@ -248,13 +257,7 @@ constexpr double kPlainDpi = 96;
 
 std::map<QString, int> ReadTextFloor() {
   std::map<QString, int> floor;
-  QFile file(QString::fromLatin1(kTextFloorFile));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return floor;
-  while (!file.atEnd()) {
-    const QStringList parts = QString::fromUtf8(file.readLine()).simplified().split(' ');
-    if (parts.size() != 3 || parts[0].startsWith('#')) continue;
-    floor[parts[0] + QLatin1Char(' ') + parts[1]] = parts[2].toInt();
-  }
+  for (const auto& [key, value] : ReadFloorLines(kTextFloorFile)) floor[key] = value.toInt();
   return floor;
 }
 
