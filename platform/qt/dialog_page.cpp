@@ -103,6 +103,9 @@ void DialogPage::UpdateFrame(const WindowState& state) {
   if (softKeys_->isVisibleTo(this) != barShown) {
     softKeys_->setVisible(barShown);
     Relayout();
+  } else if (metrics_.bar > 0) {
+    // Beside the caption in a wide window: a new caption moves the keys.
+    PlaceBars(width() > height());
   }
 }
 
