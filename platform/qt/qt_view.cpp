@@ -268,7 +268,9 @@ void QtDialogView::TakeChanges(bool opening) {
 
 bool QtDialogView::WindowSeen() const {
   const QWindow* handle = window_->windowHandle();
-  return handle && window_->isVisible() && handle->isExposed() &&
+  // Until its first exposure a new window counts as seen: the platform exposes it a moment
+  // after it is shown, and what its first pages show meanwhile is what it shows then.
+  return handle && window_->isVisible() && (handle->isExposed() || !exposedOnce_) &&
          !(handle->windowStates() & Qt::WindowMinimized);
 }
 
@@ -289,6 +291,7 @@ bool QtDialogView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtDialogView::SeenChanged() {
+  if (watched_ && watched_->isExposed()) exposedOnce_ = true;
   const bool seen = WindowSeen();
   if (seen == seen_) return;
   seen_ = seen;

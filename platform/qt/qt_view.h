@@ -69,7 +69,8 @@ class QtDialogView : public QObject, public DialogView {
   // messages. A page that opens is shown as the model has it, seen or not yet.
   void ApplyChanges(bool opening = false);
   void TakeChanges(bool opening = false);
-  // Whether the window is on a screen, exposed and not minimised.
+  // Whether the window is shown, exposed (or not yet exposed for the first time) and not
+  // minimised.
   bool WindowSeen() const;
   // The window was exposed, hidden or minimised: catch up when it is seen again.
   void WatchWindow();
@@ -91,5 +92,6 @@ class QtDialogView : public QObject, public DialogView {
   std::set<HWND> heldSet_;
   QPointer<QWindow> watched_;
   bool seen_ = false;
+  bool exposedOnce_ = false;
   bool quitting_ = false;
 };
