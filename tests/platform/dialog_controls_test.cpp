@@ -352,8 +352,7 @@ TEST(ControlStateTest, OnlyAChangeToWhatIsShownMarksTheControlChanged) {
   } cases[] = {
       {"the same text", [](HWND d) { SetDlgItemTextW(d, IDC_STATUS, u"GPS off"); }, false},
       {"another text", [](HWND d) { SetDlgItemTextW(d, IDC_STATUS, u"GPS on..."); }, true},
-      {"the same picture, loaded anew",
-       [&](HWND d) { picture(d, IDB_COMPASS_EAST); }, false},
+      {"the same picture, loaded anew", [&](HWND d) { picture(d, IDB_COMPASS_EAST); }, false},
       {"another picture", [&](HWND d) { picture(d, IDB_COMPASS_NORTH); }, true},
       {"the same row", [](HWND d) { SendDlgItemMessageW(d, IDC_INTERVAL, CB_SETCURSEL, 2, 0); },
        false},
