@@ -176,11 +176,9 @@ void VirtualClock::HoldWaits(bool hold) { hold_.store(hold); }
 
 bool VirtualClock::WaitForWaiters(int count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(waitersLock_);
-  return waitersChanged_.wait_for(lock, timeout,
-                                  [&] {
-                                    return static_cast<int>(waiters_.size() + anyWaiters_.size()) >=
-                                           count;
-                                  });
+  return waitersChanged_.wait_for(lock, timeout, [&] {
+    return static_cast<int>(waiters_.size() + anyWaiters_.size()) >= count;
+  });
 }
 
 void VirtualClock::Oversleep(DWORD milliseconds) { oversleep_.store(milliseconds); }

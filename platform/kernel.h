@@ -68,7 +68,8 @@ class VirtualClock : public Clock {
   int WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) override;
   void Advance(std::int64_t milliseconds);
   void HoldWaits(bool hold);
-  // Until as many threads wait in WaitForEvent or WaitForAnyEvent (held) as asked, or the real timeout passes.
+  // Until as many threads wait in WaitForEvent or WaitForAnyEvent (held) as asked, or the real
+  // timeout passes.
   bool WaitForWaiters(int count, std::chrono::milliseconds timeout);
   // Every later Sleep lasts that much longer than asked, as sleeps on a busy machine do.
   void Oversleep(DWORD milliseconds);
