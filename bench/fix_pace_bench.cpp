@@ -1,9 +1,11 @@
 // The pace of a logging run in real time: the real main dialog, headless, and the real worker
 // with a receiver named by LODRIN_GPS, logging at the chosen interval for SECONDS. Then the
 // log tells how long after Start the first fix came, how many fixes the run logged and the
-// longest step between two of them (a step of two intervals is a slot without a fix).
+// longest step between two of them; at 1 s, the seconds between the first fix and the last
+// that have no fix of their own.
 // Usage: fix-pace-bench RECEIVER INTERVAL-ROW SECONDS   (row 0 is "1 sec", 14 "5 min")
-// Prints one line: "receiver NAME interval-s I seconds S fixes N first-fix-s F longest-step-s G"
+// Prints one line: "receiver NAME interval-s I seconds S fixes N first-fix-s F longest-step-s G
+// seconds-without-fix M"
 #include <unistd.h>
 
 #include <chrono>
@@ -38,6 +40,7 @@ struct Pace {
   int fixes = 0;
   int firstFix = -1;  // seconds from the start line
   int longestStep = 0;
+  int missed = 0;  // seconds between the first fix and the last without a fix of their own
 };
 
 // A log of one run: its start line, then its fixes; a run may cross midnight.
@@ -55,7 +58,11 @@ Pace ReadPace(const std::string& path) {
       continue;
     }
     if (pace.fixes++ == 0) pace.firstFix = since(start, second);
-    if (last >= 0 && since(last, second) > pace.longestStep) pace.longestStep = since(last, second);
+    if (last >= 0) {
+      const int step = since(last, second);
+      if (step > pace.longestStep) pace.longestStep = step;
+      if (step > 1) pace.missed += step - 1;
+    }
     last = second;
   }
   return pace;
@@ -94,9 +101,11 @@ int main(int argc, char** argv) {
   });
   RunDialog(state.appInstance, IDD_MAIN, MainDialogProc, reinterpret_cast<LPARAM>(&state));
   const Pace pace = ReadPace(log);
-  std::printf("receiver %s interval-s %d seconds %d fixes %d first-fix-s %d longest-step-s %d\n",
-              argv[1], IntervalTable[row].seconds, seconds, pace.fixes, pace.firstFix,
-              pace.longestStep);
+  std::printf(
+      "receiver %s interval-s %d seconds %d fixes %d first-fix-s %d longest-step-s %d "
+      "seconds-without-fix %d\n",
+      argv[1], IntervalTable[row].seconds, seconds, pace.fixes, pace.firstFix, pace.longestStep,
+      IntervalTable[row].seconds == 1 ? pace.missed : 0);
   std::remove(log.c_str());
   for (const char* name : {"/lodrin/settings", "/lodrin"}) {
     std::remove((std::string(folder) + name).c_str());

@@ -57,13 +57,17 @@ class RunPaceTest : public MainDialogFixture {
     for (std::int64_t& t : times) t -= startedAt;
     return times;
   }
-  // Starts a run, lets it answer `polls` polls, each costing `work` milliseconds of the
-  // cycle, and stops it while the last is answered.
-  void RunPolls(HWND d, int polls, std::int64_t work) {
+  // Starts a run, lets it answer `polls` polls, the cycle of poll k costing work(k)
+  // milliseconds, and stops it while the last is answered.
+  void RunPolls(HWND d, int polls, const std::function<std::int64_t(int poll)>& work) {
+    {
+      std::lock_guard lock(m);
+      pollTimes.clear();
+    }
     const int first = script->Polls();
     Signal reached;
     RecordPolls([&, first](int poll) {
-      clock.Advance(work);
+      clock.Advance(work(poll - first));
       if (poll - first != polls - 1) return;
       reached.Set();
       WaitForStopRequest();
@@ -159,10 +163,6 @@ TEST_F(RunPaceTest, PollsKeepTheirSlotsWhateverTheCyclesCost) {
     SCOPED_TRACE(testing::Message() << IntervalTable[c.row].seconds << " s, cycles of " << c.work
                                     << " ms, oversleep " << c.oversleep);
     const std::int64_t interval = IntervalTable[c.row].seconds * 1000;
-    {
-      std::lock_guard lock(m);
-      pollTimes.clear();
-    }
     clock.Oversleep(c.oversleep);
     const bool logs = c.polls > 3600;
     WithMainDialog([&](HWND d) {
@@ -170,7 +170,7 @@ TEST_F(RunPaceTest, PollsKeepTheirSlotsWhateverTheCyclesCost) {
       if (logs != (SendDlgItemMessageW(d, IDC_LOG, BM_GETCHECK, 0, 0) == BST_CHECKED)) {
         ClickButton(d, IDC_LOG);
       }
-      RunPolls(d, c.polls, c.work);
+      RunPolls(d, c.polls, [&](int) { return c.work; });
     });
     clock.Oversleep(0);
     const std::vector<std::int64_t> times = PollTimes();
@@ -213,25 +213,8 @@ TEST_F(RunPaceTest, AnOverrunSlotIsSkippedNotMadeUp) {
   script->WhenEmpty({ERROR_SUCCESS, ScriptedReceiver::Record(45.5, 9.25)});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.work);
-    {
-      std::lock_guard lock(m);
-      pollTimes.clear();
-    }
-    const int first = script->Polls();
-    WithMainDialog([&](HWND d) {
-      Signal reached;
-      RecordPolls([&](int poll) {
-        if (poll - first == 2) clock.Advance(c.work);
-        if (poll - first != 4) return;
-        reached.Set();
-        WaitForStopRequest();
-      });
-      startedAt = clock.SteadyMilliseconds();
-      ASSERT_TRUE(ClickButton(d, IDC_START));
-      ASSERT_TRUE(reached.Wait());
-      ASSERT_TRUE(ClickButton(d, IDC_STOP));
-      script->OnPoll({});
-    });
+    WithMainDialog(
+        [&](HWND d) { RunPolls(d, 5, [&](int poll) { return poll == 2 ? c.work : 0; }); });
     EXPECT_EQ(PollTimes(), c.times);
   }
 }
