@@ -3,7 +3,7 @@
 // log tells how long after Start the first fix came, how many fixes the run logged and the
 // longest step between two of them; at 1 s, the seconds between the first fix and the last
 // that have no fix of their own.
-// Usage: fix-pace-bench RECEIVER INTERVAL-ROW SECONDS   (row 0 is "1 sec", 14 "5 min")
+// Usage: fix-pace-bench RECEIVER INTERVAL-ROW SECONDS [KEPT-LOG]   (row 0 is "1 sec", 14 "5 min")
 // Prints one line: "receiver NAME interval-s I seconds S fixes N first-fix-s F longest-step-s G
 // seconds-without-fix M"
 #include <unistd.h>
@@ -106,7 +106,11 @@ int main(int argc, char** argv) {
       "seconds-without-fix %d\n",
       argv[1], IntervalTable[row].seconds, seconds, pace.fixes, pace.firstFix, pace.longestStep,
       IntervalTable[row].seconds == 1 ? pace.missed : 0);
-  std::remove(log.c_str());
+  if (argc > 4) {
+    std::rename(log.c_str(), argv[4]);  // kept for a look
+  } else {
+    std::remove(log.c_str());
+  }
   for (const char* name : {"/lodrin/settings", "/lodrin"}) {
     std::remove((std::string(folder) + name).c_str());
   }
