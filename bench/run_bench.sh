@@ -156,5 +156,8 @@ fi
 # What a waiting run costs, into its own table.
 bash "$(dirname "$0")/idle_bench.sh" "$build" "$doc"
 
+# What a logging run writes to the storage per fix, into its own table.
+bash "$(dirname "$0")/sync_bench.sh" "$build" "$doc"
+
 # How soon a run logs its first fix, and how many it logs at 1 s, into its own table.
 bash "$(dirname "$0")/pace_bench.sh" "$build" "$doc"
