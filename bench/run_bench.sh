@@ -91,21 +91,43 @@ if [[ -x $build/bench/dialog-open-qt-bench ]]; then
   pageMemory=$(mib "$(awk -F: '/Maximum resident set size/ { print $2 }' "$data/one")")
 fi
 
-# The track page on one track of a million fixes: the fifth of the five openings' times in
-# order (the median), and the process's peak memory headless.
+# The track page on one track of a million fixes: the median of the five openings' times
+# to the filled page, and the process's peak memory headless.
+field() { awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }'; }
+median() { sort -n | sed -n 3p; }
 oneTrack=$data/one-track-1000000.txt
 [[ -s $oneTrack ]] || "$build/bench/make-bench-log" 1000000 1 "$oneTrack"
 trackHeadless="-"
 trackQt="-"
 trackMemory="-"
+# And on one track of ten million fixes, in the Qt view, beside `list --stats` of that track:
+# how soon the page is up, how soon filled and drawn, and the longest time between two turns
+# of the window's event loop while the track is read (a zero timer counts them).
+bigTrack=$data/one-track-10000000.txt
+[[ -s $bigTrack ]] || "$build/bench/make-bench-log" 10000000 1 "$bigTrack"
+bigStats="-"
+bigOpened="-"
+bigDrawn="-"
+bigWait="-"
 if [[ -x $build/bench/track-view-bench ]]; then
   trackHeadless=$(QT_QPA_PLATFORM=offscreen "$build/bench/track-view-bench" "$oneTrack" headless \
-    2>/dev/null | awk '{ print $3 }' | sort -n | sed -n 3p)
+    2>/dev/null | field filled | median)
   trackQt=$(QT_QPA_PLATFORM=offscreen "$build/bench/track-view-bench" "$oneTrack" qt 2>/dev/null |
-    awk '{ print $3 }' | sort -n | sed -n 3p)
+    field drawn | median)
   QT_QPA_PLATFORM=offscreen /usr/bin/time -f "%M" -o "$data/one" \
     "$build/bench/track-view-bench" "$oneTrack" headless >/dev/null 2>&1
   trackMemory=$(mib "$(cat "$data/one")")
+  QT_QPA_PLATFORM=offscreen "$build/bench/track-view-bench" "$bigTrack" qt >"$data/big" 2>/dev/null
+  bigOpened=$(field opened <"$data/big" | median)
+  bigDrawn=$(field drawn <"$data/big" | median)
+  bigWait=$(field wait-ms <"$data/big" | sort -n | tail -1)
+  : >"$data/stats-times"
+  for ((run = 1; run <= runs; run++)); do
+    start=$EPOCHREALTIME
+    "$tracks" list --stats --log "$bigTrack" >/dev/null
+    awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", e - s }' >>"$data/stats-times"
+  done
+  bigStats=$(sort -n "$data/stats-times" | sed -n "$(((runs + 1) / 2))p")
 fi
 
 table=$(
@@ -138,9 +160,14 @@ table=$(
   echo "The export page on a log of 10,000,000 tracks of one fix: peak memory ${pageMemory} MiB" \
        "(Qt view, offscreen)."
   echo
-  echo "Opening the track page on one track of 1,000,000 fixes (figures from every fix, pictures" \
-       "from a few thousand points): ${trackHeadless} s headless, ${trackQt} s in the Qt view" \
+  echo "The track page on one track of 1,000,000 fixes (figures from every fix, pictures" \
+       "from a few thousand points), filled: ${trackHeadless} s headless, ${trackQt} s in the Qt view" \
        "(offscreen, drawn once); peak memory ${trackMemory} MiB headless, Qt included."
+  echo
+  echo "The track page on one track of 10,000,000 fixes in the Qt view (offscreen): up with" \
+       "\"Reading the track...\" in ${bigOpened} s, filled and drawn in ${bigDrawn} s," \
+       "$(ratio "$bigDrawn" "$bigStats")x \`list --stats\` of the same track (${bigStats} s);" \
+       "meanwhile the window's event loop never waited more than ${bigWait} ms between two turns."
 )
 echo "$table"
 

@@ -1,10 +1,15 @@
-// How long the track page takes to open on one track of a million fixes: the one pass over
-// the log, the figures from every fix, the shape and the profile thinned for the pictures.
-// Headless (the dialog procedure and the model), then in the Qt view offscreen, laid out and
-// drawn once. Usage: track-view-bench LOG [headless|qt]; prints the seconds of each of five
-// openings and the points that the pictures got.
+// How soon the track page opens on one long track, how long its figures and pictures take to
+// come, and how well the window answers meanwhile: the one pass over the log, the figures from
+// every fix, the shape and the profile thinned for the pictures, on the page's reading thread.
+// Headless (the dialog procedure and the model, the page's loop waiting on its posted
+// messages), or in the Qt view offscreen, where a zero timer counts the turns of the UI
+// thread's event loop and the longest time between two of them while the track is read, and
+// the filled page is drawn once. Usage: track-view-bench LOG [headless|qt]; prints, for each of
+// five openings, "opened S filled S drawn S wait-ms MS turns N fixes N shape N profile N".
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -25,18 +30,79 @@
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+using Steady = std::chrono::steady_clock;
+
+double SecondsBetween(Steady::time_point from, Steady::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
 }
 
-void Report(HWND dialog, double seconds) {
+struct Opening {
+  Steady::time_point start, opened, filled, drawn, lastTurn;
+  double longestWait = 0;  // seconds between two turns of the loop, once the page is up
+  long turns = 0;
+};
+
+bool Filled(HWND dialog) {
+  const std::optional<WindowState> fixes = ReadControl(dialog, IDC_FIXES);
+  return fixes && !fixes->text.empty();
+}
+
+void Report(HWND dialog, const Opening& o) {
   const std::optional<WindowState> fixes = ReadControl(dialog, IDC_FIXES);
   const std::optional<WindowState> shape = ReadControl(dialog, IDC_TRACK_SHAPE);
   const std::optional<WindowState> profile = ReadControl(dialog, IDC_ALTITUDE_PROFILE);
-  std::printf("opened in %.3f s: %s fixes, %zu shape points, %zu profile points\n", seconds,
-              std::string(fixes->text.begin(), fixes->text.end()).c_str(),
-              shape->plot ? shape->plot->points.size() : 0,
-              profile->plot ? profile->plot->points.size() : 0);
+  std::printf(
+      "opened %.4f filled %.4f drawn %.4f wait-ms %.2f turns %ld fixes %s shape %zu "
+      "profile %zu\n",
+      SecondsBetween(o.start, o.opened), SecondsBetween(o.start, o.filled),
+      SecondsBetween(o.start, o.drawn), o.longestWait * 1000, o.turns,
+      std::string(fixes->text.begin(), fixes->text.end()).c_str(),
+      shape->plot ? shape->plot->points.size() : 0,
+      profile->plot ? profile->plot->points.size() : 0);
+  std::fflush(stdout);
+}
+
+// The page's loop, headless: the posted messages as they come, until the page is filled.
+void DriveHeadless(HWND dialog, Opening& o) {
+  o.opened = Steady::now();
+  while (!Filled(dialog)) {
+    if (!DispatchPostedMessagesWithin(std::chrono::minutes(5))) break;
+  }
+  o.filled = o.drawn = Steady::now();
+  Report(dialog, o);
+  EndDialog(dialog, 1);
+}
+
+// In the Qt view: the loop's turns from the page's opening until the figures' label shows what
+// the model holds; then the page is drawn once and ended.
+void WatchQt(QtDialogView& view, QTimer& turns, Opening& o) {
+  QObject::connect(&view, &QtDialogView::pageOpened, &view,
+                   [&o](DialogPage*) { o.opened = Steady::now(); });
+  QObject::connect(&turns, &QTimer::timeout, &turns, [&o] {
+    const Steady::time_point now = Steady::now();
+    if (o.turns > 0) o.longestWait = std::max(o.longestWait, SecondsBetween(o.lastTurn, now));
+    o.lastTurn = now;
+    ++o.turns;
+  });
+  QObject::connect(&view, &QtDialogView::widgetUpdated, &view, [&view, &turns, &o](QWidget* w) {
+    DialogPage* page = view.TopPage();
+    auto* label = qobject_cast<QLabel*>(w);
+    if (!page || !label || label->objectName() != QStringLiteral("control-%1").arg(IDC_FIXES) ||
+        label->text().isEmpty()) {
+      return;
+    }
+    o.filled = Steady::now();
+    // The turn that fills the page counts too.
+    o.longestWait = std::max(o.longestWait, SecondsBetween(o.lastTurn, o.filled));
+    turns.stop();
+    // The rest of the fill (the pictures) comes in the same turn: drawn once it is done.
+    QTimer::singleShot(0, page, [page, &o] {
+      page->grab();
+      o.drawn = Steady::now();
+      Report(page->dialog(), o);
+      EndDialog(page->dialog(), 1);
+    });
+  });
 }
 
 }  // namespace
@@ -55,24 +121,21 @@ int main(int argc, char** argv) {
   request.instance = GetModuleHandleW(nullptr);
   request.logPath = argv[1];
   request.tracks = {0};
-  std::chrono::steady_clock::time_point start;
+  Opening opening;
   QtDialogView view;
+  QTimer turns;
+  turns.setInterval(0);
   if (qt) {
     SetDialogView(&view);
-    QObject::connect(&view, &QtDialogView::pageOpened, &view, [&](DialogPage* page) {
-      page->grab();  // laid out and drawn once
-      Report(page->dialog(), SecondsSince(start));
-      QTimer::singleShot(0, page, [page] { EndDialog(page->dialog(), 1); });
-    });
+    WatchQt(view, turns, opening);
   } else {
-    SetDialogDriver([&](HWND dialog, int) {
-      Report(dialog, SecondsSince(start));
-      EndDialog(dialog, 1);
-    });
+    SetDialogDriver([&](HWND dialog, int) { DriveHeadless(dialog, opening); });
   }
   int opened = 0;
   for (int i = 0; i < 5; ++i) {
-    start = std::chrono::steady_clock::now();
+    opening = Opening{};
+    opening.start = Steady::now();
+    if (qt) turns.start();
     opened += RunDialog(request.instance, IDD_TRACK_VIEW, TrackViewDialogProc,
                         reinterpret_cast<LPARAM>(&request)) == 1;
   }

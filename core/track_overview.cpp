@@ -4,7 +4,8 @@
 
 #include "tracklog/log_groups.h"
 
-OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview) {
+OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview,
+                                 const std::atomic<bool>* stop) {
   LogGroupReader log(logPath);
   if (!log.IsOpen()) {
     errno = log.OpenError();
@@ -18,6 +19,7 @@ OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& 
   ProfileBuckets profile;
   LogGroup group;
   while (log.Next(group)) {
+    if (stop && stop->load(std::memory_order_relaxed)) return OverviewResult::Stopped;
     if (group.track < track) continue;
     if (group.track > track) break;  // the rest of the log is other tracks'
     if (group.isStart) {

@@ -3,6 +3,7 @@
 // that track; memory bounded whatever the track's length.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ struct TrackOverview {
   std::vector<ProfilePoint> profile;
 };
 
-enum class OverviewResult { Read, LogMissing, NoSuchTrack, ReadFailed };
+enum class OverviewResult { Read, LogMissing, NoSuchTrack, ReadFailed, Stopped };
 
-// LogMissing leaves errno as the failed open set it.
-OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview);
+// LogMissing leaves errno as the failed open set it. A read whose stop is set (from another
+// thread) ends at the next line with Stopped.
+OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview,
+                                 const std::atomic<bool>* stop = nullptr);

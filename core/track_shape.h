@@ -29,7 +29,9 @@ class ShapeThinner {
   struct Position {
     double latitude, longitude;
   };
-  bool FarEnough(const Position& from, const Position& to) const;
+  // fromCos: the cosine of from's latitude, which the caller keeps, since most fixes are
+  // measured from the same kept point.
+  bool FarEnough(const Position& from, double fromCos, const Position& to) const;
   void Thin();
 
   std::size_t mostPoints_;
@@ -37,4 +39,5 @@ class ShapeThinner {
   Position last_{};
   bool haveLast_ = false;
   double tolerance_ = 0;
+  double backCos_ = 1;  // of the last kept point's latitude
 };

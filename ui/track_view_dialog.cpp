@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "base/wide_format.h"
-#include "core/track_overview.h"
 #include "platform/dialog/plot.h"
 #include "platform/dialog/shell.h"
+#include "platform/files.h"
 #include "resources/resource_ids.h"
 #include "ui/run_dialog.h"
 #include "ui/track_list_box.h"
@@ -28,12 +28,15 @@ void ShowTexts(HWND dialog, const TrackViewTexts& t) {
   SetDlgItemFormat(dialog, IDC_ASCENT, "%s", t.ascent.c_str());
 }
 
-// What the page shows when the track cannot be read: its number only.
-void ShowNoTrack(HWND dialog, int track) {
+// What the page shows while its track is read, or when it cannot be: the track's number only,
+// and in the shape's place the note, if any.
+void ShowNumberOnly(HWND dialog, int track, const WCHAR* note) {
   TrackViewTexts blank;
   blank.heading = "Track " + std::to_string(track + 1);
   ShowTexts(dialog, blank);
-  SetPlot(dialog, IDC_TRACK_SHAPE, nullptr);
+  PlotData shape;
+  shape.note = note;
+  SetPlot(dialog, IDC_TRACK_SHAPE, note[0] != 0 ? &shape : nullptr);
   SetPlot(dialog, IDC_ALTITUDE_PROFILE, nullptr);
 }
 
@@ -46,36 +49,66 @@ const WCHAR* FailureText(OverviewResult result) {
   }
 }
 
-// Reads the shown track and puts it on the page; false, after telling the user, when it
-// cannot be read.
-bool ShowTrack(HWND dialog, const TrackViewRequest& request) {
+// The one place that fills the page from a track read whole.
+void ShowTrack(HWND dialog, const TrackRead& read) {
+  ShowTexts(dialog, read.texts);
+  SetPlot(dialog, IDC_TRACK_SHAPE, &read.shape);
+  SetPlot(dialog, IDC_ALTITUDE_PROFILE, &read.profile);
+}
+
+// Puts the read track on the page; false, after telling the user, when it could not be read.
+bool ShowRead(HWND dialog, const TrackViewRequest& request) {
+  const TrackRead& read = *request.read;
   const int track = request.tracks[request.shown];
-  TrackOverview overview;
-  const OverviewResult result = ReadTrackOverview(request.logPath, track, overview);
-  if (result == OverviewResult::LogMissing) {
-    const int error = errno;
-    ShowNoTrack(dialog, track);
-    TellLogNotOpened(dialog, error);
-    return false;
+  if (read.result == OverviewResult::Read) {
+    ShowTrack(dialog, read);
+    return true;
   }
-  if (result != OverviewResult::Read) {
-    ShowNoTrack(dialog, track);
-    MessageBoxW(dialog, FailureText(result), u"Error", MB_OK);
-    return false;
+  ShowNumberOnly(dialog, track, u"");
+  if (read.result == OverviewResult::LogMissing) {
+    TellLogNotOpened(dialog, read.error);
+  } else {
+    MessageBoxW(dialog, FailureText(read.result), u"Error", MB_OK);
   }
-  ShowTexts(dialog, DescribeTrack(overview));
-  const PlotData shape = ShapePlot(overview);
-  const PlotData profile = ProfilePlot(overview);
-  SetPlot(dialog, IDC_TRACK_SHAPE, &shape);
-  SetPlot(dialog, IDC_ALTITUDE_PROFILE, &profile);
-  return true;
+  return false;
+}
+
+// Stops the read under way, if any, and starts reading the shown track.
+void StartReading(HWND dialog, TrackViewRequest& request) {
+  request.read.reset();
+  const int track = request.tracks[request.shown];
+  ShowNumberOnly(dialog, track, u"Reading the track...");
+  request.read = StartTrackRead(dialog, request.logPath, track, ++request.reads);
+}
+
+// The read's end, unless it was stopped since (a step started another).
+void ReadEnded(HWND dialog, TrackViewRequest& request, WPARAM number) {
+  if (!request.read || number != request.reads) return;
+  FinishTrackRead(*request.read);
+  // A log gone or changed since the list was filled: the user was told; back to the list.
+  if (!ShowRead(dialog, request) && !request.stepped) EndDialog(dialog, 0);
+}
+
+// A log that cannot be opened is told at once, as the export page's list tells it, and the
+// page does not come up.
+bool LogOpens(HWND dialog, const char* logPath) {
+  const UniqueFd log = OpenForReading(logPath);
+  if (log) return true;
+  TellLogNotOpened(dialog, errno);
+  return false;
 }
 
 // From the last selected track "Next" comes round to the first, and "Previous" back.
 void Step(HWND dialog, TrackViewRequest& request, bool forward) {
   const std::size_t count = request.tracks.size();
   request.shown = (request.shown + (forward ? 1 : count - 1)) % count;
-  ShowTrack(dialog, request);
+  request.stepped = true;
+  StartReading(dialog, request);
+}
+
+void EndPage(HWND dialog, TrackViewRequest& request, INT_PTR code) {
+  request.read.reset();
+  EndDialog(dialog, code);
 }
 
 }  // namespace
@@ -89,17 +122,28 @@ INT_PTR TrackViewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                          SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_EMPTYMENU};
       SHInitDialog(&init);
       if (request->tracks.size() > 1) CreateMenuBar(request->instance, dialog, IDR_TRACK_VIEW_MENU);
-      // A log gone or changed since the list was filled: the user was told; back to the list.
-      if (request->tracks.empty() || !ShowTrack(dialog, *request)) EndDialog(dialog, 0);
+      request->stepped = false;
+      if (request->tracks.empty() || !LogOpens(dialog, request->logPath)) {
+        EndDialog(dialog, 0);
+      } else {
+        StartReading(dialog, *request);
+      }
       return 1;
     }
+    case WM_TRACK_READ:
+      ReadEnded(dialog, *request, wParam);
+      return 1;
+    case WM_DESTROY:
+      // However the page goes, its read goes with it.
+      request->read.reset();
+      return 1;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK:
-          EndDialog(dialog, 1);
+          EndPage(dialog, *request, 1);
           break;
         case IDCANCEL:
-          EndDialog(dialog, 2);
+          EndPage(dialog, *request, 2);
           break;
         case IDM_PREVIOUS:
           if (request->tracks.size() > 1) Step(dialog, *request, false);

@@ -2,6 +2,7 @@
 // and drive each modal dialog through user_actions.h.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ std::vector<MessageBoxRecord> MessageBoxLog();
 using DialogDriver = std::function<void(HWND dialog, int templateId)>;
 void SetDialogDriver(DialogDriver driver);
 int AbandonedDialogCount();
+
+// The headless UI thread's turn of a message loop: waits until a message is posted (at once when
+// one is queued) or the real time limit passes, then delivers what was posted. False when
+// nothing came.
+bool DispatchPostedMessagesWithin(std::chrono::milliseconds limit);
 
 // The code of the last PostQuitMessage, if any.
 std::optional<int> QuitRequest();

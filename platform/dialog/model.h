@@ -2,6 +2,8 @@
 // else of the layer, the list of changed windows, and the view. Not for the program's code.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -78,6 +80,7 @@ struct ModelState {
   std::vector<HWND> changed;
   std::set<HWND> changedSet;
   std::deque<PostedMessage> posted;
+  std::condition_variable postedArrived;
   // A window of another process found by FindWindowW: its socket's path.
   std::map<std::uintptr_t, std::string> remoteWindows;
   // Bitmap handle tokens and the resource each stands for.
@@ -113,6 +116,11 @@ class ModelAccess {
   void Changed(WindowObject* window);
   // Wakes the view once the lock is let go.
   void Wake() { wake_ = true; }
+  // Lets the lock go until a message is posted or the deadline passes; true when one is queued.
+  bool WaitForPosted(std::chrono::steady_clock::time_point deadline) {
+    return state_.postedArrived.wait_until(lock_, deadline,
+                                           [this] { return !state_.posted.empty(); });
+  }
   HWND NewHandle();
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/dialog/user_actions.h"
 #include "platform/qt/accessible_names.h"
 #include "platform/qt/control_widgets.h"
+#include "platform/qt/page_columns.h"
 #include "platform/qt/page_layout.h"
 #include "platform/qt/soft_key_bar.h"
 #include "platform/qt/tap_targets.h"
@@ -33,6 +34,13 @@ WindowState GeometryOf(const WindowState& control) {
   geometry.style = control.style;
   geometry.box = control.box;
   return geometry;
+}
+
+// The label's text fits its box at the page's font.
+bool LabelFits(const WindowState& label, const QWidget* widget, const StyleMetrics& metrics) {
+  QFont font = QApplication::font();
+  font.setPixelSize(metrics.font);
+  return NeededWidth(label, font, metrics) <= widget->width();
 }
 
 }  // namespace
@@ -82,6 +90,9 @@ bool DialogPage::Update(HWND window) {
     ApplyControlState(c.widget, c.state);
     // A field is named by its label: a label's new text is the field's new name.
     if (relabel) UpdateNames();
+    // A text that comes after the page was laid out (a figure read since) is fitted as the
+    // page's first texts were.
+    if (relabel && opened_ && !LabelFits(c.state, c.widget, metrics_)) Relayout();
     emit widgetUpdated(c.widget);
     return true;
   }
@@ -102,6 +113,9 @@ void DialogPage::UpdateFrame(const WindowState& state) {
   if (softKeys_->isVisibleTo(this) != barShown) {
     softKeys_->setVisible(barShown);
     Relayout();
+  } else if (metrics_.bar > 0) {
+    // Beside the caption in a wide window: a new caption moves the keys.
+    PlaceBars(width() > height());
   }
 }
 
@@ -155,7 +169,7 @@ int DialogPage::FittedFontPixels(const std::vector<QRect>& rects, int nominal, i
   QFont font = QApplication::font();
   for (int pixels = nominal; pixels > smallest; --pixels) {
     font.setPixelSize(pixels);
-    const StyleMetrics metrics = MetricsFor(pixels, barFont, TapPixels(height()));
+    const StyleMetrics metrics = MetricsFor(pixels, barFont, TapPixels(size()));
     bool fits = true;
     for (std::size_t i = 0; i < controls_.size() && fits; ++i) {
       fits = NeededWidth(controls_[i].state, font, metrics) <= rects[i].width();
@@ -165,24 +179,37 @@ int DialogPage::FittedFontPixels(const std::vector<QRect>& rects, int nominal, i
   return smallest;
 }
 
+int DialogPage::TextPixels(const PageScale& scale) const {
+  // The desktop's or phone's text scaling sets the font resolution (QT_FONT_DPI and the
+  // like): the page's texts follow it, as point sizes would.
+  constexpr double kPlainDpi = 96;
+  const double textScale = logicalDpiY() > 0 ? logicalDpiY() / kPlainDpi : 1.0;
+  return std::max(1, static_cast<int>(std::lround(NominalFontPixels(scale) * textScale)));
+}
+
 void DialogPage::Relayout() {
   if (width() <= 0 || height() <= 0) return;
-  std::vector<WindowState> states;
-  for (const Control& c : controls_) states.push_back(GeometryOf(c.state));
-  const int bottom = ContentBottom(states);
-  const int bars = 1 + (softKeys_->isVisibleTo(this) ? 1 : 0);
-  const int tap = TapPixels(height());
+  std::vector<WindowState> plain;
+  for (const Control& c : controls_) plain.push_back(GeometryOf(c.state));
+  // In a window wider than tall the soft keys share the title's bar: there the height is
+  // what the rows lack, and the bar has room across for both.
+  const bool wide = width() > height();
+  const int bars = 1 + (softKeys_->isVisibleTo(this) && !wide ? 1 : 0);
+  const int tap = TapPixels(size());
   // The bars follow the scale and the scale follows the room the bars leave: the width
-  // decides first, then the height that is left.
-  PageScale scale = FitPage(QSize(width(), QWIDGETSIZE_MAX), dialogWidth_, bottom);
+  // decides first, then the height that is left, and with it the columns.
+  PageColumns page = OneColumn(plain, dialogWidth_);
+  PageScale scale = FitPage(QSize(width(), QWIDGETSIZE_MAX), page.width, page.bottom);
   int barFont = 0;
   int barHeight = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    barFont = NominalFontPixels(scale);
+    barFont = TextPixels(scale);
     barHeight = MetricsFor(barFont, barFont, tap).bar;
     const QSize area(width(), std::max(1, height() - bars * barHeight));
-    scale = FitPage(area, dialogWidth_, bottom);
+    page = FlowIntoColumns(plain, dialogWidth_, area);
+    scale = FitPage(area, page.width, page.bottom);
   }
+  const std::vector<WindowState>& states = page.controls;
   const int contentHeight = std::max(1, height() - bars * barHeight);
   // The font follows the scale across; the rows take the height a tall window has.
   const PageScale stretched = StretchDown(scale, states, contentHeight, tap);
@@ -191,7 +218,8 @@ void DialogPage::Relayout() {
   const TapSizes taps{tap, TapWidthPixels(size()),
                       static_cast<int>(std::lround(kTapGapUnits * scale.unitX))};
   FitTapTargets(states, rects, taps, contentHeight);
-  const int pixels = FittedFontPixels(rects, NominalFontPixels(scale), barFont);
+  GrowPictures(states, rects, taps.gap, QSize(width(), contentHeight));
+  const int pixels = FittedFontPixels(rects, TextPixels(scale), barFont);
   const StyleMetrics metrics = MetricsFor(pixels, barFont, tap);
   if (metrics != metrics_) {
     metrics_ = metrics;
@@ -200,16 +228,25 @@ void DialogPage::Relayout() {
   }
   FitListBoxes(states, rects, metrics_.row);
   GrowListBoxes(states, rects, metrics_.row, stretched, contentHeight);
-  const int barsMargin = metrics_.padding * 2;
-  title_->SetSizes(metrics_.bar, barsMargin);
-  softKeys_->SetSizes(metrics_.bar, barsMargin);
-  title_->setGeometry(0, 0, width(), metrics_.bar);
-  softKeys_->setGeometry(0, height() - metrics_.bar, width(), metrics_.bar);
+  FitPlotsToColumn(states, rects, contentHeight - BottomMarginPixels(stretched));
+  PlaceBars(wide);
   content_->setGeometry(0, metrics_.bar, width(), contentHeight);
   for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].widget->setGeometry(rects[i]);
 
   if (opened_ && content_->size() != reportedSize_) {
     reportedSize_ = content_->size();
     ResizeDialog(dialog_, reportedSize_.width(), reportedSize_.height());
+  }
+}
+
+void DialogPage::PlaceBars(bool wide) {
+  const int barsMargin = metrics_.padding * 2;
+  title_->SetSizes(metrics_.bar, barsMargin);
+  softKeys_->SetSizes(metrics_.bar, barsMargin);
+  title_->setGeometry(0, 0, width(), metrics_.bar);
+  if (wide) {
+    softKeys_->setGeometry(title_->FreeRoom());
+  } else {
+    softKeys_->setGeometry(0, height() - metrics_.bar, width(), metrics_.bar);
   }
 }

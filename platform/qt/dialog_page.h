@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog/view.h"
+#include "platform/qt/page_layout.h"
 #include "platform/qt/view_style.h"
 
 class SoftKeyBar;
@@ -55,6 +56,9 @@ class DialogPage : public QWidget {
   void UpdateNames();
   void Relayout();
   int FittedFontPixels(const std::vector<QRect>& rects, int nominal, int barFont) const;
+  // The page font's pixel size at that scale, with the desktop's text scaling.
+  int TextPixels(const PageScale& scale) const;
+  void PlaceBars(bool wide);
 
   HWND dialog_;
   int templateId_;

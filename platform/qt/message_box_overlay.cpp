@@ -24,7 +24,7 @@ constexpr int kWidestEms = 24;
 
 StyleMetrics WindowLook(QSize window) {
   const int pixels = NominalFontPixels(FitPage(window, kScreenUnitsWide, kScreenUnitsHigh));
-  return MetricsFor(pixels, pixels, TapPixels(window.height()));
+  return MetricsFor(pixels, pixels, TapPixels(window));
 }
 
 // The box is an alert to a screen reader: its caption is its name, its text the description.

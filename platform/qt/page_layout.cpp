@@ -19,16 +19,13 @@ constexpr int kBottomMargin = 4;
 constexpr int kTapUnits = 12;
 // A window this many taps high: 720 px gives 48 px, 480 px (the start size) 32 px.
 constexpr int kTapsPerWindow = 15;
+// A thumb's tap with a pixel or two to spare for rounding: a low window's least.
+constexpr int kThumbPixels = 46;
 // A page without lists fills a tall window, but its rows stay rows: at most this stretched.
 constexpr double kLargestStretch = 1.8;
 
 constexpr int kListFrame = 4;  // the focus frame, both sides
 constexpr int kListGap = 3;    // between a list and the control under it
-
-short HeightOf(const WindowState& control) {
-  return control.kind == ControlKind::ComboBox ? std::min(control.box.h, kClosedComboHeight)
-                                               : control.box.h;
-}
 
 // The top of the highest control under the list and across from it; nullopt for none.
 std::optional<int> NextTopUnder(const std::vector<QRect>& rects, std::size_t list) {
@@ -48,9 +45,14 @@ int WholeRows(int height, int row) { return std::max(1, (height - kListFrame) / 
 
 }  // namespace
 
+int ClosedHeight(const WindowState& control) {
+  return control.kind == ControlKind::ComboBox ? std::min(control.box.h, kClosedComboHeight)
+                                               : control.box.h;
+}
+
 int ContentBottom(std::span<const WindowState> controls) {
   int bottom = 0;
-  for (const WindowState& c : controls) bottom = std::max(bottom, c.box.y + HeightOf(c));
+  for (const WindowState& c : controls) bottom = std::max(bottom, c.box.y + ClosedHeight(c));
   return bottom + kBottomMargin;
 }
 
@@ -65,10 +67,14 @@ PageScale FitPage(QSize area, int width, int bottom) {
   return scale;
 }
 
-int TapPixels(int windowHeight) { return std::max(0, windowHeight / kTapsPerWindow); }
+int TapPixels(QSize window) {
+  const int byHeight = std::max(0, window.height() / kTapsPerWindow);
+  return window.width() > window.height() ? std::max(byHeight, kThumbPixels) : byHeight;
+}
 
 int TapWidthPixels(QSize window) {
-  return window.height() * 2 >= window.width() * 3 ? TapPixels(window.height()) : 0;
+  const bool phone = window.height() * 2 >= window.width() * 3;
+  return phone || window.width() > window.height() ? TapPixels(window) : 0;
 }
 
 PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,
@@ -86,13 +92,17 @@ PageScale StretchDown(const PageScale& scale, std::span<const WindowState> contr
   return stretched;
 }
 
+int BottomMarginPixels(const PageScale& scale) {
+  return static_cast<int>(std::lround(kBottomMargin * scale.unitY));
+}
+
 QRect ControlRect(const WindowState& control, const PageScale& scale) {
   const DialogBox& b = control.box;
   // Both edges are rounded, so that neighbours that touch in dialog units touch on screen.
   const int left = scale.left + static_cast<int>(std::lround(b.x * scale.unitX));
   const int right = scale.left + static_cast<int>(std::lround((b.x + b.w) * scale.unitX));
   const int top = static_cast<int>(std::lround(b.y * scale.unitY));
-  const int bottom = static_cast<int>(std::lround((b.y + HeightOf(control)) * scale.unitY));
+  const int bottom = static_cast<int>(std::lround((b.y + ClosedHeight(control)) * scale.unitY));
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
@@ -115,13 +125,23 @@ void FitListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rec
 void GrowListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row,
                    const PageScale& scale, int contentHeight) {
   std::vector<std::size_t> lists;
-  int lowest = 0;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls[i].kind == ControlKind::ListBox) lists.push_back(i);
-    lowest = std::max(lowest, rects[i].bottom() + 1);
   }
-  const int bottom = contentHeight - static_cast<int>(std::lround(kBottomMargin * scale.unitY));
-  if (lists.empty() || row <= 0 || bottom <= lowest) return;
+  const int bottom = contentHeight - BottomMarginPixels(scale);
+  if (lists.empty() || row <= 0) return;
+  // The room under the lowest control of the lists' columns: a page flowed into columns
+  // has room under a short column that a list in another cannot take.
+  int lowest = 0;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    for (std::size_t list : lists) {
+      const QRect& l = rects[list];
+      if (rects[i].left() <= l.right() && rects[i].right() >= l.left()) {
+        lowest = std::max(lowest, rects[i].bottom() + 1);
+      }
+    }
+  }
+  if (bottom <= lowest) return;
   const int share = (bottom - lowest) / static_cast<int>(lists.size());
   const std::vector<QRect> before = rects;
   for (std::size_t list : lists) {
@@ -135,7 +155,8 @@ void GrowListBoxes(std::span<const WindowState> controls, std::vector<QRect>& re
     if (!next) continue;
     const int shift = std::max(0, was.top() + height + kListGap - *next);
     for (std::size_t i = 0; i < rects.size(); ++i) {
-      if (before[i].top() > was.bottom()) rects[i].translate(0, shift);
+      const bool across = before[i].left() <= was.right() && before[i].right() >= was.left();
+      if (across && before[i].top() > was.bottom()) rects[i].translate(0, shift);
     }
   }
 }

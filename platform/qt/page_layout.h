@@ -16,18 +16,21 @@ struct PageScale {
   int left = 0;      // where dialog unit 0 lies across: the dialog is centred when narrowed
 };
 
+// A control's height in dialog units, a combo box's closed.
+int ClosedHeight(const WindowState& control);
 // The lowest dialog unit that a control reaches, combo boxes counted closed.
 int ContentBottom(std::span<const WindowState> controls);
 // The scale at which a dialog `width` dialog units wide, whose controls reach down to
 // `bottom`, fills the area's width and still fits its height.
 PageScale FitPage(QSize area, int width, int bottom);
-// The least height of a control one taps in a window `windowHeight` pixels high: a thumb's
-// (44 px and more) in a phone's portrait window, and growing with the window, so that a tall
-// page is not a stylus's page with empty room under it.
-int TapPixels(int windowHeight);
+// The least height of a control one taps in a window of that size: a thumb's (44 px and
+// more) in a phone's portrait window, and growing with the window, so that a tall page is
+// not a stylus's page with empty room under it; in a window wider than tall (a phone on its
+// side, a desktop's), never less than a thumb's, however low the window.
+int TapPixels(QSize window);
 // The least width of a control one taps: the tap height in a phone's portrait window (3:2
-// and taller), 0 in others. The start size (4:3) keeps the templates' widths, as the
-// handheld had them: there a target grows only into free room.
+// and taller) and in a window wider than tall, 0 in others. The start size (4:3) keeps the
+// templates' widths, as the handheld had them: there a target grows only into free room.
 int TapWidthPixels(QSize window);
 // The scale with its dialog units down stretched into a content area `contentHeight` high:
 // a page without lists fills it (up to 1.8 times its height, or what taps need); a page with
@@ -35,6 +38,8 @@ int TapWidthPixels(QSize window);
 // lists' rows. Never less than the scale given, never taller than the area.
 PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,
                       int contentHeight, int tap);
+// The room left under the lowest control, in pixels.
+int BottomMarginPixels(const PageScale& scale);
 // The control's box in pixels. A combo box's template height includes its dropped list: the
 // closed box is as tall as a button.
 QRect ControlRect(const WindowState& control, const PageScale& scale);
@@ -45,7 +50,7 @@ int NominalFontPixels(const PageScale& scale);
 void FitListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row);
 // Then lets the list boxes grow by whole rows into the room that a page taller than its
 // template leaves under the lowest control (down to the bottom margin of a content area
-// `contentHeight` high), shared out evenly. The controls under a list move down with its
-// bottom edge, so that the template's order stays and nothing comes to overlap.
+// `contentHeight` high) in its columns, shared out evenly. The controls under a list move down with
+// its bottom edge, so that the template's order stays and nothing comes to overlap.
 void GrowListBoxes(std::span<const WindowState> controls, std::vector<QRect>& rects, int row,
                    const PageScale& scale, int contentHeight);

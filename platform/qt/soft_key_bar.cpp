@@ -74,10 +74,12 @@ void SoftKeyBar::Pressed(QPushButton* key, QMenu* menu, int commandId) {
     return;
   }
   if (menu->isEmpty()) return;
-  // Opened above the key, at the bar's edge on the key's side.
+  // Opened above the key, at the bar's edge on the key's side; below it when the bar lies at
+  // the window's top, as it does in a window wider than tall.
   const QSize size = menu->sizeHint();
   const int x = key == right_ ? key->width() - size.width() : 0;
-  menu->popup(key->mapToGlobal(QPoint(x, -size.height())));
+  const bool roomAbove = key->mapTo(key->window(), QPoint(0, 0)).y() >= size.height();
+  menu->popup(key->mapToGlobal(QPoint(x, roomAbove ? -size.height() : key->height())));
 }
 
 void SoftKeyBar::SetSizes(int height, int margin) {
@@ -87,4 +89,6 @@ void SoftKeyBar::SetSizes(int height, int margin) {
   }
   setFixedHeight(height);
   layout()->setContentsMargins(margin / 2, 0, margin / 2, 0);
+  // The keys take the new margins at once, not on a later round of the event loop.
+  layout()->activate();
 }

@@ -93,6 +93,29 @@ void WidenIntoFields(std::span<const WindowState> controls, std::vector<QRect>& 
   }
 }
 
+// Wider up to `width`, evenly left and right while both sides have room: the room beside is
+// up to the nearest control in the box's rows (half of it when that is a picture too, which
+// grows into it as well) or the area's edge, less the gap.
+void GrowWider(std::span<const WindowState> controls, const std::vector<QRect>& before,
+               std::vector<QRect>& rects, std::size_t i, int width, int gap, int areaWidth) {
+  const int need = width - rects[i].width();
+  if (need <= 0) return;
+  int room[2] = {0, 0};  // left, right
+  for (const bool right : {false, true}) {
+    const QRect& r = before[i];
+    int free = right ? areaWidth - 1 - r.right() : r.left();
+    if (const std::optional<std::size_t> next = Beside(before, i, right)) {
+      free = right ? before[*next].left() - r.right() - 1 : r.left() - before[*next].right() - 1;
+      if (controls[*next].kind == ControlKind::Picture) free /= 2;
+    }
+    room[right ? 1 : 0] = std::max(0, free - gap);
+  }
+  int left = std::min(need / 2, room[0]);
+  const int right = std::min(need - left, room[1]);
+  left = std::min(need - right, room[0]);
+  rects[i].adjust(-left, 0, right, 0);
+}
+
 }  // namespace
 
 bool TakesTaps(ControlKind kind) {
@@ -115,5 +138,19 @@ void FitTapTargets(std::span<const WindowState> controls, std::vector<QRect>& re
   WidenIntoGaps(controls, rects, sizes.gap);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (TakesTaps(controls[i].kind)) WidenIntoFields(controls, rects, i, sizes.width);
+  }
+}
+
+void GrowPictures(std::span<const WindowState> controls, std::vector<QRect>& rects, int gap,
+                  QSize area) {
+  const std::vector<QRect> before = rects;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind != ControlKind::Picture) continue;
+    GrowWider(controls, before, rects, i, before[i].height(), gap, area.width());
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind == ControlKind::Picture) {
+      GrowTaller(rects, i, rects[i].width(), area.height());
+    }
   }
 }

@@ -1,11 +1,12 @@
 // Controls one taps, grown to a thumb's size where the page has room for it: each as tall
 // as the tap height (into the free room above and below it), push buttons wider into the
 // free room between them, and a target still narrower than a tap widened at the cost of a
-// field beside it, which scrolls its text. Order and places relative to each other stay;
-// nothing comes to overlap.
+// field beside it, which scrolls its text. Pictures grow too, into the room around them.
+// Order and places relative to each other stay; nothing comes to overlap.
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <span>
 #include <vector>
 
@@ -21,3 +22,9 @@ struct TapSizes {
 // rects are the controls' boxes in a content area `areaHeight` high.
 void FitTapTargets(std::span<const WindowState> controls, std::vector<QRect>& rects,
                    const TapSizes& sizes, int areaHeight);
+// Pictures (not icons) as wide as their box is tall, and then as tall as they are wide, in
+// the free room beside, above and below them: two pictures side by side share the room
+// between them, and keep `gap` pixels from their neighbours. A page stretched down for thumbs
+// gives its pictures that height across too.
+void GrowPictures(std::span<const WindowState> controls, std::vector<QRect>& rects, int gap,
+                  QSize area);

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 TitleBar::TitleBar(QWidget* parent)
     : QWidget(parent),
       caption_(new QLabel(this)),
@@ -29,8 +31,22 @@ void TitleBar::SetCaption(const QString& caption) { caption_->setText(caption); 
 void TitleBar::SetOkShown(bool shown) { ok_->setVisible(shown); }
 
 void TitleBar::SetSizes(int height, int margin) {
+  margin_ = margin;
   ok_->setMinimumWidth(height * 3 / 2);
   ok_->setFixedHeight(height - 2 * (margin / 2));
   setFixedHeight(height);
   layout()->setContentsMargins(margin, 0, margin / 2, 0);
+  // The keys take the new margins at once, not on a later round of the event loop.
+  layout()->activate();
+}
+
+QRect TitleBar::FreeRoom() const {
+  caption_->ensurePolished();
+  ok_->ensurePolished();
+  const int left = margin_ + caption_->sizeHint().width() + margin_;
+  int right = width();
+  if (ok_->isVisibleTo(this)) {
+    right -= margin_ / 2 + std::max(ok_->minimumWidth(), ok_->sizeHint().width()) + margin_;
+  }
+  return QRect(left, 0, std::max(0, right - left), height());
 }

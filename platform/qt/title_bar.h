@@ -15,6 +15,8 @@ class TitleBar : public QWidget {
   void SetCaption(const QString& caption);
   void SetOkShown(bool shown);
   void SetSizes(int height, int margin);
+  // The part of the bar that neither the caption nor "ok" takes.
+  QRect FreeRoom() const;
 
  signals:
   void okPressed();
@@ -22,4 +24,5 @@ class TitleBar : public QWidget {
  private:
   QLabel* caption_;
   QPushButton* ok_;
+  int margin_ = 0;
 };

@@ -4,14 +4,17 @@
 // their texts are whole. The walk finds the controls by what they are (buttons, boxes,
 // fields, list rows, the bars' keys, a message box's buttons, the open menu's items), so a
 // new page needs only a row in the table below.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyleOptionButton>
 #include <QtTest>
+#include <cmath>
 #include <map>
 
 #include "platform/qt/list_box_widget.h"
@@ -24,6 +27,9 @@ namespace {
 constexpr int kThumbPixels = 44;
 constexpr QSize kPhone(360, 720);
 constexpr QSize kStart(360, 480);
+// A phone on its side and a desktop's window: wider than tall.
+constexpr QSize kSideways(720, 360);
+constexpr QSize kDesktop(1280, 800);
 
 // The floor: "page control WxH" per line, the sizes at 360 x 480 before the pages grew.
 const char* const kFloorFile = LODRIN_TEST_DATA "/gui/tap_floor_360x480.txt";
@@ -170,15 +176,24 @@ QString FloorKey(const QString& page, const QString& name) {
   return page + QLatin1Char(' ') + (row < 0 ? name : name.left(row) + QStringLiteral("-rows"));
 }
 
-std::map<QString, QSize> ReadFloor() {
-  std::map<QString, QSize> floor;
-  QFile file(QString::fromLatin1(kFloorFile));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return floor;
+// A floor file's lines, "page name value", as "page name" and value; comments left out.
+std::map<QString, QString> ReadFloorLines(const char* path) {
+  std::map<QString, QString> lines;
+  QFile file(QString::fromLatin1(path));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return lines;
   while (!file.atEnd()) {
     const QStringList parts = QString::fromUtf8(file.readLine()).simplified().split(' ');
     if (parts.size() != 3 || parts[0].startsWith('#')) continue;
-    const QStringList size = parts[2].split('x');
-    floor[parts[0] + QLatin1Char(' ') + parts[1]] = QSize(size[0].toInt(), size[1].toInt());
+    lines[parts[0] + QLatin1Char(' ') + parts[1]] = parts[2];
+  }
+  return lines;
+}
+
+std::map<QString, QSize> ReadFloor() {
+  std::map<QString, QSize> floor;
+  for (const auto& [key, value] : ReadFloorLines(kFloorFile)) {
+    const QStringList size = value.split('x');
+    floor[key] = QSize(size[0].toInt(), size[1].toInt());
   }
   return floor;
 }
@@ -212,7 +227,7 @@ void CheckSizes(const char* page, const QList<Tappable>& found, QSize size,
                 std::map<QString, QSize>& recorded) {
   static const std::map<QString, QSize> floor = ReadFloor();
   for (const Tappable& t : found) {
-    if (size == kPhone) {
+    if (size != kStart) {
       QVERIFY2(t.box.width() >= kThumbPixels && t.box.height() >= kThumbPixels,
                qPrintable(Describe(t)));
       continue;
@@ -234,6 +249,61 @@ void CheckSizes(const char* page, const QList<Tappable>& found, QSize size,
   }
 }
 
+// The text floor: "page texts PX" and "page bars PX" per line, the smallest font of the
+// page's controls and of its bars at 360 x 480 at the plain font resolution (96 dpi).
+const char* const kTextFloorFile = LODRIN_TEST_DATA "/gui/tap_floor_text_360x480.txt";
+const char* const kRecordTextFloor = "LODRIN_RECORD_TEXT_FLOOR";
+constexpr double kPlainDpi = 96;
+
+std::map<QString, int> ReadTextFloor() {
+  std::map<QString, int> floor;
+  for (const auto& [key, value] : ReadFloorLines(kTextFloorFile)) floor[key] = value.toInt();
+  return floor;
+}
+
+int PixelsOf(QWidget* w) { return QFontInfo(w->font()).pixelSize(); }
+
+struct PageTexts {
+  int texts = 0;  // the smallest font among the controls' texts
+  int bars = 0;   // the smallest among the bars'
+};
+
+// The page's texts that show: each label's whole in its box; their smallest fonts.
+PageTexts MeasureTexts(DialogPage* page) {
+  PageTexts smallest{1 << 20, 1 << 20};
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    const bool bar = w->parentWidget() && (w->parentWidget()->objectName() == "title-bar" ||
+                                           w->parentWidget()->objectName() == "softkey-bar");
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      text = label->text();
+      if (!text.isEmpty()) {
+        const int needed = label->fontMetrics().horizontalAdvance(text);
+        const int room = label->contentsRect().width();
+        if (needed > room) {
+          QTest::qFail(qPrintable(QStringLiteral("%1 \"%2\": %3 px in %4 px")
+                                      .arg(NameOf(w), text)
+                                      .arg(needed)
+                                      .arg(room)),
+                       __FILE__, __LINE__);
+          return smallest;
+        }
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      text = button->text();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      text = edit->text().isEmpty() ? QStringLiteral("field") : edit->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      text = combo->currentText();
+    }
+    if (text.isEmpty()) continue;
+    int& least = bar ? smallest.bars : smallest.texts;
+    least = std::min(least, PixelsOf(w));
+  }
+  return smallest;
+}
+
 // Named as the other screenshots are: @2x for a run at QT_SCALE_FACTOR=2.
 QString ShotName(const char* page, QSize size, qreal ratio) {
   return QStringLiteral("taps-%1-%2x%3%4")
@@ -250,6 +320,14 @@ class TapSizesTest : public SamplePageTest {
 
  private slots:
   void cleanupTestCase() {
+    if (const QString texts = qEnvironmentVariable(kRecordTextFloor); !texts.isEmpty()) {
+      QFile file(texts);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+      file.write("# Smallest texts at 360 x 480, 96 dpi: page texts|bars PX\n");
+      for (const auto& [key, pixels] : textsRecorded_) {
+        file.write(QStringLiteral("%1 %2\n").arg(key).arg(pixels).toUtf8());
+      }
+    }
     const QString path = qEnvironmentVariable(kRecordFloor);
     if (path.isEmpty()) return;
     QFile file(path);
@@ -265,7 +343,7 @@ class TapSizesTest : public SamplePageTest {
     QTest::addColumn<int>("row");
     QTest::addColumn<QSize>("size");
     for (int i = 0; i < static_cast<int>(std::size(kPages)); ++i) {
-      for (QSize size : {kPhone, kStart}) {
+      for (QSize size : {kPhone, kStart, kSideways, kDesktop}) {
         QTest::addRow("%s-%dx%d", kPages[i].name, size.width(), size.height()) << i << size;
       }
     }
@@ -330,12 +408,94 @@ class TapSizesTest : public SamplePageTest {
     });
   }
 
+  // Every text of every page whole, and no smaller than at the start size: on a phone, on
+  // its side and on a desktop's window. At a higher font resolution the bars' texts follow it.
+  void everyTextIsWholeAndLegible_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QSize>("size");
+    for (int i = 0; i < static_cast<int>(std::size(kPages)); ++i) {
+      if (kPages[i].over != Over::Nothing) continue;
+      for (QSize size : {kStart, kPhone, kSideways, kDesktop}) {
+        QTest::addRow("%s-%dx%d", kPages[i].name, size.width(), size.height()) << i << size;
+      }
+    }
+  }
+  void everyTextIsWholeAndLegible() {
+    QFETCH(int, row);
+    QFETCH(QSize, size);
+    static const std::map<QString, int> floor = ReadTextFloor();
+    const PageCase& c = kPages[row];
+    harness_->Run(c.templateId, SampleProcedure, [&](DialogPage* page) {
+      harness_->view.window()->resize(size);
+      QTRY_COMPARE(page->size(), size);
+      if (c.prepare) c.prepare(page);
+      const PageTexts found = MeasureTexts(page);
+      if (QTest::currentTestFailed()) return;
+      const QString name = QString::fromLatin1(c.name);
+      if (size == kStart) {
+        textsRecorded_[name + QStringLiteral(" texts")] = found.texts;
+        textsRecorded_[name + QStringLiteral(" bars")] = found.bars;
+      }
+      if (qEnvironmentVariableIsSet(kRecordTextFloor)) return;
+      const auto texts = floor.find(name + QStringLiteral(" texts"));
+      const auto bars = floor.find(name + QStringLiteral(" bars"));
+      QVERIFY2(texts != floor.end() && bars != floor.end(),
+               qPrintable(name + QStringLiteral(" has no text floor (record it with ") +
+                          QString::fromLatin1(kRecordTextFloor) + QStringLiteral("=FILE)")));
+      QVERIFY2(
+          found.texts >= texts->second,
+          qPrintable(QStringLiteral("texts %1 px, under %2").arg(found.texts).arg(texts->second)));
+      // At 1.5 times the plain resolution, at least 1.25 times the plain size: the bars take
+      // more of the window's height, which leaves the page's scale a little smaller.
+      const double textScale = page->logicalDpiY() / kPlainDpi;
+      const int barsFloor = static_cast<int>(std::floor(bars->second * (1 + (textScale - 1) / 2)));
+      QVERIFY2(found.bars >= barsFloor,
+               qPrintable(QStringLiteral("bars %1 px, under %2").arg(found.bars).arg(barsFloor)));
+    });
+  }
+
+  // Turned on its side and back, the window's page is laid out anew each time: wide, the
+  // track's shape beside its figures and every tap a thumb's; upright again, as it was.
+  void aTurnedWindowIsLaidOutAgain() {
+    harness_->Run(IDD_TRACK_VIEW, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      const auto places = [page] {
+        QList<QRect> rects;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+          if (w->property("controlId").isValid() || w->objectName().startsWith("softkey-"))
+            rects << InWindow(w);
+        }
+        return rects;
+      };
+      window->resize(kPhone);
+      QTRY_COMPARE(page->size(), kPhone);
+      const QList<QRect> upright = places();
+      const QRect shapeUpright = InWindow(ControlOf(page, IDC_TRACK_SHAPE));
+      QVERIFY(shapeUpright.top() > InWindow(ControlOf(page, IDC_FIXES)).bottom());
+      window->resize(kSideways);
+      QTRY_COMPARE(page->size(), kSideways);
+      const QRect shape = InWindow(ControlOf(page, IDC_TRACK_SHAPE));
+      QVERIFY2(shape.left() > InWindow(ControlOf(page, IDC_ASCENT)).right(),
+               qPrintable(Describe({"shape", shape, 0, 0})));
+      QVERIFY(InWindow(ControlOf(page, IDC_ALTITUDE_PROFILE)).top() > shape.bottom());
+      for (const Tappable& t : TappablesOf(page)) {
+        QVERIFY2(t.box.width() >= kThumbPixels && t.box.height() >= kThumbPixels,
+                 qPrintable(Describe(t)));
+      }
+      window->resize(kPhone);
+      QTRY_COMPARE(page->size(), kPhone);
+      QTRY_COMPARE(places(), upright);
+    });
+  }
+
   // Anywhere on the check box's row: the corners of its box, far from the little square
-  // and its text, toggle it as the square does.
+  // and its text, toggle it as the square does; a screen reader is told that place, after
+  // the window was resized too.
   void aCheckBoxTakesATapAnywhereOnItsRow_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("360x720") << kPhone;
     QTest::newRow("360x480") << kStart;
+    QTest::newRow("720x360") << kSideways;
   }
   void aCheckBoxTakesATapAnywhereOnItsRow() {
     QFETCH(QSize, size);
@@ -343,6 +503,9 @@ class TapSizesTest : public SamplePageTest {
       harness_->view.window()->resize(size);
       QTRY_COMPARE(page->size(), size);
       auto* box = ControlOf<QCheckBox>(page, IDC_LOG);
+      QAccessibleInterface* told = QAccessible::queryAccessibleInterface(box);
+      QVERIFY(told);
+      QCOMPARE(told->rect(), QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
       const QRect r = box->rect();
       int check = 0;
       for (QPoint at : {r.topRight(), r.bottomRight(), r.topLeft(), r.bottomLeft(), r.center()}) {
@@ -383,6 +546,7 @@ class TapSizesTest : public SamplePageTest {
 
  private:
   std::map<QString, QSize> recorded_;
+  std::map<QString, int> textsRecorded_;
 };
 
 LODRIN_GUI_TEST_MAIN(TapSizesTest)

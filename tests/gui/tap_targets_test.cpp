@@ -1,6 +1,7 @@
 // How tap targets grow on a page, control by control: taller into the free room above and
 // below, push buttons wider into the room between them, a narrow target wider at a field's
-// cost; labels and pictures stay, and nothing comes to lie on a neighbour.
+// cost; labels and pictures stay, and nothing comes to lie on a neighbour. Then how pictures
+// grow into the room around them.
 #include <QtTest>
 #include <vector>
 
@@ -62,6 +63,32 @@ const GrowCase kCases[] = {
      {QRect(10, 100, 60, 20), QRect(100, 100, 30, 30)}},
 };
 
+constexpr ControlKind kPicture = ControlKind::Picture;
+
+// Pictures keep 8 px from their neighbours in an area of 400 x 600 px.
+const GrowCase kPictures[] = {
+    {"AsWideAsItsRowIsTall", {{kPicture, QRect(100, 100, 30, 60)}}, {QRect(85, 100, 60, 60)}},
+    {"TwoShareTheRoomBetweenThem",
+     {{kPicture, QRect(100, 100, 30, 90)}, {kPicture, QRect(200, 100, 30, 90)}},
+     {QRect(67, 100, 90, 90), QRect(173, 100, 90, 90)}},
+    {"NotOverANeighbour",
+     {{kPicture, QRect(100, 100, 30, 60)}, {kLabel, QRect(140, 100, 100, 60)}},
+     {QRect(72, 100, 60, 60), QRect(140, 100, 100, 60)}},
+    {"ALowOneTallerAsItIsWide", {{kPicture, QRect(100, 100, 60, 30)}}, {QRect(100, 85, 60, 60)}},
+    {"IconsStay", {{ControlKind::Icon, QRect(100, 100, 30, 60)}}, {QRect(100, 100, 30, 60)}},
+};
+
+std::vector<WindowState> KindsOf(const GrowCase& c, std::vector<QRect>& rects) {
+  std::vector<WindowState> controls;
+  for (const Placed& p : c.before) {
+    WindowState s;
+    s.kind = p.kind;
+    controls.push_back(s);
+    rects.push_back(p.box);
+  }
+  return controls;
+}
+
 }  // namespace
 
 class TapTargetsTest : public GuiTest {
@@ -76,15 +103,23 @@ class TapTargetsTest : public GuiTest {
   void targetsGrow() {
     QFETCH(int, row);
     const GrowCase& c = kCases[row];
-    std::vector<WindowState> controls;
     std::vector<QRect> rects;
-    for (const Placed& p : c.before) {
-      WindowState s;
-      s.kind = p.kind;
-      controls.push_back(s);
-      rects.push_back(p.box);
-    }
+    const std::vector<WindowState> controls = KindsOf(c, rects);
     FitTapTargets(controls, rects, TapSizes{48, c.minimumWidth, 8}, 600);
+    QCOMPARE(rects, c.after);
+  }
+
+  void picturesGrow_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < static_cast<int>(std::size(kPictures)); ++i)
+      QTest::newRow(kPictures[i].name) << i;
+  }
+  void picturesGrow() {
+    QFETCH(int, row);
+    const GrowCase& c = kPictures[row];
+    std::vector<QRect> rects;
+    const std::vector<WindowState> controls = KindsOf(c, rects);
+    GrowPictures(controls, rects, 8, QSize(400, 600));
     QCOMPARE(rects, c.after);
   }
 };

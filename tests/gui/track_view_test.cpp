@@ -5,7 +5,8 @@
 // selected track; ok goes back to the export page with its selection kept. A test program of
 // its own: the program's start-up registers its window class once per process. And the
 // figures of hostile logs, each fitting its label at a phone's start size, from the export
-// page alone.
+// page alone. And a track without end: the page is up saying so while it is read, and "Next"
+// and ok answer meanwhile.
 #include <QAccessible>
 #include <QLabel>
 #include <QListView>
@@ -17,6 +18,7 @@
 #include "platform/qt/list_box_widget.h"
 #include "platform/qt/plot_widget.h"
 #include "resources/resource_ids.h"
+#include "support/endless_track.h"
 #include "support/temp_dir.h"
 #include "support/test_program_state.h"
 #include "ui/export_dialog.h"
@@ -113,7 +115,7 @@ class TrackViewTest : public GuiTest {
     });
     harness.OnOpened(IDD_TRACK_VIEW, [&](DialogPage* page) {
       QWidget* window = harness.view.window();
-      QCOMPARE(TextOf(page, IDC_TRACK_HEADING), QStringLiteral("Track 1, 04/06/2023 13.41.13"));
+      QTRY_COMPARE(TextOf(page, IDC_TRACK_HEADING), QStringLiteral("Track 1, 04/06/2023 13.41.13"));
       QCOMPARE(TextOf(page, IDC_FIXES), QStringLiteral("17"));
       QCOMPARE(TextOf(page, IDC_TRACK_DISTANCE), QStringLiteral("0.800 Km"));
       QCOMPARE(TextOf(page, IDC_DURATION), QStringLiteral("0:08:07"));
@@ -186,6 +188,46 @@ class TrackViewTest : public GuiTest {
         },
         state.param());
     QCOMPARE(tracksSeen, kHostileTracks);
+  }
+
+  void aTrackWithoutEndIsAnswered() {
+    TempDir dir;
+    TestProgramState state;
+    std::snprintf(state.logPath, sizeof state.logPath, "%s", dir.File("gps_data.txt").c_str());
+    WriteFile(state.logPath, ReadFile(LODRIN_TEST_DATA "/ui/golden/track_view.log"));
+    std::optional<EndlessLastTrack> endless;
+    ViewHarness harness;
+    bool viewed = false;
+    harness.OnOpened(IDD_TRACK_VIEW, [&](DialogPage* page) {
+      const QString first = QStringLiteral("Track 1, 04/06/2023 13.41.13");
+      QTRY_COMPARE(TextOf(page, IDC_TRACK_HEADING), first);
+      auto* shape = ControlOf<PlotWidget>(page, IDC_TRACK_SHAPE);
+      for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);  // "Next"
+        QTRY_COMPARE(TextOf(page, IDC_TRACK_HEADING), QStringLiteral("Track 4"));
+        QTRY_VERIFY(shape->data() && shape->data()->note == u"Reading the track...");
+        QVERIFY(endless->WaitForMoreReads(3));
+        if (round == 0) {
+          QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);  // round to the first
+          QTRY_COMPARE(TextOf(page, IDC_TRACK_HEADING), first);
+          QTRY_VERIFY(shape->data() && !shape->data()->points.empty());
+        }
+      }
+      QTest::mouseClick(PartOf(page, "title-ok"), Qt::LeftButton);
+    });
+    harness.Run(
+        IDD_EXPORT, ExportDialogProc,
+        [&](DialogPage* page) {
+          endless.emplace(state.logPath);
+          TapRow(page, IDC_TRACKS, 0);
+          TapRow(page, IDC_TRACKS, 3);
+          QTest::mouseClick(PartOf(page, "softkey-left"), Qt::LeftButton);  // "View"
+          QTRY_COMPARE(harness.view.TopPage(), page);
+          viewed = true;
+          QTest::mouseClick(ControlOf(page, IDCANCEL), Qt::LeftButton);  // "Exit"
+        },
+        state.param());
+    QVERIFY(viewed);
   }
 };
 

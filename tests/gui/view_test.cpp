@@ -174,12 +174,14 @@ void Perform(const ActCase& c, DialogPage* page) {
   }
 }
 
-// The page's content area in page coordinates: between the bars.
+// The page's content area in page coordinates: between the bars (under the one bar, where
+// the soft keys share the title's).
 QRect ContentArea(DialogPage* page) {
   const QWidget* title = page->findChild<QWidget*>(QStringLiteral("title-bar"));
   const QWidget* keys = page->findChild<QWidget*>(QStringLiteral("softkey-bar"));
   const int top = title->geometry().bottom() + 1;
-  const int bottom = keys->isVisible() ? keys->geometry().top() - 1 : page->height() - 1;
+  const bool keysBelow = keys->isVisible() && keys->geometry().top() >= top;
+  const int bottom = keysBelow ? keys->geometry().top() - 1 : page->height() - 1;
   return QRect(QPoint(0, top), QPoint(page->width() - 1, bottom));
 }
 
@@ -238,6 +240,14 @@ qreal ExpectedPixelRatio() {
 }
 
 // The smallest box around all controls, in page coordinates.
+int WidestLabel(DialogPage* page) {
+  int widest = 0;
+  for (QWidget* w : Controls(page)) {
+    if (qobject_cast<QLabel*>(w)) widest = std::max(widest, w->width());
+  }
+  return widest;
+}
+
 QRect ControlsBox(DialogPage* page) {
   QRect box;
   for (QWidget* w : Controls(page)) box |= BoxOf(page, w);
@@ -481,20 +491,21 @@ class ViewTest : public SamplePageTest {
     QFETCH(QSize, size);
     harness_->Run(templateId, SampleProcedure, [&](DialogPage* page) {
       const double font = page->font().pixelSize();
-      const double width = ControlsBox(page).width();
+      // The widest label: labels keep their template's width, in one column or in more.
+      const double width = WidestLabel(page);
       const int sizes = Received().sizes;
       harness_->view.window()->resize(size);
       QTRY_COMPARE(page->size(), size);
       CheckLaidOut(page);
       const QRect area = ContentArea(page);
       const QRect box = ControlsBox(page);
-      const double grown = box.width() / width;
+      const double grown = WidestLabel(page) / width;
       QVERIFY2(std::abs(page->font().pixelSize() / font / grown - 1) < 0.25,
-               qPrintable(QStringLiteral("font %1 to %2, controls %3 to %4 wide")
+               qPrintable(QStringLiteral("font %1 to %2, labels %3 to %4 wide")
                               .arg(font)
                               .arg(page->font().pixelSize())
                               .arg(width)
-                              .arg(box.width())));
+                              .arg(WidestLabel(page))));
       // Fills the width, or the height, and sits in the middle.
       QVERIFY(box.width() > area.width() * 0.6 ||
               box.bottom() > area.bottom() - area.height() / 10);

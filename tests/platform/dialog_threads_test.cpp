@@ -1,7 +1,9 @@
-// A view attached to the model, and changes made from a worker thread.
+// A view attached to the model, and changes made from a worker thread; messages posted from
+// one, which the headless UI thread waits for and delivers in order.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -147,6 +149,34 @@ TEST(WorkerThreadTest, AHandleKeptPastItsDialogAnswersZero) {
   std::thread worker([&] { result = SetDlgItemTextW(kept, IDC_STATUS, u"GPS off"); });
   worker.join();
   EXPECT_EQ(result, 0);
+}
+
+// Records the posted messages that reach it.
+std::vector<WPARAM> delivered;
+INT_PTR RecordingProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) delivered.push_back(wParam);
+  return ClosingProcedure(dialog, message, wParam, lParam);
+}
+
+TEST(PostedMessageTest, TheHeadlessLoopWaitsForAWorkersMessagesAndDeliversThemInOrder) {
+  ResetHeadless();
+  delivered.clear();
+  RunTemplate(
+      IDD_MAIN,
+      [](HWND dialog) {
+        EXPECT_FALSE(DispatchPostedMessagesWithin(std::chrono::milliseconds(1)));
+        std::thread worker([dialog] {
+          for (WPARAM i = 1; i <= 3; ++i) EXPECT_TRUE(PostMessageW(dialog, WM_APP, i, 0));
+        });
+        while (delivered.size() < 3) {
+          ASSERT_TRUE(DispatchPostedMessagesWithin(std::chrono::seconds(30)));
+        }
+        worker.join();
+        EXPECT_EQ(delivered, (std::vector<WPARAM>{1, 2, 3}));
+        EXPECT_FALSE(PostMessageW(GetDlgItem(dialog, IDC_STATUS), WM_APP, 4, 0)) << "no dialog";
+      },
+      RecordingProcedure);
+  EXPECT_EQ(delivered.size(), 3u);
 }
 
 }  // namespace

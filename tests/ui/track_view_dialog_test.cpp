@@ -1,23 +1,28 @@
 // The track page as the user meets it from the export page, headless: "View" with tracks
 // selected, the figures of small logs (a square walk, a track across midnight, an empty
 // track, words that are no numbers, figures that cannot be real), the square's shape at one
-// scale, "Previous" and "Next", the way back with the selection kept.
+// scale, "Previous" and "Next", the way back with the selection kept. The page opens before its
+// track is read, and ok, "Previous" and "Next" stop a read of a track without end.
 #include "ui/track_view_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kernel.h"
+
 #include "platform/dialog/headless.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
 #include "support/dialog_harness.h"
+#include "support/endless_track.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
 #include "support/test_program_state.h"
@@ -29,6 +34,26 @@ namespace {
 const std::string kLog = LODRIN_TEST_DATA "/ui/golden/track_view.log";
 
 std::u16string Text(HWND d, int id) { return ReadControl(d, id)->text; }
+
+constexpr char16_t kReading[] = u"Reading the track...";
+
+bool Reading(HWND d) {
+  const std::shared_ptr<const PlotData> shape = ReadControl(d, IDC_TRACK_SHAPE)->plot;
+  return shape && shape->note == kReading;
+}
+
+// The page's loop, headless, until its track has been read and shown.
+void WaitForTrack(HWND d) {
+  while (Reading(d)) {
+    ASSERT_TRUE(DispatchPostedMessagesWithin(std::chrono::seconds(30))) << "the read never ended";
+  }
+}
+
+// "Previous" or "Next", and the track it steps to read.
+void Step(HWND d, int command) {
+  EXPECT_TRUE(PressMenuCommand(d, command));
+  WaitForTrack(d);
+}
 
 struct PageTexts {
   std::u16string heading, fixes, distance, duration, speed, lowest, highest, ascent;
@@ -47,6 +72,13 @@ PageTexts TextsOf(HWND d) {
   return {Text(d, IDC_TRACK_HEADING), Text(d, IDC_FIXES),         Text(d, IDC_TRACK_DISTANCE),
           Text(d, IDC_DURATION),      Text(d, IDC_AVERAGE_SPEED), Text(d, IDC_LOWEST),
           Text(d, IDC_HIGHEST),       Text(d, IDC_ASCENT)};
+}
+
+// A page that shows a track's number and no figures.
+PageTexts NumberOnly(int number) {
+  PageTexts t{};
+  t.heading = u"Track " + std::u16string(1, static_cast<char16_t>(u'0' + number));
+  return t;
 }
 
 // The square walk's climb is smoothed over the minute; the dip to 118 at the top is within the
@@ -94,13 +126,15 @@ class TrackViewDialogTest : public testing::Test {
     WriteFile(state.logPath, ReadFile(kLog));
   }
   void TearDown() override { ResetHeadless(); }
-  // The export page with the rows tapped and "View"; page(dialog) acts on the track page.
+  // The export page with the rows tapped and "View"; page(dialog) acts on the track page;
+  // before() comes just before "View".
   INT_PTR View(const std::vector<int>& rows, std::function<void(HWND)> page,
-               std::function<void(HWND)> after = {}) {
+               std::function<void(HWND)> after = {}, std::function<void()> before = {}) {
     return RunTemplate(
         IDD_EXPORT,
         [&](HWND d) {
           for (int row : rows) TapListRow(d, IDC_TRACKS, row);
+          if (before) before();
           EXPECT_TRUE(PressMenuCommand(d, IDM_VIEW));
           if (after) after(d);
           ClickButton(d, IDCANCEL);
@@ -127,6 +161,7 @@ TEST_F(TrackViewDialogTest, FiguresOfEachTrack) {
   } kCases[] = {{0, kSquareWalk}, {1, kAcrossMidnight}, {2, kEmpty}, {3, kNoNumbers}};
   for (const auto& c : kCases) {
     View({c.row}, [&](HWND d) {
+      WaitForTrack(d);
       EXPECT_EQ(ReadWindow(d)->text, u"Track");
       EXPECT_EQ(TextsOf(d), c.texts) << "row " << c.row;
       PressTitleOk(d);
@@ -138,6 +173,7 @@ TEST_F(TrackViewDialogTest, FiguresOfEachTrack) {
 
 TEST_F(TrackViewDialogTest, SquareWalkIsASquareAtOneScale) {
   View({0}, [](HWND d) {
+    WaitForTrack(d);
     const std::shared_ptr<const PlotData> shape = ReadControl(d, IDC_TRACK_SHAPE)->plot;
     ASSERT_NE(shape, nullptr);
     EXPECT_TRUE(shape->sameScale);
@@ -167,6 +203,7 @@ TEST_F(TrackViewDialogTest, SquareWalkIsASquareAtOneScale) {
 
 TEST_F(TrackViewDialogTest, EmptyTrackSaysSoInPlaceOfThePictures) {
   View({2}, [](HWND d) {
+    WaitForTrack(d);
     const std::shared_ptr<const PlotData> shape = ReadControl(d, IDC_TRACK_SHAPE)->plot;
     ASSERT_NE(shape, nullptr);
     EXPECT_TRUE(shape->points.empty());
@@ -189,12 +226,13 @@ TEST_F(TrackViewDialogTest, PreviousAndNextStepThroughTheSelectedTracksOnly) {
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].text, u"Previous");
     EXPECT_EQ(keys[1].text, u"Next");
+    WaitForTrack(d);
     EXPECT_EQ(TextsOf(d), kSquareWalk);
-    PressMenuCommand(d, IDM_NEXT);
+    Step(d, IDM_NEXT);
     EXPECT_EQ(TextsOf(d), kNoNumbers);
-    PressMenuCommand(d, IDM_NEXT);  // round to the first
+    Step(d, IDM_NEXT);  // round to the first
     EXPECT_EQ(TextsOf(d), kSquareWalk);
-    PressMenuCommand(d, IDM_PREVIOUS);  // and back to the last
+    Step(d, IDM_PREVIOUS);  // and back to the last
     EXPECT_EQ(TextsOf(d), kNoNumbers);
     PressTitleOk(d);
   });
@@ -249,9 +287,10 @@ TEST_F(TrackViewDialogTest, FiguresOfHostileLogs) {
        u"100000 m", u"1000000 m"},
   };
   View({0, 1, 2, 3, 4, 5, 6, 7, 8}, [&](HWND d) {
+    WaitForTrack(d);
     for (const PageTexts& expected : kCases) {
       EXPECT_EQ(TextsOf(d), expected);
-      PressMenuCommand(d, IDM_NEXT);
+      Step(d, IDM_NEXT);
     }
     PressTitleOk(d);
   });
@@ -272,6 +311,103 @@ TEST_F(TrackViewDialogTest, LogGoneSinceTheListWasFilled) {
   EXPECT_EQ(pages, 0);
   ASSERT_FALSE(MessageBoxLog().empty());
   EXPECT_EQ(MessageBoxLog().back().text, u"Log file not found!");
+}
+
+// The page is up with its track's number, its pictures' place saying that the track is being
+// read, before the read has ended; the figures come when it has.
+TEST_F(TrackViewDialogTest, OpensBeforeItsTrackIsRead) {
+  View({3}, [](HWND d) {
+    EXPECT_EQ(ReadWindow(d)->text, u"Track");
+    EXPECT_EQ(TextsOf(d), NumberOnly(4));
+    EXPECT_TRUE(Reading(d));
+    EXPECT_EQ(ReadControl(d, IDC_ALTITUDE_PROFILE)->plot, nullptr);
+    WaitForTrack(d);
+    EXPECT_EQ(TextsOf(d), kNoNumbers);
+    PressTitleOk(d);
+  });
+  EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+// The last track has no end: the page answers "Next", "Previous" and ok while it is read, on a
+// clock that never moves (the page waits for no time), and each stops the read, or the page
+// could not go on nor end. A step reads the other track.
+TEST_F(TrackViewDialogTest, OkPreviousAndNextStopTheReadOfATrackWithoutEnd) {
+  VirtualClock clock;
+  SetClock(&clock);
+  const std::int64_t start = SteadyMilliseconds();
+  std::optional<EndlessLastTrack> endless;
+  View(
+      {0, 3},
+      [&](HWND d) {
+        WaitForTrack(d);
+        EXPECT_EQ(TextsOf(d), kSquareWalk);
+        for (int command : {IDM_NEXT, IDM_PREVIOUS}) {
+          EXPECT_TRUE(PressMenuCommand(d, command));  // to the track without end
+          EXPECT_EQ(TextsOf(d), NumberOnly(4));
+          ASSERT_TRUE(endless->WaitForMoreReads(3));
+          EXPECT_TRUE(Reading(d));
+          Step(d, command);  // round to the first, which reads whole
+          EXPECT_EQ(TextsOf(d), kSquareWalk);
+        }
+        EXPECT_TRUE(PressMenuCommand(d, IDM_NEXT));
+        ASSERT_TRUE(endless->WaitForMoreReads(3));
+        EXPECT_TRUE(PressTitleOk(d));
+        EXPECT_EQ(SteadyMilliseconds(), start);
+      },
+      {}, [&] { endless.emplace(state.logPath); });  // the list is filled from the log as it is
+  endless.reset();
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(MessageBoxLog().empty());
+  // What a stopped read would have told, had it been posted: nothing is left for the page.
+  DispatchPostedMessages();
+  EXPECT_EQ(SteadyMilliseconds(), start);
+}
+
+// Steps faster than the reads: whatever reads were under way or had ended meanwhile, the page
+// shows the track it has come to.
+TEST_F(TrackViewDialogTest, StepsBeforeTheReadsEndShowTheLastTrackSteppedTo) {
+  View({0, 1, 3}, [](HWND d) {
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(PressMenuCommand(d, IDM_NEXT));
+    EXPECT_EQ(Text(d, IDC_TRACK_HEADING), u"Track 4");
+    WaitForTrack(d);
+    EXPECT_EQ(TextsOf(d), kNoNumbers);
+    DispatchPostedMessages();
+    EXPECT_EQ(TextsOf(d), kNoNumbers);
+    PressTitleOk(d);
+  });
+  EXPECT_TRUE(MessageBoxLog().empty());
+}
+
+// A log removed while the page shows a track: the next read says so as the list does, and the
+// page stays with the track's number only; a log rewritten with fewer tracks since the list was
+// filled: the page says so and goes back to the list.
+TEST_F(TrackViewDialogTest, ReadsThatFailAreTold) {
+  View({0, 3}, [&](HWND d) {
+    WaitForTrack(d);
+    std::remove(state.logPath);
+    Step(d, IDM_NEXT);
+    EXPECT_EQ(TextsOf(d), NumberOnly(4));
+    EXPECT_EQ(ReadControl(d, IDC_TRACK_SHAPE)->plot, nullptr);
+    EXPECT_FALSE(ReadWindow(d)->ended);
+    PressTitleOk(d);
+  });
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_EQ(MessageBoxLog()[0].text, u"Log file not found!");
+
+  ResetHeadless();
+  WriteFile(state.logPath, ReadFile(kLog));
+  bool ended = false;
+  View(
+      {3},
+      [&](HWND d) {
+        WaitForTrack(d);
+        ended = ReadWindow(d)->ended;
+      },
+      {}, [&] { WriteFile(state.logPath, "01/06/2023 10.00.00 Start of Log\n"); });
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(MessageBoxLog().size(), 1u);
+  EXPECT_EQ(MessageBoxLog()[0].text, u"The selected tracks are no longer in the track log.");
+  EXPECT_EQ(MessageBoxLog()[0].caption, u"Error");
 }
 
 }  // namespace
