@@ -3,6 +3,8 @@
 // nothing to the figures that need it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,11 +47,46 @@ struct FixReading {
 // A whole word as a finite number; a word too long to be held whole (cut) is none.
 bool ParseLogNumber(std::string_view word, bool cut, double& value);
 FixReading ReadFix(const LogGroup& fix);
+// The same from a group's five words; bit w of cutWords is set when word w is cut.
+FixReading ReadFix(const std::string_view (&words)[5], unsigned cutWords);
+
+// HaversineDistance to the last bit, for less: the cosine of the last latitude is kept for the
+// step that starts there, and the sines of half a step's differences, which the steps of a walk
+// logged to six decimals keep repeating, are remembered: 128 KB, one per tally.
+class StepDistances {
+ public:
+  double Between(double lat1, double lon1, double lat2, double lon2);
+
+ private:
+  struct Sine {
+    std::uint64_t difference = ~std::uint64_t{0};  // a NaN's bits: no difference of places
+    double sine = 0;
+  };
+  static constexpr int kSineBits = 12;
+  using SineMemo = std::array<Sine, std::size_t{1} << kSineBits>;
+  static double HalfSine(SineMemo& memo, double degrees);
+  double Cosine(double latitude);
+
+  SineMemo latitudeSines_{}, longitudeSines_{};
+  std::uint64_t cosineOf_ = ~std::uint64_t{0};  // the latitude's bits
+  double cosine_ = 0;
+};
+
+// A fix read on another thread than the tally's: its numbers, the second of its time, and
+// the step from the position before it when that lay in the same stretch of the log.
+struct WorkedFix {
+  FixReading reading;
+  int secondOfDay = -1;
+  bool stepKnown = false;
+  double stepMetres = 0;
+};
 
 // Adds up one track's fixes in log order.
 class TrackFigureTally {
  public:
   void Add(const FixReading& fix);
+  // The same, with what was worked out beforehand; a step left unknown is worked out here.
+  void Add(const WorkedFix& fix);
   // As a new tally, for the next track, without clearing what a new one need not.
   void Reset();
   // The figures of the track whose start line has these date and time words; days holds
@@ -70,9 +107,12 @@ class TrackFigureTally {
     std::string_view Time() const { return whole ? std::string_view(timeWord, 8) : ""; }
   };
 
+  void AddFix(const FixReading& fix, int secondOfDay, const double* stepMetres);
+
   TrackFigures figures_;
   LastStamp last_;
   bool havePosition_ = false;
   double latitude_ = 0, longitude_ = 0;
   AscentCounter ascent_;
+  StepDistances steps_;
 };

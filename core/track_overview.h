@@ -3,6 +3,7 @@
 // that track; memory bounded whatever the track's length.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ struct TrackOverview {
   std::vector<ProfilePoint> profile;
 };
 
-enum class OverviewResult { Read, LogMissing, NoSuchTrack, ReadFailed };
+enum class OverviewResult { Read, LogMissing, NoSuchTrack, ReadFailed, Stopped };
 
 // LogMissing leaves errno as the failed open set it.
 OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview);
+// The same, for a reading on a thread of its own: once stop is set, it ends within a few
+// thousand groups as Stopped, the overview then incomplete.
+OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview,
+                                 const std::atomic<bool>& stop);
