@@ -1,6 +1,8 @@
 #include "core/fix_stretches.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -9,21 +11,28 @@
 #include <thread>
 #include <vector>
 
+#include "platform/byte_bits.h"
+#include "platform/files.h"
+
 namespace {
 
 // A stretch is a few hundred KB: big enough that handing it over costs nothing beside its
 // work, small enough that the few in flight stay in the caches.
 constexpr std::size_t kStretchGroups = 4096;
 constexpr std::size_t kStretchText = 192 * 1024;
+// A stretch read straight from a regular file: its whole lines.
+constexpr std::size_t kRawBytes = 128 * 1024;
 // Beside the reader, whose own pace is a few times a worker's, three workers keep up.
-constexpr unsigned kMostWorkers = 3;
+constexpr unsigned kMostWorkers = 6;
 // While groups of earlier tracks are passed over, the stop flag is looked at this often.
 constexpr int kSkipsBetweenLooks = 1 << 14;
 
 // A stretch of the log's groups, their words copied out of the reader's buffers.
 class Stretch {
  public:
-  Stretch() : text_(kStretchText + 5 * (kMaxWordBytes + 1)) {
+  bool byWorker = false;  // given to the workers, rather than worked by the reading thread
+
+  Stretch() : text_(std::max(kStretchText + 5 * (kMaxWordBytes + 1), kRawBytes + kByteBitsWindow)) {
     groups_.reserve(kStretchGroups);
     worked_.reserve(kStretchGroups);
   }
@@ -31,8 +40,10 @@ class Stretch {
   void Clear() {
     used_ = 0;
     groups_.clear();
+    raw_ = false;
+    clean_ = true;
   }
-  bool Empty() const { return groups_.empty(); }
+  bool Empty() const { return groups_.empty() && !raw_; }
   bool Full() const { return groups_.size() >= kStretchGroups || used_ >= kStretchText; }
 
   // The words go in one after another, a byte between them, as a well-formed line holds them.
@@ -53,8 +64,31 @@ class Stretch {
     }
   }
 
+  // The whole lines of the file from offset on, as many as fit: the bytes taken, 0 at the end
+  // of the file, -1 on a failed read (errno set). A stretch whose lines are not all the
+  // common well-formed kind is left to the reader (Clean() false once worked).
+  long Load(int fd, std::int64_t offset) {
+    raw_ = true;
+    offset_ = offset;
+    const long n = ReadAt(fd, text_.data(), kRawBytes, offset);
+    if (n <= 0) return n;
+    const void* lineFeed = memrchr(text_.data(), '\n', static_cast<std::size_t>(n));
+    // A line longer than the stretch, or a last one without its line feed: the reader's.
+    used_ = lineFeed
+                ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_.data()) + 1
+                : static_cast<std::size_t>(n);
+    if (!lineFeed) clean_ = false;
+    return static_cast<long>(used_);
+  }
+  bool Clean() const { return clean_; }
+  std::int64_t Offset() const { return offset_; }
+
   // Reads the fixes' numbers and the steps between the positions of each track's stretch.
   void Work(StepDistances& steps) {
+    if (raw_ && !(clean_ && Split())) {
+      clean_ = false;
+      return;
+    }
     worked_.resize(groups_.size());
     bool havePosition = false;
     double latitude = 0, longitude = 0;
@@ -86,14 +120,23 @@ class Stretch {
     }
   }
 
-  void Hand(FixVisitor& visitor) const {
+  // Hands the groups of the tracks first to last on; track is the track so far, which a
+  // stretch read straight from the file counts on from. False once a group beyond last came.
+  bool Hand(FixVisitor& visitor, int& track, int first, int last) const {
     WorkedFix fix;
     for (std::size_t i = 0; i < groups_.size(); ++i) {
       const Group& g = groups_[i];
+      if (!raw_) {
+        track = g.track;
+      } else if (g.isStart) {
+        ++track;
+      }
+      if (track < first) continue;
+      if (track > last) return false;
       const char* const date = text_.data() + g.at;
       const char* const time = date + g.length[0] + 1;
       if (g.isStart) {
-        visitor.Start(g.track, {date, g.length[0]}, {time, g.length[1]});
+        visitor.Start(track, {date, g.length[0]}, {time, g.length[1]});
         continue;
       }
       const Worked& w = worked_[i];
@@ -107,8 +150,9 @@ class Stretch {
       fix.secondOfDay = w.secondOfDay;
       fix.stepKnown = w.stepKnown;
       fix.stepMetres = w.stepMetres;
-      visitor.Fix(g.track, fix);
+      visitor.Fix(track, fix);
     }
+    return true;
   }
 
  private:
@@ -127,6 +171,49 @@ class Stretch {
     bool hasPosition = false, hasAltitude = false, stepKnown = false;
   };
 
+  // The groups of the lines read, when every line is five words of bytes above the blank,
+  // single blanks between them and a line feed after: what the reader makes of such lines.
+  bool Split() {
+    const char* const text = text_.data();
+    for (std::size_t at = 0; at < used_;) {
+      Group& g = groups_.emplace_back();
+      g.at = static_cast<std::uint32_t>(at);
+      // Within the fast reader's window, its own test; any other line byte by byte.
+      const std::uint64_t low = LowByteBits(text + at);
+      std::uint64_t rest = low;
+      int ends[5];
+      for (int& e : ends) {
+        e = std::countr_zero(rest);
+        rest &= rest - 1;
+      }
+      const std::uint64_t five = low ^ rest;
+      if (static_cast<std::size_t>(ends[4]) < std::min(kByteBitsWindow, used_ - at) &&
+          (five & (five << 1 | 1)) == 0 && text[at + ends[0]] == ' ' && text[at + ends[1]] == ' ' &&
+          text[at + ends[2]] == ' ' && text[at + ends[3]] == ' ' && text[at + ends[4]] == '\n') {
+        int from = 0;
+        for (int w = 0; w < 5; ++w) {
+          g.length[w] = static_cast<std::uint16_t>(ends[w] - from);
+          from = ends[w] + 1;
+        }
+        at += static_cast<std::size_t>(from);
+      } else {
+        for (int w = 0; w < 5; ++w) {
+          const std::size_t from = at;
+          while (at<used_&& static_cast<unsigned char>(text[at])> ' ') ++at;
+          if (at == from || at - from > kMaxWordBytes || at == used_ ||
+              text[at] != (w < 4 ? ' ' : '\n')) {
+            return false;
+          }
+          g.length[w] = static_cast<std::uint16_t>(at - from);
+          ++at;
+        }
+      }
+      g.isStart =
+          std::string_view(text + g.at + g.length[0] + g.length[1] + 2, g.length[2]) == "Start";
+    }
+    return true;
+  }
+
   void Keep(std::string_view bytes) {
     std::memcpy(text_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
@@ -144,6 +231,10 @@ class Stretch {
   std::size_t used_ = 0;
   std::vector<Group> groups_;
   std::vector<Worked> worked_;  // by group; a start's is unused
+  // Read straight from the file at offset_, its groups found by a worker.
+  bool raw_ = false;
+  bool clean_ = true;
+  std::int64_t offset_ = 0;
 };
 
 // The workers and the stretches handed to them. Every change of a stretch's state is made
@@ -224,13 +315,29 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
   std::size_t oldest = 0, inFlight = 0;
   std::unique_ptr<StretchWorkers> workers;
   std::unique_ptr<StepDistances> ownSteps;
+  // A regular file is read straight into the stretches, its lines found by the workers, for
+  // as long as its lines are the common kind; from the first stretch that holds another, or
+  // for any other file, the reader goes on from there and the stretches take its groups.
+  UniqueFd file = log.TakeFile();
+  const std::int64_t start = CurrentOffset(file.get());
+  std::int64_t rawOffset = start;
+  std::unique_ptr<LogGroupReader> rest;  // the reader that goes on from where it took over
+  LogGroupReader* reader = nullptr;
+  if (!IsRegularFile(file.get()) || start < 0) {
+    rest = std::make_unique<LogGroupReader>(std::move(file));
+    reader = rest.get();
+  }
+  int trackOffset = 0;  // of the reader's numbers, when it took over
+  int readError = 0;
   bool readEnded = false;
+  int track = -1;
   int skipped = 0;
   LogGroup group;
-  // Fills a stretch from the log; false once the log, or the tracks asked for, ended.
+  // Fills a stretch from the reader; false once the log, or the tracks asked for, ended.
   const auto fill = [&](Stretch& s) {
     while (!s.Full()) {
-      if (!log.Next(group)) return false;
+      if (!reader->Next(group)) return false;
+      group.track += trackOffset;
       if (group.track < first) {
         if (++skipped == kSkipsBetweenLooks) {
           skipped = 0;
@@ -243,34 +350,71 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
     }
     return true;
   };
+  // The first stretch is worked here: a log of one starts no thread.
+  bool firstWorked = false;
+  const auto work = [&](Stretch& s) {
+    if (!workers && workerCount > 0 && firstWorked) {
+      workers = std::make_unique<StretchWorkers>(workerCount);
+    }
+    firstWorked = true;
+    s.byWorker = workers != nullptr;
+    if (s.byWorker) {
+      workers->Give(&s);
+      return;
+    }
+    if (!ownSteps) ownSteps = std::make_unique<StepDistances>();
+    s.Work(*ownSteps);
+  };
   for (;;) {
     if (Stopped(stop)) return FixReadEnd::Stopped;
     if (!readEnded && inFlight < ring.size()) {
       std::unique_ptr<Stretch>& slot = ring[(oldest + inFlight) % ring.size()];
       if (!slot) slot = std::make_unique<Stretch>();
       slot->Clear();
-      readEnded = !fill(*slot);
-      if (slot->Empty()) continue;
-      ++inFlight;
-      // Workers only for a log of more than one stretch.
-      if (!workers && !readEnded && workerCount > 0) {
-        workers = std::make_unique<StretchWorkers>(workerCount);
-      }
-      if (workers) {
-        workers->Give(slot.get());
+      if (file) {
+        const long n = slot->Load(file.get(), rawOffset);
+        if (n < 0) readError = errno ? errno : EIO;
+        if (n <= 0) {
+          readEnded = true;
+          continue;
+        }
+        rawOffset += n;
       } else {
-        if (!ownSteps) ownSteps = std::make_unique<StepDistances>();
-        slot->Work(*ownSteps);
+        readEnded = !fill(*slot);
+        if (slot->Empty()) continue;
       }
+      ++inFlight;
+      work(*slot);
       continue;
     }
     if (inFlight == 0) break;
-    const Stretch& s = *ring[oldest];
-    if (workers) workers->AwaitWorked(&s);
-    s.Hand(visitor);
+    Stretch& s = *ring[oldest];
+    if (s.byWorker) workers->AwaitWorked(&s);
+    if (!s.Clean()) {
+      // The reader takes over where this stretch begins; the stretches after it are dropped.
+      for (std::size_t i = 1; i < inFlight; ++i) {
+        const Stretch& later = *ring[(oldest + i) % ring.size()];
+        if (later.byWorker) workers->AwaitWorked(&later);
+      }
+      inFlight = 0;
+      if (!SeekTo(file.get(), s.Offset())) {
+        readError = errno ? errno : EIO;
+        break;
+      }
+      rest = std::make_unique<LogGroupReader>(std::move(file));
+      reader = rest.get();
+      trackOffset = track + 1;
+      readEnded = false;
+      continue;
+    }
+    const bool more = s.Hand(visitor, track, first, last);
     oldest = (oldest + 1) % ring.size();
     --inFlight;
+    if (!more) break;  // a group beyond the tracks asked for: the rest is other tracks'
   }
   if (Stopped(stop)) return FixReadEnd::Stopped;
-  return log.Failed() ? FixReadEnd::Failed : FixReadEnd::Ended;
+  if (reader && reader->Failed()) readError = reader->Error();
+  if (readError == 0) return FixReadEnd::Ended;
+  errno = readError;
+  return FixReadEnd::Failed;
 }

@@ -81,23 +81,6 @@ FixReading ReadFix(const LogGroup& fix) {
   return ReadFix(fix.words, cut);
 }
 
-FixReading ReadFix(const std::string_view (&words)[5], unsigned cutWords) {
-  FixReading r;
-  r.date = words[0];
-  r.time = words[1];
-  const auto cut = [cutWords](int w) { return (cutWords >> w & 1) != 0; };
-  double lat = 0, lon = 0;
-  if (ParseLogNumber(words[2], cut(2), lat) && ParseLogNumber(words[3], cut(3), lon) &&
-      IsPosition(lat, lon)) {
-    r.hasPosition = true;
-    r.latitude = lat;
-    r.longitude = lon;
-  }
-  double altitude = 0;
-  if (ParseLogNumber(words[4], cut(4), altitude)) r.altitude = altitude;
-  return r;
-}
-
 double StepDistances::HalfSine(SineMemo& memo, double degrees) {
   const auto bits = std::bit_cast<std::uint64_t>(degrees);
   Sine& slot = memo[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSineBits)];

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/ascent.h"
+#include "core/bearing.h"
 #include "export/gpx_time.h"
 #include "tracklog/log_groups.h"
 
@@ -47,8 +48,23 @@ struct FixReading {
 // A whole word as a finite number; a word too long to be held whole (cut) is none.
 bool ParseLogNumber(std::string_view word, bool cut, double& value);
 FixReading ReadFix(const LogGroup& fix);
-// The same from a group's five words; bit w of cutWords is set when word w is cut.
-FixReading ReadFix(const std::string_view (&words)[5], unsigned cutWords);
+// The same from a group's five words; bit w of cutWords is set when word w is cut. Inline,
+// so that the words stay in registers on the way to the parse.
+inline FixReading ReadFix(const std::string_view (&words)[5], unsigned cutWords) {
+  FixReading r;
+  r.date = words[0];
+  r.time = words[1];
+  double lat = 0, lon = 0;
+  if (ParseLogNumber(words[2], (cutWords >> 2 & 1) != 0, lat) &&
+      ParseLogNumber(words[3], (cutWords >> 3 & 1) != 0, lon) && IsPosition(lat, lon)) {
+    r.hasPosition = true;
+    r.latitude = lat;
+    r.longitude = lon;
+  }
+  double altitude = 0;
+  if (ParseLogNumber(words[4], (cutWords >> 4 & 1) != 0, altitude)) r.altitude = altitude;
+  return r;
+}
 
 // HaversineDistance to the last bit, for less: the cosine of the last latitude is kept for the
 // step that starts there, and the sines of half a step's differences, which the steps of a walk

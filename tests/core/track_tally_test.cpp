@@ -1,6 +1,7 @@
 // The tally's steps and sums, the same to the last bit as the plain haversine added up fix by
 // fix, and the log read in stretches on other cores giving what one reader gives.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,12 +9,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/bearing.h"
 #include "core/fix_stretches.h"
 #include "core/track_figures.h"
 #include "core/track_overview.h"
+#include "platform/files.h"
+#include "platform/unique_fd.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -196,15 +200,15 @@ Seen ReadAlone(const std::string& path, int first, int last) {
   return seen;
 }
 
-// A log of many stretches: walks, short tracks, damaged words, groups across lines, words
-// longer than the reader holds, fixes before the first start.
-std::string VariedLog() {
+// A log of many stretches: walks, short tracks, and from line `clean` on damaged words,
+// groups across lines, words longer than the reader holds, a line longer than a stretch.
+std::string VariedLog(int clean) {
   Random random;
-  std::string log = "01/01/2024 09.00.00 45.0 9.0 100\n";
+  std::string log = "01/01/2024 09.00.00 45.0 9.0 100\n";  // before the first start
   double lat = 45, lon = 9;
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 90000; ++i) {
     char line[160];
-    if (i % 4000 == 0 || (i > 30000 && i % 7 == 0)) {
+    if (i % 4000 == 0 || (i > 60000 && i % 7 == 0)) {
       std::snprintf(line, sizeof line, "%02d/01/2024 10.%02d.%02d Start of Log\n", 1 + i % 28,
                     i / 60 % 60, i % 60);
       log += line;
@@ -214,36 +218,93 @@ std::string VariedLog() {
     std::snprintf(line, sizeof line, "01/01/2024 10.%02d.%02d %f %f %d\n", i / 60 % 60, i % 60, lat,
                   lon, static_cast<int>(random.Next() * 300));
     log += line;
+    if (i < clean) continue;
     if (i % 1009 == 5) log += "01/01/2024 10.00.00 nan 9.0 abc\n";
     if (i % 1013 == 6) log += "01/01/2024\t10.00.01 45.1\n9.1  12\r\n";
     if (i % 5003 == 7) log += "01/01/2024 10.00.02 45." + std::string(5000, '1') + " 9.0 5\n";
     if (i % 997 == 8) log += "01/01/2024 10.00.03 -91.0 9.0 1e3\n";
+    if (i % 1019 == 9)
+      log +=
+          "01/01/2024 10.00.04 45.0 9.0 7\x01"
+          "01/01/2024 10.00.05 45 9 8\n";
+    if (i % 20011 == 9) log += "01/01/2024 10.00.04 45.0 9.0 " + std::string(300000, '7') + "\n";
   }
   return log + "01/01/2024 11.00.00 45.0 9.0";  // fewer than five words: no group
 }
 
+// Damage from the start, after many stretches of common lines, and none at all.
 TEST(ReadFixesTest, StretchesGiveWhatOneReaderGives) {
   TempDir dir;
   const std::string path = dir.File("log");
-  WriteFile(path, VariedLog());
-  ASSERT_GT(ReadAlone(path, 0, 1 << 30).fixes, 60000);
-  for (const auto& [first, last] : {std::pair{-1, 1 << 30}, {0, 1 << 30}, {3, 3}, {5, 900}}) {
-    LogGroupReader log(path.c_str());
-    Seen seen;
-    Recorder recorder(seen);
-    EXPECT_EQ(ReadFixes(log, recorder, first, last), FixReadEnd::Ended);
-    const Seen alone = ReadAlone(path, first, last);
-    ASSERT_EQ(seen.groups.size(), alone.groups.size()) << first << "-" << last;
-    for (std::size_t i = 0; i < alone.groups.size(); ++i) {
-      ASSERT_EQ(seen.groups[i], alone.groups[i]) << "group " << i << " of " << first << "-" << last;
+  for (const int clean : {0, 50000, 1 << 30}) {
+    WriteFile(path, VariedLog(clean));
+    ASSERT_GE(ReadAlone(path, 0, 1 << 30).fixes, 90000);
+    for (const auto& [first, last] : {std::pair{-1, 1 << 30}, {0, 1 << 30}, {3, 3}, {5, 900}}) {
+      LogGroupReader log(path.c_str());
+      Seen seen;
+      Recorder recorder(seen);
+      EXPECT_EQ(ReadFixes(log, recorder, first, last), FixReadEnd::Ended);
+      const Seen alone = ReadAlone(path, first, last);
+      ASSERT_EQ(seen.groups.size(), alone.groups.size()) << clean << ": " << first << "-" << last;
+      for (std::size_t i = 0; i < alone.groups.size(); ++i) {
+        ASSERT_EQ(seen.groups[i], alone.groups[i])
+            << clean << ": group " << i << " of " << first << "-" << last;
+      }
     }
   }
+}
+
+// Lines that look common up to a byte: a control byte that is no blank ends no word, and
+// the groups after it shift as the reader shifts them.
+TEST(ReadFixesTest, ALineAlmostCommonIsTheReaders) {
+  TempDir dir;
+  const std::string path = dir.File("log");
+  for (const std::string odd :
+       {"01/01/2024 10.00.04 45.0 9.0 7\x01"
+        "01/01/2024 10.00.05 45 9 8\n",
+        "01/01/2024 10.00.04 45.0 9.0 7\r\n", "\n", "01/01/2024 10.00.04 45.0  9.0 7\n",
+        " 01/01/2024 10.00.04 45.0 9.0 7\n", "01/01/2024 10.00.04 45.0 9.0\n"}) {
+    std::string log = "01/01/2024 10.00.00 Start of Log\n";
+    for (int i = 0; i < 20000; ++i) {
+      if (i == 10000) log += odd;
+      char line[80];
+      std::snprintf(line, sizeof line, "01/01/2024 10.%02d.%02d 45.%06d 9.000000 %d\n", i / 60 % 60,
+                    i % 60, i, i % 300);
+      log += line;
+    }
+    WriteFile(path, log);
+    LogGroupReader reader(path.c_str());
+    Seen seen;
+    Recorder recorder(seen);
+    EXPECT_EQ(ReadFixes(reader, recorder), FixReadEnd::Ended);
+    EXPECT_EQ(seen.groups, ReadAlone(path, 0, 1 << 30).groups) << odd;
+  }
+}
+
+// A pipe is read by the reader alone, as it cannot be read again from where the damage is.
+TEST(ReadFixesTest, APipeGivesWhatOneReaderGives) {
+  TempDir dir;
+  const std::string path = dir.File("log");
+  const std::string text = VariedLog(50000);
+  WriteFile(path, text);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    WriteAll(ends[1], text.data(), text.size());
+    close(ends[1]);
+  });
+  LogGroupReader log{UniqueFd(ends[0])};
+  Seen seen;
+  Recorder recorder(seen);
+  EXPECT_EQ(ReadFixes(log, recorder, 0, 1 << 30), FixReadEnd::Ended);
+  writer.join();
+  EXPECT_EQ(seen.groups, ReadAlone(path, 0, 1 << 30).groups);
 }
 
 TEST(ReadFixesTest, AStopEndsTheReading) {
   TempDir dir;
   const std::string path = dir.File("log");
-  WriteFile(path, VariedLog());
+  WriteFile(path, VariedLog(50000));
   const long long all = ReadAlone(path, 0, 1 << 30).fixes;
   {
     std::atomic<bool> stop{true};
