@@ -315,36 +315,52 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
   std::size_t oldest = 0, inFlight = 0;
   std::unique_ptr<StretchWorkers> workers;
   std::unique_ptr<StepDistances> ownSteps;
-  // A regular file is read straight into the stretches, its lines found by the workers, for
-  // as long as its lines are the common kind; from the first stretch that holds another, or
-  // for any other file, the reader goes on from there and the stretches take its groups.
-  UniqueFd file = log.TakeFile();
-  const std::int64_t start = CurrentOffset(file.get());
-  std::int64_t rawOffset = start;
-  std::unique_ptr<LogGroupReader> rest;  // the reader that goes on from where it took over
-  LogGroupReader* reader = nullptr;
-  if (!IsRegularFile(file.get()) || start < 0) {
-    rest = std::make_unique<LogGroupReader>(std::move(file));
-    reader = rest.get();
-  }
-  int trackOffset = 0;  // of the reader's numbers, when it took over
   int readError = 0;
   bool readEnded = false;
-  int track = -1;
+  int track = -1;  // of the groups handed on so far
   int skipped = 0;
+  // Skips, on the reader, the groups of the tracks before first: the next group is the
+  // first one asked for, or none.
   LogGroup group;
+  bool pending = false;
+  while (!pending && log.Next(group)) {
+    pending = group.track >= first;
+    if (!pending && ++skipped == kSkipsBetweenLooks) {
+      skipped = 0;
+      if (Stopped(stop)) return FixReadEnd::Stopped;
+    }
+  }
+  if (!pending || group.track > last) {
+    if (Stopped(stop)) return FixReadEnd::Stopped;
+    if (!log.Failed()) return FixReadEnd::Ended;
+    errno = log.Error();
+    return FixReadEnd::Failed;
+  }
+  // A regular file is read from that group on straight into the stretches, its lines found
+  // by the workers, for as long as its lines are the common kind; from the first stretch that
+  // holds another the reader goes on from there. Any other file stays with the reader, whose
+  // groups the stretches take.
+  UniqueFd file;
+  std::int64_t rawOffset = 0;
+  std::unique_ptr<LogGroupReader> rest;  // the reader that goes on from where it took over
+  LogGroupReader* reader = &log;
+  int trackOffset = 0;  // of the reader's numbers, when it took over
+  if (IsRegularFile(log.Fd())) {
+    file = log.TakeFile();
+    reader = nullptr;
+    pending = false;
+    rawOffset = group.offset;
+    track = group.isStart ? group.track - 1 : group.track;
+  }
   // Fills a stretch from the reader; false once the log, or the tracks asked for, ended.
   const auto fill = [&](Stretch& s) {
+    if (pending) {
+      pending = false;
+      s.Take(group);
+    }
     while (!s.Full()) {
       if (!reader->Next(group)) return false;
       group.track += trackOffset;
-      if (group.track < first) {
-        if (++skipped == kSkipsBetweenLooks) {
-          skipped = 0;
-          if (Stopped(stop)) return false;
-        }
-        continue;
-      }
       if (group.track > last) return false;
       s.Take(group);
     }
