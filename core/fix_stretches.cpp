@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,10 @@ constexpr std::size_t kStretchGroups = 4096;
 constexpr std::size_t kStretchText = 192 * 1024;
 // A stretch read straight from a regular file: its whole lines.
 constexpr std::size_t kRawBytes = 128 * 1024;
-// Beside the reader, whose own pace is a few times a worker's, three workers keep up.
-constexpr unsigned kMostWorkers = 6;
+// The most groups of a stretch: its shortest lines, "a b c d e", are ten bytes.
+constexpr std::size_t kMostGroups = std::max(kStretchGroups, kRawBytes / 10 + 1);
+// The reading thread adds up about four times as fast as a worker works out: four keep up.
+constexpr unsigned kMostWorkers = 4;
 // While groups of earlier tracks are passed over, the stop flag is looked at this often.
 constexpr int kSkipsBetweenLooks = 1 << 14;
 
@@ -32,9 +35,10 @@ class Stretch {
  public:
   bool byWorker = false;  // given to the workers, rather than worked by the reading thread
 
+  // All its memory at once, on the reading thread: a worker allocates nothing.
   Stretch() : text_(std::max(kStretchText + 5 * (kMaxWordBytes + 1), kRawBytes + kByteBitsWindow)) {
-    groups_.reserve(kStretchGroups);
-    worked_.reserve(kStretchGroups);
+    groups_.reserve(kMostGroups);
+    worked_.reserve(kMostGroups);
   }
 
   void Clear() {
@@ -241,9 +245,20 @@ class Stretch {
 // under the one lock, which orders a worker's writes before the reader's use of them.
 class StretchWorkers {
  public:
+  // As many as can be started, up to count: a process short of room for threads' stacks
+  // works with fewer, or none.
   explicit StretchWorkers(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+    for (unsigned i = 0; i < count; ++i) {
+      // Made here: a worker's own allocation would give it an arena of its own.
+      steps_.push_back(std::make_unique<StepDistances>());
+      try {
+        threads_.emplace_back([this, steps = steps_.back().get()] { Serve(*steps); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
   }
+  std::size_t Count() const { return threads_.size(); }
   StretchWorkers(const StretchWorkers&) = delete;
   StretchWorkers& operator=(const StretchWorkers&) = delete;
   ~StretchWorkers() {
@@ -271,8 +286,7 @@ class StretchWorkers {
   }
 
  private:
-  void Serve() {
-    auto steps = std::make_unique<StepDistances>();
+  void Serve(StepDistances& steps) {
     std::unique_lock lock(mutex_);
     for (;;) {
       queued_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
@@ -280,7 +294,7 @@ class StretchWorkers {
       Stretch* stretch = waiting_.front();
       waiting_.erase(waiting_.begin());
       lock.unlock();
-      stretch->Work(*steps);
+      stretch->Work(steps);
       lock.lock();
       done_.push_back(stretch);
       worked_.notify_all();
@@ -291,6 +305,7 @@ class StretchWorkers {
   std::condition_variable queued_, worked_;
   std::vector<Stretch*> waiting_, done_;  // a few at most
   bool ending_ = false;
+  std::vector<std::unique_ptr<StepDistances>> steps_;
   std::vector<std::thread> threads_;
 };
 
@@ -308,7 +323,7 @@ bool Stopped(const std::atomic<bool>* stop) {
 FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int last,
                      const std::atomic<bool>* stop) {
   if (!log.IsOpen()) return FixReadEnd::Failed;
-  const unsigned workerCount = WorkerCount();
+  unsigned workerCount = WorkerCount();
   // The stretches in flight, a ring in log order: the oldest is handed on first. The
   // workers are declared after them, so they end before the stretches go.
   std::vector<std::unique_ptr<Stretch>> ring(workerCount + 2);
@@ -371,6 +386,10 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
   const auto work = [&](Stretch& s) {
     if (!workers && workerCount > 0 && firstWorked) {
       workers = std::make_unique<StretchWorkers>(workerCount);
+      if (workers->Count() == 0) {
+        workers.reset();
+        workerCount = 0;
+      }
     }
     firstWorked = true;
     s.byWorker = workers != nullptr;
