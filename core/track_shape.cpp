@@ -1,6 +1,7 @@
 #include "core/track_shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/bearing.h"
@@ -28,14 +29,23 @@ ShapeThinner::ShapeThinner(std::size_t mostPoints)
   kept_.reserve(mostPoints_ + 1);
 }
 
-bool ShapeThinner::FarEnough(const Position& from, const Position& to) const {
+bool ShapeThinner::FarEnough(const Position& from, const Position& to) {
   if (tolerance_ <= 0) return true;
-  // A plane at the point is good enough at the tolerances of a picture.
-  const double east =
-      LongitudeStep(from.longitude, to.longitude) * std::cos(DegreesToRadians(from.latitude));
+  // A plane at the point is good enough at the tolerances of a picture. The point from is
+  // mostly the last kept, many fixes in a row: its cosine is kept with it.
+  if (std::bit_cast<std::uint64_t>(from.latitude) != cosineOf_) {
+    cosineOf_ = std::bit_cast<std::uint64_t>(from.latitude);
+    cosine_ = std::cos(DegreesToRadians(from.latitude));
+  }
+  const double east = LongitudeStep(from.longitude, to.longitude) * cosine_;
   const double north = to.latitude - from.latitude;
-  const double metres = std::hypot(east, north) * kMetresPerDegree;
-  return metres >= tolerance_;
+  // The root only where the bounds of the length leave the answer open: they decide with a
+  // margin far beyond the root's rounding, so the answer is the root's.
+  const double a = std::fabs(east), b = std::fabs(north);
+  const double degrees = tolerance_ / kMetresPerDegree;
+  if (a + b < degrees * (1 - 1e-9)) return false;
+  if (std::max(a, b) > degrees * (1 + 1e-9)) return true;
+  return std::hypot(east, north) * kMetresPerDegree >= tolerance_;
 }
 
 void ShapeThinner::Add(double latitude, double longitude) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 constexpr std::size_t kMostShapePoints = 4096;
@@ -29,7 +30,7 @@ class ShapeThinner {
   struct Position {
     double latitude, longitude;
   };
-  bool FarEnough(const Position& from, const Position& to) const;
+  bool FarEnough(const Position& from, const Position& to);
   void Thin();
 
   std::size_t mostPoints_;
@@ -37,4 +38,6 @@ class ShapeThinner {
   Position last_{};
   bool haveLast_ = false;
   double tolerance_ = 0;
+  std::uint64_t cosineOf_ = ~std::uint64_t{0};  // the bits of the latitude of cosine_, a NaN's
+  double cosine_ = 0;
 };

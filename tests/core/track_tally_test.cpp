@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/fix_stretches.h"
 #include "core/track_figures.h"
 #include "core/track_overview.h"
+#include "core/track_shape.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
 #include "support/temp_dir.h"
@@ -126,6 +128,60 @@ TEST(TrackFigureTallyTest, KilometresAreThePlainSumToTheLastBit) {
     }
     EXPECT_EQ(std::bit_cast<std::uint64_t>(tally.Kilometres()), std::bit_cast<std::uint64_t>(sum))
         << t.size() << " fixes from " << t[0].latitude << "," << t[0].longitude;
+  }
+}
+
+// The thinning as it reads plainly: the root of every step's plane length, the cosine of
+// every point. The thinner's shortcuts must keep exactly its points.
+class PlainThinner {
+ public:
+  void Add(double latitude, double longitude) {
+    last_ = {latitude, longitude};
+    if (!kept_.empty() && !FarEnough(kept_.back(), last_)) return;
+    kept_.push_back(last_);
+    if (kept_.size() <= kMostShapePoints) return;
+    while (kept_.size() > kMostShapePoints / 2) {
+      std::vector<Place> thinned{kept_[0]};
+      tolerance_ = tolerance_ <= 0 ? 0.5 : tolerance_ * 2;
+      for (std::size_t i = 1; i < kept_.size(); ++i) {
+        if (FarEnough(thinned.back(), kept_[i])) thinned.push_back(kept_[i]);
+      }
+      kept_ = thinned;
+    }
+  }
+  double Tolerance() const { return tolerance_; }
+  // The kept points and the last one, when it is not the last kept.
+  std::size_t Points() const {
+    const bool lastKept = !kept_.empty() && kept_.back().latitude == last_.latitude &&
+                          kept_.back().longitude == last_.longitude;
+    return kept_.size() + (lastKept ? 0 : 1);
+  }
+
+ private:
+  bool FarEnough(const Place& from, const Place& to) const {
+    if (tolerance_ <= 0) return true;
+    double step = to.longitude - from.longitude;
+    if (step > 180) step -= 360;
+    if (step < -180) step += 360;
+    const double east = step * std::cos(DegreesToRadians(from.latitude));
+    const double north = to.latitude - from.latitude;
+    return std::hypot(east, north) * DegreesToRadians(kEarthRadiusMetres) >= tolerance_;
+  }
+  std::vector<Place> kept_;
+  Place last_{};
+  double tolerance_ = 0;
+};
+
+TEST(ShapeThinnerTest, KeepsThePointsOfThePlainThinning) {
+  for (const std::vector<Place>& t : VariedTracks()) {
+    ShapeThinner shape;
+    PlainThinner plain;
+    for (const Place& p : t) {
+      shape.Add(p.latitude, p.longitude);
+      plain.Add(p.latitude, p.longitude);
+    }
+    EXPECT_EQ(shape.Tolerance(), plain.Tolerance()) << t.size();
+    EXPECT_EQ(shape.Points().size(), plain.Points()) << t.size();
   }
 }
 
