@@ -30,41 +30,7 @@ std::optional<double> TrackFigures::AverageKmh() const {
   return kilometres / (static_cast<double>(*seconds) / 3600);
 }
 
-namespace {
-
-// The word as "-ddd.ddd" with at most 15 digits: the digits make an exact integer and the
-// power of ten is exact, so one division rounds the number correctly, as from_chars does.
-// False for any other form, left to from_chars.
-bool ParsePlainDecimal(std::string_view word, double& value) {
-  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
-  const std::size_t first = i;
-  std::uint64_t digits = 0;
-  std::size_t count = 0, point = std::string_view::npos;
-  for (; i < word.size(); ++i) {
-    const char c = word[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-    } else if (c == '.' && point == std::string_view::npos && i > first) {
-      point = i;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0 || count > 15 || point == word.size() - 1) return false;
-  const std::size_t decimals = point == std::string_view::npos ? 0 : word.size() - 1 - point;
-  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
-  value = first == 1 ? -magnitude : magnitude;
-  return true;
-}
-
-}  // namespace
-
-bool ParseLogNumber(std::string_view word, bool cut, double& value) {
-  if (cut) return false;
-  if (ParsePlainDecimal(word, value)) return true;
+bool ParseLogNumberByFromChars(std::string_view word, double& value) {
   double parsed = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed);
   // "nan" and "inf" are numbers to from_chars, but no place and no height.

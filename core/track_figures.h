@@ -45,8 +45,43 @@ struct FixReading {
   std::optional<double> altitude;
 };
 
-// A whole word as a finite number; a word too long to be held whole (cut) is none.
-bool ParseLogNumber(std::string_view word, bool cut, double& value);
+// The word as "-ddd.ddd" with at most 15 digits: the digits make an exact integer and the
+// power of ten is exact, so one division rounds the number correctly, as from_chars does.
+// False for any other form, left to from_chars.
+inline bool ParsePlainDecimal(std::string_view word, double& value) {
+  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
+  const std::size_t first = i;
+  std::uint64_t digits = 0;
+  std::size_t count = 0, point = std::string_view::npos;
+  for (; i < word.size(); ++i) {
+    const char c = word[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+    } else if (c == '.' && point == std::string_view::npos && i > first) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || count > 15 || point == word.size() - 1) return false;
+  const std::size_t decimals = point == std::string_view::npos ? 0 : word.size() - 1 - point;
+  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  value = first == 1 ? -magnitude : magnitude;
+  return true;
+}
+
+// Any other form of a number; a finite one only.
+bool ParseLogNumberByFromChars(std::string_view word, double& value);
+
+// A whole word as a finite number; a word too long to be held whole (cut) is none. Inline,
+// as it runs three times a fix: the log's own numbers never leave the registers.
+inline bool ParseLogNumber(std::string_view word, bool cut, double& value) {
+  if (cut) return false;
+  return ParsePlainDecimal(word, value) || ParseLogNumberByFromChars(word, value);
+}
 FixReading ReadFix(const LogGroup& fix);
 // The same from a group's five words; bit w of cutWords is set when word w is cut. Inline,
 // so that the words stay in registers on the way to the parse.
