@@ -349,10 +349,17 @@ TEST(ReadFixesTest, APipeGivesWhatOneReaderGives) {
     WriteAll(ends[1], text.data(), text.size());
     close(ends[1]);
   });
-  LogGroupReader log{UniqueFd(ends[0])};
+  // Whatever the reading leaves is drained, so that the writer always ends.
+  const UniqueFd drain(dup(ends[0]));
   Seen seen;
-  Recorder recorder(seen);
-  EXPECT_EQ(ReadFixes(log, recorder, 0, 1 << 30), FixReadEnd::Ended);
+  {
+    LogGroupReader log{UniqueFd(ends[0])};
+    Recorder recorder(seen);
+    EXPECT_EQ(ReadFixes(log, recorder, 0, 1 << 30), FixReadEnd::Ended);
+  }
+  char rest[4096];
+  while (read(drain.get(), rest, sizeof rest) > 0) {
+  }
   writer.join();
   EXPECT_EQ(seen.groups, ReadAlone(path, 0, 1 << 30).groups);
 }
