@@ -165,3 +165,6 @@ fi
 
 # What a waiting run costs, into its own table.
 bash "$(dirname "$0")/idle_bench.sh" "$build" "$doc"
+
+# What a logging run writes to the storage per fix, into its own table.
+bash "$(dirname "$0")/sync_bench.sh" "$build" "$doc"

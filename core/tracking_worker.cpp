@@ -63,8 +63,15 @@ void ShowReadOut(HWND dialog, const ReadOut& readOut) {
   SetDlgItemTextW(dialog, IDC_SPEED, readOut.speed.c_str());
 }
 
-// A fix that cannot be written (a full disk, an I/O error) is told once per run, without
-// waiting for the user; the next fixes try again, the start line first while it is not in.
+// A fix that cannot be written or synced (a full disk, an I/O error) is told once per run,
+// without waiting for the user; errno says why.
+void TellIfNotLogged(HWND dialog, RunState& run, bool logged) {
+  if (logged || run.failureTold) return;
+  PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
+  run.failureTold = true;
+}
+
+// The next fixes after one that fails try again, the start line first while it is not in.
 void WriteLog(ProgramState& state, HWND dialog, RunState& run, const LogLines& lines) {
   TrackLogFile& logFile = state.logFile;
   if (!lines.startLine.empty()) run.startLineWritten = AppendTrackStart(logFile, lines.startLine);
@@ -74,10 +81,7 @@ void WriteLog(ProgramState& state, HWND dialog, RunState& run, const LogLines& l
     run.figures.Count(lines.fixLine);
     SetDlgItemTextW(dialog, IDC_RUN_FIGURES, Utf8ToUtf16(run.figures.Text()).c_str());
   }
-  if (!written && !run.failureTold) {
-    PostMessageW(dialog, WM_LOG_NOT_WRITTEN, static_cast<WPARAM>(errno), 0);
-    run.failureTold = true;
-  }
+  TellIfNotLogged(dialog, run, written);
 }
 
 // Writes out what the cycle decided: the read-out, the compass, the distance, the radar, the
@@ -184,6 +188,7 @@ int TrackingWorker(WorkerParameters* params) {
   RunState run;
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 0);
   run.intervalMs = IntervalMs(dialog);
+  SetLogPollInterval(state.logFile, run.intervalMs);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 0);
   FormatLocalTimestamp(run.runStamp);
   ShowRunFigures(*params, run);
@@ -199,9 +204,13 @@ int TrackingWorker(WorkerParameters* params) {
       PostMessageW(dialog, WM_GPS_REFUSED, 0, 0);
       break;
     }
+    // Every cycle, fix or not: a line never waits for the next fix to be synced.
+    TellIfNotLogged(dialog, run, SyncLogIfDue(state.logFile, SteadyMilliseconds()));
     UpdateNotification(notification.get(), run, polled == Polled::Fix);
     WaitInterval(*params, run.intervalMs);
   }
+  // Stop, Quit, a signal, the session's end, a refusal: every way out of the loop.
+  TellIfNotLogged(dialog, run, SyncLog(state.logFile));
 
   EnableWindow(GetDlgItem(dialog, IDC_LOG), 1);
   EnableWindow(GetDlgItem(dialog, IDC_INTERVAL), 1);

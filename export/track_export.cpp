@@ -10,6 +10,7 @@
 #include "export/kml.h"
 #include "platform/files.h"
 #include "platform/replacement_file.h"
+#include "tracklog/log_writer.h"
 #include "tracklog/track_selection.h"
 
 namespace {
@@ -131,6 +132,7 @@ ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& reque
   // The rename would put the document in place of the log, and the log would be lost.
   if (IsFileAt(logFile.get(), exportPath)) return {ExportStatus::NotCreated, EEXIST};
   if (!MayReplaceFile(exportPath)) return {ExportStatus::NotCreated, errno};
+  SyncLogBeforeTaking(logFile.get());
   LogGroupReader log(std::move(logFile));
   RemoveStaleReplacements(exportPath);
   ReplacementFile file(exportPath);
@@ -143,7 +145,9 @@ ExportOutcome ExportTracksToDescriptor(const char* logPath, const ExportRequest&
     const ExportOutcome checked = CheckSelection(logPath, request.tracks);
     if (checked.status != ExportStatus::Done) return checked;
   }
-  LogGroupReader log(logPath);
-  if (!log.IsOpen()) return {ExportStatus::LogMissing, errno};
+  UniqueFd logFile = OpenForReading(logPath);
+  if (!logFile) return {ExportStatus::LogMissing, errno};
+  SyncLogBeforeTaking(logFile.get());
+  LogGroupReader log(std::move(logFile));
   return WriteChecked(log, request, fd, false);
 }

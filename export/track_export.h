@@ -41,7 +41,8 @@ SelectedTrackWalk WriteTrackDocument(LogGroupReader& log, const ExportRequest& r
 // mode of the file it replaces (if any), is synced and renamed onto the path. On any failure
 // the new file is gone and whatever was at the path stays as it was; what killed exports to
 // the path left is removed first. Refuses (NotCreated) a path that names the log itself, a
-// folder, or anything else than a file the user may write.
+// folder, or anything else than a file the user may write. Both exports sync the log before
+// they read it, so that no fix is exported that a power loss could take from the log.
 ExportOutcome ExportTracksToFile(const char* logPath, const ExportRequest& request,
                                  const char* exportPath);
 

@@ -102,8 +102,8 @@ const DialogControl kTrackViewControls[] = {
 
 // Set-coordinate dialog: a target typed as latitude and longitude.
 const DialogControl kSetCoordinateControls[] = {
-    {IDC_SET_LATITUDE, K::Edit, u"", {36, 32, 84, 12}, kEdit, 0},
-    {IDC_SET_LONGITUDE, K::Edit, u"", {36, 72, 84, 12}, kEdit, 0},
+    {IDC_SET_LATITUDE, K::Edit, u"", {36, 32, 84, 12}, kEdit | ES_DECIMAL, 0},
+    {IDC_SET_LONGITUDE, K::Edit, u"", {36, 72, 84, 12}, kEdit | ES_DECIMAL, 0},
     {IDOK, K::PushButton, u"OK", {48, 96, 32, 12}, kButton, 0},
     {IDCANCEL, K::PushButton, u"Cancel", {84, 96, 32, 12}, kButton, 0},
     {IDC_SET_LATITUDE_LABEL, K::Label, u"Set a Latitude", {28, 20, 104, 8}, kShown | SS_CENTER, 0},

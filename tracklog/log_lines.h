@@ -10,8 +10,9 @@ std::string FormatStartLine(const char* stamp);
 // "DD/MM/YYYY hh.mm.ss LAT LON ALT\n": "%f %f %d", the altitude truncated toward zero.
 std::string FormatFixLine(const char* stamp, double latitude, double longitude, float altitude);
 
-// Each line goes out whole in one write and is made durable before the call returns, so a
-// crash loses no logged fix and a power loss at most the line in flight. True when it is on disk.
+// Each line goes out whole in one write, so a crash or a kill loses no logged fix; it is made
+// durable before the call returns, or in a group later (log_writer.h), so that a power loss
+// loses at most the line in flight or the last kLogSyncPeriodMs. True when it is in the log.
 bool WriteStartLine(TrackLogFile& log, const char* stamp);
 bool WriteFixLine(TrackLogFile& log, const char* stamp, double latitude, double longitude,
                   float altitude);

@@ -27,15 +27,19 @@ bool LockCurrentFile(TrackLogFile& log) {
   return LockFileAtPath(log.fd, log.path.c_str(), OpenForAppending);
 }
 
-// Appends the line under the lock that the caller holds; a failed or short write is cut back
-// to where the line began. The log's size before the line, or -1 when it is not on disk.
-std::int64_t AppendLocked(int fd, std::string_view line) {
+// Appends the line under the lock that the caller holds, synced unless the run groups its
+// syncs; a failed or short write, or a failed sync, is cut back to where the line began. The
+// log's size before the line, or -1 when it is not in the log.
+std::int64_t AppendLocked(TrackLogFile& log, std::string_view line) {
+  const int fd = log.fd.get();
   const std::int64_t before = FileSize(fd);
-  const bool written = WriteAll(fd, line.data(), line.size()) && SyncData(fd);
+  const bool grouped = log.groupedPollMs > 0;
+  const bool written = WriteAll(fd, line.data(), line.size()) && (grouped || SyncData(fd));
   const int error = errno;
   // Appends land at the end and the lock keeps every other writer out, so the file's length
   // before this write is where the line began.
   if (!written && before >= 0) TruncateTo(fd, before);
+  if (written && grouped) log.unsynced = true;
   errno = error;
   return written ? before : -1;
 }
@@ -93,7 +97,7 @@ RunHold& RunHold::operator=(RunHold&& other) noexcept {
 void RunHold::Release() { RemoveLockFile(lock_, path_.c_str()); }
 
 bool OpenTrackLog(TrackLogFile& log, const char* path) {
-  log = TrackLogFile{};
+  CloseTrackLog(log);
   const std::string lockPath = std::string(path) + ".lock";
   UniqueFd lock = TakeLockFile(lockPath.c_str());
   if (!lock && errno == EWOULDBLOCK) {
@@ -121,11 +125,41 @@ bool OpenTrackLog(TrackLogFile& log, const char* path) {
   return true;
 }
 
-void CloseTrackLog(TrackLogFile& log) { log = TrackLogFile{}; }
+void CloseTrackLog(TrackLogFile& log) {
+  SyncLog(log);
+  log = TrackLogFile{};
+}
+
+void SetLogPollInterval(TrackLogFile& log, std::int64_t intervalMs) {
+  log.groupedPollMs = intervalMs > 0 && intervalMs < kLogSyncPeriodMs ? intervalMs : 0;
+  if (log.groupedPollMs == 0) SyncLog(log);
+}
+
+bool SyncLogIfDue(TrackLogFile& log, std::int64_t nowMs) {
+  if (!log.unsynced) return true;
+  if (log.unsyncedSince < 0) log.unsyncedSince = nowMs;
+  // The next cycle comes an interval from now (the schedule's slot, never later unless the
+  // machine is late): sync now if the oldest line would be due by then.
+  if (nowMs - log.unsyncedSince + log.groupedPollMs < kLogSyncPeriodMs) return true;
+  return SyncLog(log);
+}
+
+bool SyncLog(TrackLogFile& log) {
+  // Without a file (a replacement of the log that could not be opened) the lines went with
+  // the file they were written to, which the removal that replaced it synced.
+  if (log.unsynced && log && !SyncData(log.fd.get())) return false;
+  log.unsynced = false;
+  log.unsyncedSince = -1;
+  return true;
+}
+
+// A sync needs no write access to the file: another process (lodrin-tracks) syncs the lines
+// of a run that logs all the same.
+void SyncLogBeforeTaking(int fd) { SyncData(fd); }
 
 bool AppendTrackStart(TrackLogFile& log, std::string_view startLine) {
   if (!log || !LockCurrentFile(log)) return false;
-  const std::int64_t before = AppendLocked(log.fd.get(), startLine);
+  const std::int64_t before = AppendLocked(log, startLine);
   if (before >= 0) BeginTrack(log, startLine, before);
   UnlockKeepingErrno(log.fd.get());
   return before >= 0;
@@ -137,11 +171,11 @@ bool AppendTrackFix(TrackLogFile& log, std::string_view fixLine, std::string_vie
   if (log.trackBytes > 0 && !log.trackTaken && !TrackEndsLog(log, fd)) log.trackTaken = true;
   std::int64_t before = -1;
   if (log.trackTaken) {
-    before = AppendLocked(fd, freshStart);
+    before = AppendLocked(log, freshStart);
     if (before >= 0) BeginTrack(log, freshStart, before);
   }
   if (!log.trackTaken) {
-    before = AppendLocked(fd, fixLine);
+    before = AppendLocked(log, fixLine);
     if (before >= 0 && log.trackBytes > 0) TrackAppended(log, fixLine, before);
   }
   UnlockKeepingErrno(fd);

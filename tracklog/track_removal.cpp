@@ -12,6 +12,7 @@
 #include "platform/replacement_file.h"
 #include "tracklog/log_groups.h"
 #include "tracklog/log_lock.h"
+#include "tracklog/log_writer.h"
 #include "tracklog/track_selection.h"
 
 namespace {
@@ -88,6 +89,9 @@ RemovalOutcome RemoveTracks(const char* logPath, const TrackSelection& tracks) {
   if (!log) return outcome;
   // Renamed over a device or a pipe, the new file would take its place.
   if (!IsRegularFile(log.get())) return Failure(RemovalResult::NotAFile, EINVAL);
+  // A run's unsynced lines are made durable in the old log too: a removal that fails, or a
+  // power loss before the new log is in place, leaves the old log with every line it read.
+  SyncLogBeforeTaking(log.get());
   // Under the lock no other removal of this log runs: what is left of the pattern is stale.
   RemoveStaleReplacements(path.c_str());
   ReplacementFile temp(path.c_str());

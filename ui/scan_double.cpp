@@ -37,7 +37,7 @@ long long LeadingPower(std::string_view number) {
 
 }  // namespace
 
-bool ScanDouble(const WCHAR* text, double* value) {
+bool ScanDouble(const WCHAR* text, double* value, const WCHAR** end) {
   const WCHAR* p = text;
   while (IsSpace(*p)) ++p;
   std::string number;
@@ -58,13 +58,15 @@ bool ScanDouble(const WCHAR* text, double* value) {
     if (IsDigit(*e)) {
       for (; IsDigit(*e); ++e) exponent += static_cast<char>(*e);
       number += exponent;
+      p = e;
     }
   }
   double parsed = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-  (void)end;
+  const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+  (void)last;
   // Out of range, as strtod does it: infinity for too large, zero for too small.
   if (error == std::errc::result_out_of_range) parsed = LeadingPower(number) > 0 ? HUGE_VAL : 0.0;
   *value = negative ? -parsed : parsed;
+  if (end != nullptr) *end = p;
   return true;
 }

@@ -1,6 +1,5 @@
 #include "ui/set_coordinate_dialog.h"
 
-#include <cmath>
 #include <iterator>
 
 #include "base/wide_format.h"
@@ -9,7 +8,7 @@
 #include "platform/dialog/shell.h"
 #include "resources/resource_ids.h"
 #include "ui/run_dialog.h"
-#include "ui/scan_double.h"
+#include "ui/typed_coordinate.h"
 
 namespace {
 
@@ -20,12 +19,11 @@ bool LengthAccepted(HWND dialog, int id) {
   return length >= 1 && length <= kMaxCoordinateLength;
 }
 
-bool ReadCoordinate(HWND dialog, int id, double* value) {
+bool ReadCoordinate(HWND dialog, int id, double limit, double* value) {
   WCHAR text[kMaxCoordinateLength + 2] = {};
   // The length was checked before: the whole text fits.
-  GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
-  // A number too large for a double scans as infinity, which is no place to aim at.
-  return ScanDouble(text, value) && std::isfinite(*value);
+  const UINT length = GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
+  return ReadTypedCoordinate({text, length}, limit, value);
 }
 
 void Accept(ProgramState& state, HWND dialog) {
@@ -35,12 +33,12 @@ void Accept(ProgramState& state, HWND dialog) {
     return;
   }
   double latitude = 0, longitude = 0;
-  if (!ReadCoordinate(dialog, IDC_SET_LATITUDE, &latitude) ||
-      !ReadCoordinate(dialog, IDC_SET_LONGITUDE, &longitude)) {
+  if (!ReadCoordinate(dialog, IDC_SET_LATITUDE, kLatitudeLimit, &latitude) ||
+      !ReadCoordinate(dialog, IDC_SET_LONGITUDE, kLongitudeLimit, &longitude)) {
     MessageBoxW(dialog, u"Latitude and/or Longitude format not valid!", u"Error", MB_OK);
     return;
   }
-  // Typed targets are taken as they are: no range check, no degrees-and-minutes repair.
+  // A typed target is the place typed: no degrees-and-minutes repair.
   {
     std::lock_guard lock(state.targetLock);
     state.targetFix.dblLatitude = latitude;

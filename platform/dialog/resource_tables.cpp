@@ -45,3 +45,10 @@ const WCHAR* FindPictureName(int id) {
   }
   return nullptr;
 }
+
+const PictureDrawing* FindPictureDrawing(int id) {
+  for (const PictureDrawing& d : installed.pictureDrawings) {
+    if (d.id == id) return &d;
+  }
+  return nullptr;
+}

@@ -62,12 +62,24 @@ struct PictureName {
   const WCHAR* name;
 };
 
+// What a direction picture shows, so that a view can draw it anew at any size: the compass
+// rose, with an arrow, or the radar, with a target, towards (dx, dy) in screen terms (east and
+// south positive; both 0 when it points nowhere). Its bitmap stays what the model shows.
+enum class PictureFace { Compass, Radar };
+struct PictureDrawing {
+  int id;
+  PictureFace face;
+  int dx;
+  int dy;
+};
+
 struct ResourceTables {
   std::span<const DLGTEMPLATE> dialogs;
   std::span<const MenuResource> menus;
   std::span<const PictureResource> pictures;
   std::span<const ControlName> controlNames;
   std::span<const PictureName> pictureNames;
+  std::span<const PictureDrawing> pictureDrawings;
 };
 
 // Called once, before the first dialog and before any other thread starts; the tables must
@@ -81,3 +93,5 @@ std::span<const unsigned char> PictureBytes(int id, const char* kind);
 // The spoken names above; nullptr when there is none.
 const WCHAR* FindControlName(int dialogId, int controlId);
 const WCHAR* FindPictureName(int id);
+// The drawing of a bitmap; nullptr when it has none.
+const PictureDrawing* FindPictureDrawing(int id);

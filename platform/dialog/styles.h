@@ -56,3 +56,6 @@ constexpr DWORD ES_READONLY = 1u << 9;
 // A list that can take its rows from a RowSource (list_rows.h, LB_SETROWSOURCE), fetched as
 // they are drawn: then it holds no row texts.
 constexpr DWORD LBS_ROWSONDEMAND = 1u << 10;
+// An edit for a signed decimal number: a phone's input method shows its number keyboard
+// (digits, sign and decimal separator) for it. What may be typed is not limited.
+constexpr DWORD ES_DECIMAL = 1u << 11;

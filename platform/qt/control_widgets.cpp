@@ -54,6 +54,10 @@ QWidget* CreateWidget(HWND dialog, const WindowState& c, QWidget* parent) {
     case ControlKind::Edit: {
       QLineEdit* edit = (c.style & ES_READONLY) ? new ReadOnlyEdit(parent) : new QLineEdit(parent);
       edit->setAlignment(EditAlignment(c.style));
+      // Formatted numbers: digits with sign and decimal separator, no word suggestions.
+      if (c.style & ES_DECIMAL) {
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
+      }
       // textChanged, not textEdited: a screen reader sets a field's text without typing it.
       // The model's own changes are made with the signals blocked, so they are not echoed.
       QObject::connect(edit, &QLineEdit::textChanged, edit, [dialog, id](const QString& text) {

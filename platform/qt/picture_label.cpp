@@ -1,5 +1,7 @@
 #include "platform/qt/picture_label.h"
 
+#include <QEvent>
+
 #include "platform/dialog/resource_tables.h"
 #include "platform/qt/pictures.h"
 
@@ -10,9 +12,10 @@ PictureLabel::PictureLabel(ControlKind kind, QWidget* parent) : QLabel(parent), 
 }
 
 void PictureLabel::Show(int resourceId) {
-  if (resourceId == resourceId_ && !image_.isNull()) return;
+  // The worker sets the same picture at every fix: that repaints nothing.
+  if (shown_ && resourceId == resourceId_) return;
+  shown_ = true;
   resourceId_ = resourceId;
-  image_ = ResourceImage(kind_, resourceId);
   setProperty("resourceId", resourceId);
   UpdateName();
   Refit();
@@ -31,15 +34,36 @@ void PictureLabel::UpdateName() {
   if (accessibleName() != name) setAccessibleName(name);
 }
 
+bool PictureLabel::event(QEvent* event) {
+  // On a screen of another pixel ratio: the window moved there (a screen change), or the
+  // screen's scale changed (seen at the next paint at the latest).
+  if (event->type() == QEvent::Paint) Refit();
+  const bool handled = QLabel::event(event);
+  if (event->type() == QEvent::ScreenChangeInternal) Refit();
+  return handled;
+}
+
 void PictureLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   Refit();
 }
 
+void PictureLabel::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
+  Refit();
+}
+
 void PictureLabel::Refit() {
-  if (image_.isNull()) {
+  // A page's pictures are set before it is laid out and shown: they are drawn once, when
+  // shown at their size.
+  if (!isVisible()) return;
+  const Drawn wanted{resourceId_, contentsRect().size(), devicePixelRatioF()};
+  if (wanted == drawn_) return;
+  drawn_ = wanted;
+  const QPixmap picture = ControlPicture(kind_, wanted.resourceId, wanted.box, wanted.pixelRatio);
+  if (picture.isNull()) {
     clear();
   } else {
-    setPixmap(FittedPicture(image_, kind_, size(), devicePixelRatioF()));
+    setPixmap(picture);
   }
 }

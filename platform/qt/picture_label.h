@@ -1,9 +1,10 @@
-// A picture or icon control: its image fitted anew whenever the box changes size. The shown
-// resource is also the widget's "resourceId" property.
+// A picture or icon control: its picture drawn anew whenever the box, the screen's pixel
+// ratio or the shown resource changes while it shows, and only then. The shown resource is
+// also the widget's "resourceId" property.
 #pragma once
 
-#include <QImage>
 #include <QLabel>
+#include <QSize>
 
 #include "platform/dialog/styles.h"
 
@@ -16,14 +17,25 @@ class PictureLabel : public QLabel {
   void SetName(const QString& name);
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // What the pixmap was drawn for.
+  struct Drawn {
+    int resourceId = 0;
+    QSize box;
+    qreal pixelRatio = 0;
+    bool operator==(const Drawn&) const = default;
+  };
+
   void Refit();
   void UpdateName();
 
   ControlKind kind_;
   int resourceId_ = 0;
-  QImage image_;
+  bool shown_ = false;
+  Drawn drawn_;
   QString name_;
 };

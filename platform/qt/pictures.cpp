@@ -1,12 +1,14 @@
 #include "platform/qt/pictures.h"
 
 #include <QHash>
+#include <QPainter>
 
 #include <algorithm>
 
 #include "platform/dialog/resource_tables.h"
 #include "platform/dialog/resources.h"
 #include "platform/dialog/window_class.h"
+#include "platform/qt/direction_drawing.h"
 
 namespace {
 
@@ -32,9 +34,15 @@ QImage ResourceImage(ControlKind kind, int resourceId) {
   return *it;
 }
 
+namespace {
+
+qreal UsableRatio(qreal pixelRatio) { return pixelRatio > 0 ? pixelRatio : 1; }
+
+}  // namespace
+
 QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size, qreal pixelRatio) {
   if (image.isNull() || size.isEmpty()) return {};
-  const qreal ratio = pixelRatio > 0 ? pixelRatio : 1;
+  const qreal ratio = UsableRatio(pixelRatio);
   const QSize pixels = (QSizeF(size) * ratio).toSize();
   QImage scaled;
   if (kind == ControlKind::Icon) {
@@ -47,6 +55,35 @@ QPixmap FittedPicture(const QImage& image, ControlKind kind, QSize size, qreal p
   QPixmap pixmap = QPixmap::fromImage(scaled);
   pixmap.setDevicePixelRatio(ratio);
   return pixmap;
+}
+
+QPixmap DrawnPicture(const PictureDrawing& drawing, QSize size, qreal pixelRatio) {
+  if (size.isEmpty()) return {};
+  const qreal ratio = UsableRatio(pixelRatio);
+  const int pixels = qRound(std::min(size.width(), size.height()) * ratio);
+  QPixmap picture(pixels, pixels);
+  picture.fill(picture_colours::kPaper);
+  picture.setDevicePixelRatio(ratio);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal scale = pixels / ratio / kPictureUnits;
+  painter.scale(scale, scale);
+  if (drawing.face == PictureFace::Compass) {
+    DrawCompass(painter, drawing.dx, drawing.dy);
+  } else {
+    DrawRadar(painter, drawing.dx, drawing.dy);
+  }
+  return picture;
+}
+
+QPixmap ControlPicture(ControlKind kind, int resourceId, QSize size, qreal pixelRatio) {
+  if (resourceId == 0) return {};
+  if (kind == ControlKind::Picture) {
+    if (const PictureDrawing* drawing = FindPictureDrawing(resourceId)) {
+      return DrawnPicture(*drawing, size, pixelRatio);
+    }
+  }
+  return FittedPicture(ResourceImage(kind, resourceId), kind, size, pixelRatio);
 }
 
 QIcon ClassIcon(const std::u16string& className) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,7 @@
 #include "tracklog/log_tail.h"
 #include "tracklog/log_writer.h"
 #include "tracklog/track_removal.h"
+#include "tracklog/track_selection.h"
 
 namespace {
 
@@ -75,12 +78,34 @@ std::size_t Words(const std::string& text) {
   return words;
 }
 
+// What the readers make of a log: its groups now, and the log once the next run has mended it.
+struct LogReading {
+  std::vector<std::array<std::string, 5>> groups;
+  std::string mended;
+};
+
+// Each log read once, however many crash points leave it and versions it is held against:
+// a run that leaves many lines unsynced leaves the same states at many points.
+class LogReadings {
+ public:
+  const LogReading& Of(const std::string& log) {
+    auto known = readings_.find(log);
+    if (known == readings_.end())
+      known = readings_.emplace(log, LogReading{Groups(log), Mended(log)}).first;
+    return known->second;
+  }
+
+ private:
+  std::map<std::string, LogReading> readings_;
+};
+
 // A log reads as a version (a log as the program left it, whole lines only) when its readers
 // see the version's groups now and the next run's repair leaves exactly the version. A
 // missing log reads as an empty one.
-bool LogReadsAs(const FileState& state, const Version& version) {
-  const std::string log = state.value_or(""), whole = version.value_or("");
-  return Groups(log) == Groups(whole) && Mended(log) == whole;
+bool LogReadsAs(LogReadings& readings, const FileState& state, const Version& version) {
+  const std::string whole = version.value_or("");
+  const LogReading& log = readings.Of(state.value_or(""));
+  return log.mended == whole && log.groups == readings.Of(whole).groups;
 }
 
 // The one state that is neither version and cannot be: a line torn inside its last word
@@ -97,7 +122,9 @@ bool TornInLastWord(const FileState& state, const Version& version, const Versio
   return torn.back() != ' ' && Words(torn) == 5;
 }
 
-bool FileReadsAs(const FileState& state, const Version& version) { return state == version; }
+bool FileReadsAs(LogReadings&, const FileState& state, const Version& version) {
+  return state == version;
+}
 
 std::string Shown(const FileState& state) {
   if (!state) return "(no file)";
@@ -113,7 +140,8 @@ struct Recorded {
   FolderStart start;
   std::vector<FileEvent> events;
   std::vector<Version> versions;  // in order; the first is the file before the operation
-  std::size_t runFrom = 0;        // the version after which a run's lines follow
+  // The version of the log as a run found it, then the version after each of its lines.
+  std::vector<int> runVersions = {0};
 };
 
 // Every crash state of the file at the name reads as a version at least as new as the one
@@ -121,13 +149,14 @@ struct Recorded {
 int CheckCrashStates(const Recorded& r, const std::string& name, bool isLog,
                      UnsyncedData unsynced = UnsyncedData::AnyOf) {
   const auto readsAs = isLog ? LogReadsAs : FileReadsAs;
+  LogReadings readings;
   int tornLines = 0;
   const auto check = [&](const CrashPoint& point) {
     for (const FileState& state : point.states) {
       const auto first = static_cast<std::size_t>(point.claimed);
       bool read = false;
       for (std::size_t v = first; v < r.versions.size() && !read; ++v) {
-        read = readsAs(state, r.versions[v]);
+        read = readsAs(readings, state, r.versions[v]);
       }
       for (std::size_t v = first; isLog && v + 1 < r.versions.size() && !read; ++v) {
         read = TornInLastWord(state, r.versions[v], r.versions[v + 1]);
@@ -155,27 +184,58 @@ int CheckCrashStates(const Recorded& r, const std::string& name, bool isLog,
   return tornLines;
 }
 
-// When the program says that a run's lines are safe: given the lines appended so far, the
-// version it claims (0: the log as the run found it, k: with its first k lines). Each line
-// is synced before its append returns, so every line claims itself. (A rule that leaves
-// many lines unsynced wants UnsyncedData::InOrder, or their combinations are too many.)
+// When the program says that a run's lines are safe: given the lines appended so far, one a
+// cycle, and each cycle's check of the syncs done, how many of them it claims.
 using DurabilityRule = int (*)(int linesAppended);
+// At 10 s and more each line is synced before the next poll: every line claims itself.
 constexpr DurabilityRule kEachLineSynced = [](int lines) { return lines; };
+// At 1 s the lines are synced ten at a time: a power loss may take those since the last sync
+// (at most the last ten seconds' lines, the unsynced ones), and never a line that was synced.
+constexpr DurabilityRule kSyncedEveryTenSeconds = [](int lines) { return lines - lines % 10; };
+
+// A run's pace: its interval, the rule that its syncs keep, and how its unsynced appends may
+// reach the disk (one at a time, so any; many, in order, or their combinations are too many
+// to try), and how many lines it appends: enough for its syncs to come more than once.
+struct Pace {
+  const char* name;
+  std::int64_t intervalMs;
+  DurabilityRule rule;
+  UnsyncedData unsynced;
+  int lines;
+};
+const Pace kPaces[] = {
+    {"at 10 s", 10000, kEachLineSynced, UnsyncedData::AnyOf, 4},
+    {"at 1 s", 1000, kSyncedEveryTenSeconds, UnsyncedData::InOrder, 24},
+};
 
 constexpr char kLogName[] = "gps_data.txt";
 
-// After a run's append (appended: it returned true): the log is the version before with the
-// line whole at its end, a new version; the program claims what the rule says is safe now.
-void AppendLine(Recorded& r, FileEventRecorder& recorder, const std::string& log, bool appended,
-                DurabilityRule rule) {
+// The log as it is now, a new version of it, which must hold the one before and a whole line
+// more (appended: the append returned true).
+void AddLineVersion(Recorded& r, const std::string& log, bool appended) {
   ASSERT_TRUE(appended);
   const std::string now = ReadFile(log);
   const std::string& before = r.versions.back().value_or("");
   ASSERT_EQ(now.compare(0, before.size(), before), 0) << "the lines before stay";
   ASSERT_EQ(now.back(), '\n') << "a line goes on whole";
   r.versions.push_back(now);
-  const int lines = static_cast<int>(r.versions.size() - 1 - r.runFrom);
-  recorder.Claim(static_cast<int>(r.runFrom) + rule(lines));
+}
+
+// A cycle of a run at the pace, after its append: the new version; then the cycle's check of
+// the syncs at the cycle's time, and the program claims what the rule says is safe now.
+void LogCycle(Recorded& r, FileEventRecorder& recorder, TrackLogFile& file, const std::string& log,
+              bool appended, const Pace& pace) {
+  AddLineVersion(r, log, appended);
+  r.runVersions.push_back(static_cast<int>(r.versions.size() - 1));
+  const int lines = static_cast<int>(r.runVersions.size() - 1);
+  ASSERT_TRUE(SyncLogIfDue(file, (lines - 1) * pace.intervalMs));
+  recorder.Claim(r.runVersions[static_cast<std::size_t>(pace.rule(lines))]);
+}
+
+// The run's end (Stop, or any other): every line of the run is safe.
+void EndRun(Recorded& r, FileEventRecorder& recorder, TrackLogFile& file) {
+  ASSERT_TRUE(SyncLog(file));
+  recorder.Claim(r.runVersions.back());
 }
 
 struct RunCase {
@@ -184,9 +244,9 @@ struct RunCase {
   std::string repaired;  // as the run's repair leaves it
 };
 
-// A run's repair of the log's end, its start line and three fixes.
-void CheckRun(const RunCase& c, DurabilityRule rule) {
-  SCOPED_TRACE(c.name);
+// A run's repair of the log's end, its start line and its fixes, one a cycle, and its end.
+void CheckRun(const RunCase& c, const Pace& pace) {
+  SCOPED_TRACE(std::string(c.name) + ", " + pace.name);
   TempDir dir;
   const std::string log = dir.File(kLogName);
   if (c.log) WriteFile(log, *c.log);
@@ -194,16 +254,20 @@ void CheckRun(const RunCase& c, DurabilityRule rule) {
   Recorded r{recorder.Start(), {}, {}};
   TrackLogFile file;
   ASSERT_TRUE(OpenTrackLog(file, log.c_str()));
+  SetLogPollInterval(file, pace.intervalMs);
   ASSERT_EQ(ReadFile(log), c.repaired);
   r.versions.push_back(c.repaired);
-  AppendLine(r, recorder, log, WriteStartLine(file, "01/01/2027 10.00.00"), rule);
-  for (int i = 1; i <= 3; ++i) {
-    const std::string stamp = "01/01/2027 10.00.0" + std::to_string(i);
-    AppendLine(r, recorder, log, WriteFixLine(file, stamp.c_str(), 45.1 + i / 1e3, 9.2, 120), rule);
+  LogCycle(r, recorder, file, log, WriteStartLine(file, "01/01/2027 10.00.00"), pace);
+  for (int i = 1; i < pace.lines; ++i) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "01/01/2027 10.00.%02d", i);
+    LogCycle(r, recorder, file, log, WriteFixLine(file, stamp, 45.1 + i / 1e3, 9.2, 120), pace);
   }
+  EndRun(r, recorder, file);
   recorder.Stop();
   r.events = recorder.Events();
-  EXPECT_GT(CheckCrashStates(r, kLogName, true), 0) << "lines torn in their last word are tried";
+  EXPECT_GT(CheckCrashStates(r, kLogName, true, pace.unsynced), 0)
+      << "lines torn in their last word are tried";
 }
 
 // The model itself, on events written out: what a power loss may leave of unsynced writes
@@ -282,42 +346,93 @@ TEST(CrashStatesTest, ARunsRepairAndAppends) {
       // from that line on, so a torn line after it can complete a group and no version can
       // be read. The writer's tests hold the repair's cases for such logs.
   };
-  for (const RunCase& c : cases) CheckRun(c, kEachLineSynced);
+  for (const Pace& pace : kPaces) {
+    for (const RunCase& c : cases) CheckRun(c, pace);
+  }
 }
 
 // The removal of track 0 of the sample log, with the unnamed temporary file or a named one;
-// with a run logging in the last track, which then appends a fix to the new log.
+// also while a run logs in the last track, at either pace: its lines, whatever it had left
+// unsynced, are safe once the removal returns, also from a removal that fails (a track that
+// must exist is not in the log), and the run then appends a fix and ends.
 TEST(CrashStatesTest, ARemoval) {
+  const Pace* const noRun = nullptr;
   for (const bool noUnnamedFiles : {false, true}) {
-    for (const bool runLogs : {false, true}) {
-      SCOPED_TRACE(std::string(noUnnamedFiles ? "a named" : "an unnamed") + " temporary file" +
-                   (runLogs ? ", while a run logs" : ""));
+    for (const Pace* pace : {noRun, &kPaces[0], &kPaces[1]}) {
+      for (const bool fails : {false, true}) {
+        SCOPED_TRACE(std::string(noUnnamedFiles ? "a named" : "an unnamed") + " temporary file" +
+                     (pace ? std::string(", while a run logs ") + pace->name : "") +
+                     (fails ? ", a removal that fails" : ""));
+        TempDir dir;
+        const std::string log = dir.File(kLogName);
+        WriteFile(log, kLog);
+        FileEventRecorder recorder(dir.path(), noUnnamedFiles);
+        Recorded r{recorder.Start(), {}, {kLog}};
+        TrackLogFile run;
+        if (pace) {
+          ASSERT_TRUE(OpenTrackLog(run, log.c_str()));
+          SetLogPollInterval(run, pace->intervalMs);
+          LogCycle(r, recorder, run, log, WriteStartLine(run, "01/01/2027 10.00.00"), *pace);
+          LogCycle(r, recorder, run, log, WriteFixLine(run, "01/01/2027 10.00.01", 45.1, 9.2, 120),
+                   *pace);
+        }
+        const int first[] = {0};
+        const int missing[] = {0, 9};
+        const TrackSelection tracks = fails ? TrackSelection{.numbers = missing, .mustExist = true}
+                                            : TrackSelection{.numbers = first};
+        ASSERT_EQ(RemoveTracks(log.c_str(), tracks).result,
+                  fails ? RemovalResult::NoSuchTrack : RemovalResult::Removed);
+        std::string after = r.versions.back().value_or("");
+        if (!fails) after.erase(kBefore.size(), kTrack0.size());
+        ASSERT_EQ(ReadFile(log), after);
+        if (!fails) r.versions.push_back(after);
+        // "removed", or the removal's failure said: the log that it read is safe either way.
+        recorder.Claim(static_cast<int>(r.versions.size() - 1));
+        if (pace) {
+          LogCycle(r, recorder, run, log, WriteFixLine(run, "01/01/2027 10.00.02", 45.1, 9.2, 120),
+                   *pace);
+          EndRun(r, recorder, run);
+        }
+        recorder.Stop();
+        r.events = recorder.Events();
+        CheckCrashStates(r, kLogName, true, pace ? pace->unsynced : UnsyncedData::AnyOf);
+      }
+    }
+  }
+}
+
+// An export while a run logs, at either pace, into a file and to a descriptor: the lines that
+// it exports are safe in the log once it returns, whatever of them the run had left unsynced.
+TEST(CrashStatesTest, AnExportWhileARunLogs) {
+  for (const bool toFile : {true, false}) {
+    for (const Pace& pace : kPaces) {
+      SCOPED_TRACE(std::string(toFile ? "into a file, " : "to a descriptor, ") + pace.name);
       TempDir dir;
       const std::string log = dir.File(kLogName);
       WriteFile(log, kLog);
+      FileEventRecorder recorder(dir.path());
+      Recorded r{recorder.Start(), {}, {kLog}};
       TrackLogFile run;
-      if (runLogs) {
-        ASSERT_TRUE(OpenTrackLog(run, log.c_str()));
-        ASSERT_TRUE(WriteStartLine(run, "01/01/2027 10.00.00"));
-      }
-      const std::string before = ReadFile(log);
-      FileEventRecorder recorder(dir.path(), noUnnamedFiles);
-      Recorded r{recorder.Start(), {}, {before}};
-      const int first[] = {0};
-      ASSERT_EQ(RemoveTracks(log.c_str(), {first}).result, RemovalResult::Removed);
-      std::string after = before;
-      after.erase(kBefore.size(), kTrack0.size());
-      ASSERT_EQ(ReadFile(log), after);
-      r.versions.push_back(after);
-      recorder.Claim(1);  // "removed": the removal is safe once it returns
-      if (runLogs) {
-        r.runFrom = 1;
-        AppendLine(r, recorder, log, WriteFixLine(run, "01/01/2027 10.00.01", 45.1, 9.2, 120),
-                   kEachLineSynced);
-      }
+      ASSERT_TRUE(OpenTrackLog(run, log.c_str()));
+      SetLogPollInterval(run, pace.intervalMs);
+      LogCycle(r, recorder, run, log, WriteStartLine(run, "01/01/2027 10.00.00"), pace);
+      LogCycle(r, recorder, run, log, WriteFixLine(run, "01/01/2027 10.00.01", 45.1, 9.2, 120),
+               pace);
+      ExportRequest request;
+      request.tracks.all = true;
+      request.format = 1;
+      const UniqueFd sink(open("/dev/null", O_WRONLY | O_CLOEXEC));
+      const ExportOutcome outcome =
+          toFile ? ExportTracksToFile(log.c_str(), request, dir.File("walk.gpx").c_str())
+                 : ExportTracksToDescriptor(log.c_str(), request, sink.get());
+      ASSERT_EQ(outcome.status, ExportStatus::Done);
+      recorder.Claim(r.runVersions.back());  // the lines exported
+      LogCycle(r, recorder, run, log, WriteFixLine(run, "01/01/2027 10.00.02", 45.1, 9.2, 120),
+               pace);
+      EndRun(r, recorder, run);
       recorder.Stop();
       r.events = recorder.Events();
-      CheckCrashStates(r, kLogName, true);
+      CheckCrashStates(r, kLogName, true, pace.unsynced);
     }
   }
 }

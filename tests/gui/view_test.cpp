@@ -327,6 +327,10 @@ class ViewTest : public SamplePageTest {
       QCoreApplication::processEvents();
       const std::vector<ReceivedCommand> typed(4, {IDC_SET_LATITUDE, EN_CHANGE});
       QVERIFY(Received().commands == typed);
+      // A phone's input method offers its number keyboard for both coordinates.
+      for (int id : {IDC_SET_LATITUDE, IDC_SET_LONGITUDE}) {
+        QVERIFY(ControlOf(page, id)->inputMethodHints() & Qt::ImhFormattedNumbersOnly);
+      }
     });
   }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/dialog/resource_tables.h"
 #include "resources/resource_ids.h"
@@ -159,6 +160,19 @@ TEST_P(DirectionTest, DotSitsTwoThirdsOutThatWay) {
   EXPECT_NEAR(std::hypot(dot.x, dot.y), kDiscRadius * 2 / 3, 1);
 }
 
+// The view draws the pictures anew from what the resources say each one shows: the same face
+// and the same direction as its bitmap.
+TEST_P(DirectionTest, DrawingsPointThatWayToo) {
+  const DirectionCase& d = GetParam();
+  for (const auto& [id, face] :
+       {std::pair{d.compass, PictureFace::Compass}, std::pair{d.radar, PictureFace::Radar}}) {
+    const PictureDrawing* drawing = FindPictureDrawing(id);
+    ASSERT_NE(drawing, nullptr) << id;
+    EXPECT_EQ(drawing->face, face) << id;
+    EXPECT_LT(AngleBetween(Heading(drawing->dx, drawing->dy), d.heading), 1e-9) << id;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, DirectionTest, testing::ValuesIn(kDirections),
                          [](const testing::TestParamInfo<DirectionCase>& test) {
                            return "Bitmaps" + std::to_string(test.param.compass) + "And" +
@@ -172,6 +186,20 @@ TEST(PicturesTest, PlainPicturesHaveNoMarker) {
   // The rose's one-pixel centre dot, on grey.
   EXPECT_LT(PixelAt(Bitmap(IDB_COMPASS_NONE), kMid, kMid).g, 64);
   EXPECT_GT(PixelAt(Bitmap(IDB_COMPASS_NONE), kMid + 1, kMid).g, 160);
+}
+
+TEST(PicturesTest, PlainPicturesAreDrawnWithNoMarkerAndOnlyTheyAreDrawn) {
+  const PictureDrawing* rose = FindPictureDrawing(IDB_COMPASS_NONE);
+  const PictureDrawing* radar = FindPictureDrawing(IDB_RADAR_NONE);
+  ASSERT_NE(rose, nullptr);
+  ASSERT_NE(radar, nullptr);
+  EXPECT_EQ(rose->face, PictureFace::Compass);
+  EXPECT_EQ(radar->face, PictureFace::Radar);
+  EXPECT_EQ(std::pair(rose->dx, rose->dy), std::pair(0, 0));
+  EXPECT_EQ(std::pair(radar->dx, radar->dy), std::pair(0, 0));
+  // The icon stays a bitmap, its pixels meant to be seen as pixels.
+  EXPECT_EQ(FindPictureDrawing(IDI_PROGRAM), nullptr);
+  EXPECT_EQ(FindPictureDrawing(0), nullptr);
 }
 
 // One 16 x 16 image of 16 colours: directory, 40-byte header (height counts colour and mask),

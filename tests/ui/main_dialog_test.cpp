@@ -151,9 +151,11 @@ TEST_F(MainDialogTest, AboutBox) {
   EXPECT_NE(text.find(u"LICENSE"), std::u16string::npos);
 }
 
-// Typed targets: both lengths before either parse, latitude before longitude, "%lf" reading.
+// Typed targets: both lengths before either parse, latitude before longitude, then each read
+// as people type numbers: a decimal comma, blanks around it, nothing else after it, in range.
 TEST_F(MainDialogTest, SetCoordinateInputs) {
   const std::u16string thirty = u"                          45.5";  // 30 characters
+  const char16_t* const invalid = u"Latitude and/or Longitude format not valid!";
   const struct {
     std::u16string latitude, longitude;
     const char16_t* message;  // nullptr when accepted
@@ -161,21 +163,34 @@ TEST_F(MainDialogTest, SetCoordinateInputs) {
     const char16_t* shown;
   } cases[] = {
       {u"45.4642", u"9.19", nullptr, 45.4642, 9.19, u"45.464200 9.190000"},
-      {u"45.5N", u"9", nullptr, 45.5, 9, u"45.500000 9.000000"},
-      {u"45,5", u"9", nullptr, 45, 9, u"45.000000 9.000000"},
-      {u" -1.25e1x", u"+.5", nullptr, -12.5, 0.5, u"-12.500000 0.500000"},
-      {u"95", u"-400", nullptr, 95, -400, u"95.000000 -400.000000"},
+      {u"45,47", u"9,5", nullptr, 45.47, 9.5, u"45.470000 9.500000"},
+      {u" -1.25e1 ", u"+.5\t", nullptr, -12.5, 0.5, u"-12.500000 0.500000"},
+      {u"90", u"-180", nullptr, 90, -180, u"90.000000 -180.000000"},
+      {u"-90,0", u"180.", nullptr, -90, 180, u"-90.000000 180.000000"},
       {thirty, u"9", nullptr, 45.5, 9, u"45.500000 9.000000"},
+      {u"1e-400", u"9", nullptr, 0, 9, u"0.000000 9.000000"},  // too small is zero
       {u" " + thirty, u"9", u"Insert Latitude and Longitude!", 0, 0, u""},
-      {u"N45", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
-      {u"45", u"east", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
       {u"", u"nonsense", u"Insert Latitude and Longitude!", 0, 0, u""},
       {u"45", u"", u"Insert Latitude and Longitude!", 0, 0, u""},
-      {u"-", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
-      // Numbers too large for a double scan as infinity: no point on the earth.
-      {u"1e400", u"9", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
-      {u"45", u"-1e309", u"Latitude and/or Longitude format not valid!", 0, 0, u""},
-      {u"1e-400", u"9", nullptr, 0, 9, u"0.000000 9.000000"},  // too small is zero
+      // Text after the number: a hemisphere, minutes, a second separator, words.
+      {u"45.5N", u"9", invalid, 0, 0, u""},
+      {u"45abc", u"9", invalid, 0, 0, u""},
+      {u"45\u00b028'", u"9", invalid, 0, 0, u""},
+      {u"45,4,7", u"9", invalid, 0, 0, u""},
+      {u"45.4,7", u"9", invalid, 0, 0, u""},
+      {u"45 47", u"9", invalid, 0, 0, u""},
+      {u"45", u"9e", invalid, 0, 0, u""},
+      {u"N45", u"9", invalid, 0, 0, u""},
+      {u"45", u"east", invalid, 0, 0, u""},
+      {u"-", u"9", invalid, 0, 0, u""},
+      {u",", u"9", invalid, 0, 0, u""},
+      // Beyond the earth's coordinates; too large for a double is infinity, beyond them too.
+      {u"200", u"9", invalid, 0, 0, u""},
+      {u"90.000001", u"9", invalid, 0, 0, u""},
+      {u"45", u"500", invalid, 0, 0, u""},
+      {u"45", u"-180,5", invalid, 0, 0, u""},
+      {u"1e400", u"9", invalid, 0, 0, u""},
+      {u"45", u"-1e309", invalid, 0, 0, u""},
   };
   for (const auto& c : cases) {
     ResetHeadless();
