@@ -30,7 +30,8 @@ constexpr unsigned kMostWorkers = 4;
 // While groups of earlier tracks are passed over, the stop flag is looked at this often.
 constexpr int kSkipsBetweenLooks = 1 << 14;
 
-// A stretch of the log's groups, their words copied out of the reader's buffers.
+// A stretch of the log: groups whose words are copied out of the reader's buffers, or whole
+// lines read straight from the file, whose groups a worker finds.
 class Stretch {
  public:
   bool byWorker = false;  // given to the workers, rather than worked by the reading thread
