@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "base/narrow_format.h"
 #include "platform/wide_text.h"
@@ -52,6 +53,63 @@ std::string AverageSpeed(const TrackFigures& f) {
   return speed && *speed <= kMostKmh ? NarrowFormat("%.1f Km/h", *speed) : "-";
 }
 
+// A start and an end closer than this share of the shape's extent make a round trip.
+constexpr double kRoundTripShare = 0.1;
+
+// The compass point nearest to the direction east, north (not both 0).
+const char* CompassPoint(double east, double north) {
+  static constexpr const char* kPoints[] = {"north", "north-east", "east", "south-east",
+                                            "south", "south-west", "west", "north-west"};
+  const double degrees = std::atan2(east, north) * 180 / std::numbers::pi;  // clockwise from north
+  const long sector = std::lround(degrees / 45);
+  return kPoints[static_cast<std::size_t>((sector % 8 + 8) % 8)];
+}
+
+std::string DescribeShape(const TrackOverview& track) {
+  const std::vector<ShapePoint>& shape = track.shape;
+  if (track.figures.fixes == 0) return "No fixes in this track.";
+  if (shape.empty()) return "No positions in this track.";
+  double west = shape[0].east, east = west, south = shape[0].north, north = south;
+  for (const ShapePoint& p : shape) {
+    west = std::min(west, p.east);
+    east = std::max(east, p.east);
+    south = std::min(south, p.north);
+    north = std::max(north, p.north);
+  }
+  const double extent = std::max(east - west, north - south);
+  const double toEast = shape.back().east - shape.front().east;
+  const double toNorth = shape.back().north - shape.front().north;
+  // The length first when it is real: "5.3 km from ...", "5.3 km, ending ...".
+  const double km = track.figures.kilometres;
+  const std::string length = IsRealDistance(km) ? NarrowFormat("%.1f km", km) : std::string();
+  std::string text;
+  if (!(extent > 0)) {
+    text = length.empty() ? "At one place" : length + ", at one place";
+  } else if (std::hypot(toEast, toNorth) <= kRoundTripShare * extent) {
+    text = length.empty() ? "Ending where it began" : length + ", ending where it began";
+  } else {
+    text = (length.empty() ? "From " : length + " from ") + CompassPoint(-toEast, -toNorth) +
+           " to " + CompassPoint(toEast, toNorth);
+  }
+  return text;
+}
+
+std::string DescribeProfile(const std::vector<ProfilePoint>& profile) {
+  if (profile.empty()) return "No altitudes in this track.";
+  const auto [low, high] = std::minmax_element(
+      profile.begin(), profile.end(),
+      [](const ProfilePoint& a, const ProfilePoint& b) { return a.metres < b.metres; });
+  // minmax_element gives the last of equal highest points; the first is where one gets there.
+  const auto top = std::find_if(profile.begin(), profile.end(),
+                                [&](const ProfilePoint& p) { return p.metres == high->metres; });
+  std::string text = "Altitude";
+  const double over = profile.back().kilometres;
+  if (IsRealDistance(over)) text += NarrowFormat(" over %.1f km", over);
+  if (!IsRealAltitude(low->metres) || !IsRealAltitude(top->metres)) return text;
+  return text + NarrowFormat(": lowest %.0f m at %.1f km, highest %.0f m at %.1f km", low->metres,
+                             low->kilometres, top->metres, top->kilometres);
+}
+
 }  // namespace
 
 TrackViewTexts DescribeTrack(const TrackOverview& track) {
@@ -90,6 +148,7 @@ PlotData ShapePlot(const TrackOverview& track) {
   PlotData plot;
   plot.sameScale = true;
   plot.markEnds = true;
+  plot.description = Utf8ToUtf16(DescribeShape(track));
   if (track.figures.fixes == 0) plot.note = u"No fixes in this track.";
   if (track.shape.empty()) return plot;
   double west = track.shape[0].east, east = west, south = track.shape[0].north, north = south;
@@ -115,6 +174,7 @@ PlotData ProfilePlot(const TrackOverview& track) {
   PlotData plot;
   // Receivers' altitudes wander by metres; a walk on the flat should look flat.
   plot.leastSpanY = kLeastProfileSpanMetres;
+  plot.description = Utf8ToUtf16(DescribeProfile(track.profile));
   plot.points.reserve(track.profile.size());
   for (const ProfilePoint& p : track.profile) plot.points.push_back({p.kilometres, p.metres});
   return plot;

@@ -13,9 +13,11 @@ struct TrackViewTexts {
 };
 
 TrackViewTexts DescribeTrack(const TrackOverview& track);
-// North up, metres east and north, one scale; a scale bar of a round length.
+// North up, metres east and north, one scale; a scale bar of a round length. Described by its
+// length and where it begins and ends: "5.3 km from south-west to north-east".
 PlotData ShapePlot(const TrackOverview& track);
-// Altitude in metres over kilometres.
+// Altitude in metres over kilometres. Described by its lowest and highest points: "Altitude
+// over 5.3 km: lowest 1100 m at 0.0 km, highest 1301 m at 3.1 km".
 PlotData ProfilePlot(const TrackOverview& track);
 // The longest of 1, 2 and 5 times a power of ten that is at most a third of the extent, so
 // that the bar takes a good part of the picture; 0 for no extent.

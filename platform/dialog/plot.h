@@ -29,6 +29,8 @@ struct PlotData {
   std::u16string scaleText;
   // Shown in place of the drawing when there are no points.
   std::u16string note;
+  // What the drawing shows, in words, for a screen reader.
+  std::u16string description;
 };
 
 // lParam const PlotData*: the control keeps a copy; nullptr clears it. Returns 1 for a plot.

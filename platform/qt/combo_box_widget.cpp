@@ -1,5 +1,6 @@
 #include "platform/qt/combo_box_widget.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionComboBox>
@@ -15,6 +16,24 @@ ComboBoxWidget::ComboBoxWidget(QWidget* parent) : QComboBox(parent) {
   // The popup's own delegate sizes rows by the text alone; this one follows the style
   // sheet's row height.
   setItemDelegate(new QStyledItemDelegate(this));
+  // The user's own choices (a key on the closed box); the model's come through SetChoice,
+  // with the box's signals blocked.
+  connect(this, &QComboBox::currentIndexChanged, this, &ComboBoxWidget::SelectChoiceInList);
+}
+
+void ComboBoxWidget::SetChoice(int index) {
+  setCurrentIndex(index);
+  SelectChoiceInList();
+}
+
+void ComboBoxWidget::SelectChoiceInList() {
+  QItemSelectionModel* selection = view()->selectionModel();
+  const QModelIndex choice = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+  if (!choice.isValid()) {
+    selection->clear();
+  } else if (!selection->isSelected(choice) || selection->currentIndex() != choice) {
+    selection->setCurrentIndex(choice, QItemSelectionModel::ClearAndSelect);
+  }
 }
 
 void ComboBoxWidget::paintEvent(QPaintEvent* event) {

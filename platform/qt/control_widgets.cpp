@@ -109,14 +109,14 @@ QStringList Texts(const std::vector<ItemState>& items) {
   return texts;
 }
 
-void ApplyCombo(QComboBox* combo, const WindowState& c) {
+void ApplyCombo(ComboBoxWidget* combo, const WindowState& c) {
   QStringList shown;
   for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
   if (!SameTexts(c.items, shown)) {
     combo->clear();
     combo->addItems(Texts(c.items));
   }
-  combo->setCurrentIndex(c.currentSelection);
+  combo->SetChoice(c.currentSelection);
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ void ApplyControlState(QWidget* widget, const WindowState& c) {
       static_cast<QLabel*>(widget)->setText(ToQt(c.text));
       break;
     case ControlKind::ComboBox:
-      ApplyCombo(static_cast<QComboBox*>(widget), c);
+      ApplyCombo(static_cast<ComboBoxWidget*>(widget), c);
       break;
     case ControlKind::ListBox:
       static_cast<ListBoxWidget*>(widget)->Apply(c);

@@ -18,33 +18,17 @@ int ListRowsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (source_) {
-    switch (role) {
-      case Qt::DisplayRole:
-        return QString::fromStdU16String(source_->Text(index.row()));
-      case kSelectedRole:
-        return selectedRows_.Contains(index.row());
-      default:
-        return {};
-    }
-  }
-  const ItemState& row = rows_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdU16String(row.text);
-    case kSelectedRole:
-      return row.selected;
-    default:
-      return {};
-  }
+  if (role != Qt::DisplayRole) return {};
+  if (source_) return QString::fromStdU16String(source_->Text(index.row()));
+  return QString::fromStdU16String(rows_[static_cast<std::size_t>(index.row())].text);
 }
 
-bool ListRowsModel::SetRows(const WindowState& state) {
+ListRowsModel::Change ListRowsModel::SetRows(const WindowState& state) {
   if (state.rowSource || source_) return SetSource(state);
   return SetItems(state.items);
 }
 
-bool ListRowsModel::SetSource(const WindowState& state) {
+ListRowsModel::Change ListRowsModel::SetSource(const WindowState& state) {
   if (state.rowSource != source_) {
     beginResetModel();
     rows_.clear();
@@ -52,35 +36,45 @@ bool ListRowsModel::SetSource(const WindowState& state) {
     sourceRows_ = source_ ? source_->Count() : 0;
     selectedRows_ = state.selectedRows;
     endResetModel();
-    return true;
+    return {true, true};
   }
-  if (selectedRows_ == state.selectedRows) return false;
+  if (selectedRows_ == state.selectedRows) return {};
   selectedRows_ = state.selectedRows;
-  // Only the rows on screen are drawn again, however many the change spans.
-  if (sourceRows_ > 0) emit dataChanged(index(0), index(sourceRows_ - 1), {kSelectedRole});
-  return false;
+  return {false, true};
 }
 
-bool ListRowsModel::SetItems(const std::vector<ItemState>& rows) {
+ListRowsModel::Change ListRowsModel::SetItems(const std::vector<ItemState>& rows) {
   if (!SameTexts(rows_, rows)) {
     beginResetModel();
     rows_ = rows;
     endResetModel();
-    return true;
+    return {true, true};
   }
-  int first = -1;
-  int last = -1;
+  Change change;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows_[i].selected == rows[i].selected) continue;
     rows_[i].selected = rows[i].selected;
-    if (first < 0) first = static_cast<int>(i);
-    last = static_cast<int>(i);
+    change.selection = true;
   }
-  if (first >= 0) emit dataChanged(index(first), index(last), {kSelectedRole});
-  return false;
+  return change;
 }
 
 bool ListRowsModel::IsSelected(int row) const {
   if (source_) return row >= 0 && row < sourceRows_ && selectedRows_.Contains(row);
   return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].selected;
+}
+
+std::vector<std::pair<int, int>> ListRowsModel::SelectedRanges() const {
+  if (source_) return selectedRows_.Ranges();
+  std::vector<std::pair<int, int>> ranges;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (!rows_[i].selected) continue;
+    const int row = static_cast<int>(i);
+    if (!ranges.empty() && ranges.back().second == row) {
+      ranges.back().second = row + 1;
+    } else {
+      ranges.emplace_back(row, row + 1);
+    }
+  }
+  return ranges;
 }

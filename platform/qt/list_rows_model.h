@@ -1,12 +1,13 @@
 // The rows of a list box as the dialog model holds them, for a QListView: texts and whether
 // each row is selected. The texts become Qt strings only when a row is drawn, and the
-// selection is a role of the rows rather than a QItemSelectionModel, so that a list of a
-// hundred thousand rows is taken in and redrawn in one pass. A list with a row source
+// selection is handed on as ranges (the view's selection model mirrors them), so that a list
+// of a hundred thousand rows is taken in and redrawn in one pass. A list with a row source
 // (LBS_ROWSONDEMAND) holds no rows at all: each text is fetched from the source as the row is
 // drawn.
 #pragma once
 
 #include <QAbstractListModel>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog/view.h"
@@ -15,22 +16,24 @@ class ListRowsModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  // True for a row that the dialog model has selected.
-  static constexpr int kSelectedRole = Qt::UserRole + 1;
-
   using QAbstractListModel::QAbstractListModel;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  // Takes the dialog model's rows: a reset when their texts (or source) changed, else one
-  // change signal over the rows whose selection changed. True when the rows were reset.
-  bool SetRows(const WindowState& state);
+  struct Change {
+    bool reset = false;      // new texts or a new source: every row anew
+    bool selection = false;  // some row's selection changed (also after a reset)
+  };
+  // Takes the dialog model's rows: a reset when their texts (or source) changed.
+  Change SetRows(const WindowState& state);
   bool IsSelected(int row) const;
+  // The selected rows as ascending ranges [first, end).
+  std::vector<std::pair<int, int>> SelectedRanges() const;
 
  private:
-  bool SetItems(const std::vector<ItemState>& rows);
-  bool SetSource(const WindowState& state);
+  Change SetItems(const std::vector<ItemState>& rows);
+  Change SetSource(const WindowState& state);
 
   std::vector<ItemState> rows_;
   std::shared_ptr<const RowSource> source_;

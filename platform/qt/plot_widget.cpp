@@ -96,9 +96,13 @@ PlotWidget::PlotWidget(QWidget* parent) : QLabel(parent) {
 void PlotWidget::Show(std::shared_ptr<const PlotData> data) {
   if (data == data_) return;
   data_ = std::move(data);
-  const QString note =
-      data_ && data_->points.empty() ? QString::fromStdU16String(data_->note) : QString();
-  if (accessibleDescription() != note) setAccessibleDescription(note);
+  // What it shows in words; else the note it shows in place of a drawing.
+  QString said;
+  if (data_) {
+    said = QString::fromStdU16String(data_->description);
+    if (said.isEmpty() && data_->points.empty()) said = QString::fromStdU16String(data_->note);
+  }
+  if (accessibleDescription() != said) setAccessibleDescription(said);
   Redraw();
 }
 

@@ -50,8 +50,16 @@ class SoftKeyAccessible : public QAccessibleWidget {
   }
   void doAction(const QString& name) override {
     if (name == pressAction() || name == showMenuAction()) {
-      // The key's own way: a command, or its menu opened where a finger would open it.
-      if (key()->isEnabled()) key()->click();
+      // The key's own way: a command, or its menu opened where a finger would open it. Posted:
+      // a command may open a page, whose modal run would keep the reader's call unanswered.
+      // The key is the call's context: a key gone meanwhile gets no call.
+      QPushButton* pressed = key();
+      QMetaObject::invokeMethod(
+          pressed,
+          [pressed] {
+            if (pressed->isEnabled()) pressed->click();
+          },
+          Qt::QueuedConnection);
       return;
     }
     QAccessibleWidget::doAction(name);

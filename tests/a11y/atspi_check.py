@@ -159,6 +159,16 @@ class Reader:
         self.Atspi.generate_mouse_event(x, y, "b1c")
         return x, y
 
+    def choose(self, combo, name):
+        """A drop-down's row chosen as a finger chooses it: the list opened by the drop-down's
+        action, the row tapped by a real click, the list closed by it."""
+        combo.do_action(0)
+        item = self.wait_for(f'"{name}" in the open drop-down',
+                             lambda: self.find(self.R.LIST_ITEM, name, root=combo))
+        self.click(item)
+        self.wait_for("the drop-down closed",
+                      lambda: not self.has(combo, self.Atspi.StateType.EXPANDED))
+
     def dump(self):
         def depth_of(node):
             d, parent = 0, node.get_parent()
@@ -315,12 +325,11 @@ def walk_track_page(reader):
         if node.get_role() == R.LIST_ITEM and node.get_name()][:2] or None)
     if len(rows) != 2:
         fail(f"{len(rows)} tracks in the list, not the earlier walk's and this one's")
-    # The list keeps its selection in the dialog, not in the rows: a tap is seen as the focus.
     for row in rows:
         reader.click(row)
         reader.wait_for(f'"{row.get_name()}" tapped',
-                        lambda: reader.has(row, Atspi.StateType.FOCUSED))
-    # A real tap: "View" opens the page inside the press, which an action would wait out.
+                        lambda: reader.has(row, Atspi.StateType.SELECTED))
+    # A real tap, as a finger presses it (its action is checked in control_state_check.py).
     reader.click(reader.find(R.PUSH_BUTTON, "View"))
     reader.wait_for("the track page", lambda: reader.find(R.IMAGE, "Track shape"))
     check_names(reader, "track page", [

@@ -119,7 +119,7 @@ class Check:
              if node.get_role() == R.LIST_ITEM and node.get_name()), None))
         reader.click(row)
         reader.wait_for("the track tapped",
-                        lambda: reader.has(row, reader.Atspi.StateType.FOCUSED))
+                        lambda: reader.has(row, reader.Atspi.StateType.SELECTED))
         for format_name, ending, babel in FORMATS:
             self.export(reader, format_name, ending, babel)
 
@@ -142,13 +142,7 @@ class Check:
     def export(self, reader, format_name, ending, babel):
         R, Atspi = reader.R, reader.Atspi
         # The drop-down opened by its action, its row tapped: the offered name tells the choice.
-        combo = reader.find(R.COMBO_BOX, "Format")
-        combo.do_action(0)
-        item = reader.wait_for(f'"{format_name}" in the open drop-down',
-                               lambda: reader.find(R.LIST_ITEM, format_name, root=combo))
-        reader.click(item)
-        reader.wait_for("the drop-down closed",
-                        lambda: not reader.has(combo, Atspi.StateType.EXPANDED))
+        reader.choose(reader.find(R.COMBO_BOX, "Format"), format_name)
         reader.find(R.PUSH_BUTTON, "Export as ...").do_action(0)
         folders = reader.wait_for("the save page", lambda: reader.find(R.LIST, "Folders"))
 

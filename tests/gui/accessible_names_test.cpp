@@ -1,6 +1,7 @@
 // What a screen reader (or a GUI test driving one) finds on every page: each control by its
 // role and a name it can say, fields by their labels, pictures by what they show, names that
-// follow the model, and controls that work through the accessible interface alone.
+// follow the model, states that follow the model (a list's selected rows, a drop-down's
+// choice), and controls that work through the accessible interface alone.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include "platform/qt/accessible_names.h"
 #include "resources/resource_ids.h"
 #include "sample_page_test.h"
+#include "ui/track_view_dialog.h"
 #include "view_harness.h"
 
 namespace {
@@ -122,6 +124,19 @@ const NameCase kNames[] = {
     {"PreviousTrack", IDD_TRACK_VIEW, "softkey-left", QAccessible::Button, "Previous"},
     {"NextTrack", IDD_TRACK_VIEW, "softkey-right", QAccessible::Button, "Next"},
 };
+
+// The rows of a list box or of a drop-down's list that report selected.
+QList<int> SelectedRows(QAccessibleInterface* list) {
+  QList<int> rows;
+  for (int i = 0; i < list->childCount(); ++i) {
+    if (list->child(i)->state().selected) rows << i;
+  }
+  return rows;
+}
+
+bool ModelHasRow(HWND dialog, int id, int row) {
+  return SendDlgItemMessageW(dialog, id, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+}
 
 WindowState Box(ControlKind kind, DialogBox box, const char16_t* text = u"",
                 DWORD style = WS_VISIBLE) {
@@ -345,6 +360,126 @@ class AccessibleNamesTest : public SamplePageTest {
       quit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
       QTRY_COMPARE(Received().commands.back(), (ReceivedCommand{IDM_QUIT, 0}));
     });
+  }
+
+  // A track list's rows report the dialog's selection, whichever way it changes, and a row's
+  // toggle action toggles it in the dialog, once the reader's call has returned.
+  void listRowsTellTheirSelection() {
+    harness_->Run(IDD_EXPORT, SampleProcedure, [](DialogPage* page) {
+      const HWND dialog = page->dialog();
+      QAccessibleInterface* list =
+          QAccessible::queryAccessibleInterface(ControlOf(page, IDC_TRACKS));
+      QCOMPARE(list->childCount(), 4);
+      QCOMPARE(SelectedRows(list), (QList<int>{1}));
+      QVERIFY(list->child(0)->state().multiSelectable);
+      SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETSEL, 1, 3);
+      QTRY_COMPARE(SelectedRows(list), (QList<int>{1, 3}));
+      SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETSEL, 1, static_cast<LPARAM>(-1));
+      QTRY_COMPARE(SelectedRows(list), (QList<int>{0, 1, 2, 3}));
+      SendDlgItemMessageW(dialog, IDC_TRACKS, LB_SETSEL, 0, static_cast<LPARAM>(-1));
+      QTRY_COMPARE(SelectedRows(list), QList<int>{});
+
+      QAccessibleActionInterface* toggle = list->child(2)->actionInterface();
+      QVERIFY(toggle);
+      QVERIFY(toggle->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+      toggle->doAction(QAccessibleActionInterface::toggleAction());
+      QVERIFY(!ModelHasRow(dialog, IDC_TRACKS, 2));  // a tap posted, not made inside the call
+      QTRY_VERIFY(ModelHasRow(dialog, IDC_TRACKS, 2));
+      QTRY_COMPARE(SelectedRows(list), (QList<int>{2}));
+      list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      QTRY_VERIFY(!ModelHasRow(dialog, IDC_TRACKS, 2));
+      QTRY_COMPARE(SelectedRows(list), QList<int>{});
+      // A key that would select every row in the widget alone selects none.
+      ControlOf(page, IDC_TRACKS)->setFocus();
+      QTest::keyClick(ControlOf(page, IDC_TRACKS), Qt::Key_A, Qt::ControlModifier);
+      QCOMPARE(SelectedRows(list), QList<int>{});
+      QCOMPARE(SendDlgItemMessageW(dialog, IDC_TRACKS, LB_GETSELCOUNT, 0, 0), 0);
+    });
+  }
+
+  // In a single-selection list the toggle action chooses the row.
+  void singleSelectionRowIsChosenByItsAction() {
+    harness_->Run(IDD_SAVE_LOCATION, SampleProcedure, [](DialogPage* page) {
+      const HWND dialog = page->dialog();
+      QAccessibleInterface* list =
+          QAccessible::queryAccessibleInterface(ControlOf(page, IDC_FOLDERS));
+      QCOMPARE(SelectedRows(list), QList<int>{});
+      list->child(3)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      QTRY_COMPARE(SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_GETCURSEL, 0, 0), 3);
+      QTRY_COMPARE(SelectedRows(list), (QList<int>{3}));
+      list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      QTRY_COMPARE(SendDlgItemMessageW(dialog, IDC_FOLDERS, LB_GETCURSEL, 0, 0), 5);
+      QTRY_COMPARE(SelectedRows(list), (QList<int>{5}));
+    });
+  }
+
+  // The drop-down's value and its list's selected row are the choice it shows, also when the
+  // dialog chooses and the list has never been opened.
+  void dropDownTellsItsChoice() {
+    harness_->Run(IDD_EXPORT, SampleProcedure, [](DialogPage* page) {
+      auto* combo = ControlOf<QComboBox>(page, IDC_FORMAT);
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+      QAccessibleInterface* rows = a->child(0);
+      QCOMPARE(a->text(QAccessible::Value), QStringLiteral("KML"));
+      QCOMPARE(SelectedRows(rows), (QList<int>{0}));
+      SendDlgItemMessageW(page->dialog(), IDC_FORMAT, CB_SETCURSEL, 1, 0);
+      QTRY_COMPARE(combo->currentText(), QStringLiteral("GPX"));
+      QCOMPARE(a->text(QAccessible::Value), QStringLiteral("GPX"));
+      QCOMPARE(SelectedRows(rows), (QList<int>{1}));
+      // A key on the closed box, as a user chooses without opening it.
+      combo->setFocus();
+      QTest::keyClick(combo, Qt::Key_Up);
+      QTRY_COMPARE(SendDlgItemMessageW(page->dialog(), IDC_FORMAT, CB_GETCURSEL, 0, 0), 0);
+      QCOMPARE(a->text(QAccessible::Value), QStringLiteral("KML"));
+      QCOMPARE(SelectedRows(rows), (QList<int>{0}));
+    });
+  }
+
+  // A soft key's action answers the reader before its command runs, so that a command that
+  // opens a page (and waits in its loop) does not keep the reader waiting.
+  void softKeysAnswerAtOnce() {
+    harness_->Run(IDD_EXPORT, SampleProcedure, [this](DialogPage*) {
+      QAccessibleInterface* window = QAccessible::queryAccessibleInterface(harness_->view.window());
+      QAccessibleInterface* key =
+          FindAccessible(window, QAccessible::Button, QStringLiteral("Quit"));
+      QVERIFY(key);
+      key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QVERIFY(Received().commands.empty());
+      QTRY_COMPARE(Received().commands.size(), std::size_t{1});
+      QCOMPARE(Received().commands.back(), (ReceivedCommand{IDM_QUIT, 0}));
+    });
+  }
+
+  // The real track page, filled from a log: every control named, the pictures described by
+  // what they show, anew for the next track.
+  void trackPageSaysWhatItsPicturesShow() {
+    TrackViewRequest request;
+    request.instance = GetModuleHandleW(nullptr);
+    const QByteArray log = QByteArrayLiteral(LODRIN_TEST_DATA "/ui/golden/track_view.log");
+    request.logPath = log.constData();
+    request.tracks = {0, 1};
+    const auto described = [](DialogPage* page, int id) {
+      return QAccessible::queryAccessibleInterface(ControlOf(page, id))
+          ->text(QAccessible::Description);
+    };
+    harness_->Run(
+        IDD_TRACK_VIEW, TrackViewDialogProc,
+        [&](DialogPage* page) {
+          CheckAllNamed(page);
+          QCOMPARE(described(page, IDC_TRACK_SHAPE),
+                   QStringLiteral("0.8 km, ending where it began"));
+          QCOMPARE(described(page, IDC_ALTITUDE_PROFILE),
+                   QStringLiteral("Altitude over 0.8 km: lowest 100 m at 0.0 km, highest 121 m "
+                                  "at 0.3 km"));
+          QTest::mouseClick(PartOf(page, "softkey-right"), Qt::LeftButton);  // "Next"
+          QTRY_COMPARE(described(page, IDC_TRACK_SHAPE),
+                       QStringLiteral("0.2 km from south to north"));
+          QCOMPARE(described(page, IDC_ALTITUDE_PROFILE),
+                   QStringLiteral("Altitude over 0.2 km: lowest 200 m at 0.0 km, highest 210 m "
+                                  "at 0.1 km"));
+          CheckAllNamed(page);
+        },
+        reinterpret_cast<LPARAM>(&request));
   }
 
   // A drop-down opens its list by its action; the list is named as the drop-down is.
