@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -194,31 +196,45 @@ void DialogPage::Relayout() {
   // In a window wider than tall the soft keys share the title's bar: there the height is
   // what the rows lack, and the bar has room across for both.
   const bool wide = width() > height();
+  const bool narrow = width() < kPhonePixelsAcross;
   const int bars = 1 + (softKeys_->isVisibleTo(this) && !wide ? 1 : 0);
   const int tap = TapPixels(size());
   // The bars follow the scale and the scale follows the room the bars leave: the width
-  // decides first, then the height that is left, and with it the columns.
-  PageColumns page = OneColumn(plain, dialogWidth_);
-  PageScale scale = FitPage(QSize(width(), QWIDGETSIZE_MAX), page.width, page.bottom);
+  // decides first, then the height that is left, and with it the columns. A narrow window's
+  // page keeps a phone's scale and scrolls, the scroll bar taking its room across.
+  int across = width();
+  const auto arrange = [&](QSize area) {
+    return narrow ? UnfoldIntoColumn(plain, dialogWidth_, across * dialogWidth_ / kPhonePixelsAcross)
+                  : FlowIntoColumns(plain, dialogWidth_, area);
+  };
+  PageColumns page = narrow ? arrange({}) : OneColumn(plain, dialogWidth_);
+  PageScale scale = FitPage(QSize(across, QWIDGETSIZE_MAX), page.width, page.bottom);
   int barFont = 0;
   int barHeight = 0;
   for (int pass = 0; pass < 2; ++pass) {
     barFont = TextPixels(scale);
     barHeight = MetricsFor(barFont, barFont, tap).bar;
-    const QSize area(width(), std::max(1, height() - bars * barHeight));
-    page = FlowIntoColumns(plain, dialogWidth_, area);
-    scale = FitPage(area, page.width, page.bottom);
+    const QSize area(across, std::max(1, height() - bars * barHeight));
+    page = arrange(area);
+    scale = FitPage(narrow ? QSize(across, QWIDGETSIZE_MAX) : area, page.width, page.bottom);
+  }
+  const int contentHeight = std::max(1, height() - bars * barHeight);
+  int pageHeight = contentHeight;
+  if (narrow && ScrolledHeight(scale, page.controls, tap) > contentHeight) {
+    across = std::max(1, width() - MetricsFor(barFont, barFont, tap).scrollBar);
+    page = arrange({});
+    scale = FitPage(QSize(across, QWIDGETSIZE_MAX), page.width, page.bottom);
+    pageHeight = std::max(contentHeight, ScrolledHeight(scale, page.controls, tap));
   }
   const std::vector<WindowState>& states = page.controls;
-  const int contentHeight = std::max(1, height() - bars * barHeight);
   // The font follows the scale across; the rows take the height a tall window has.
-  const PageScale stretched = StretchDown(scale, states, contentHeight, tap);
+  const PageScale stretched = StretchDown(scale, states, pageHeight, tap);
   std::vector<QRect> rects;
   for (const WindowState& s : states) rects.push_back(ControlRect(s, stretched));
   const TapSizes taps{tap, TapWidthPixels(size()),
                       static_cast<int>(std::lround(kTapGapUnits * scale.unitX))};
-  FitTapTargets(states, rects, taps, contentHeight);
-  GrowPictures(states, rects, taps.gap, QSize(width(), contentHeight));
+  FitTapTargets(states, rects, taps, pageHeight);
+  GrowPictures(states, rects, taps.gap, QSize(across, pageHeight));
   const int pixels = FittedFontPixels(rects, TextPixels(scale), barFont);
   const StyleMetrics metrics = MetricsFor(pixels, barFont, tap);
   if (metrics != metrics_) {
@@ -227,16 +243,47 @@ void DialogPage::Relayout() {
     emit metricsChanged();
   }
   FitListBoxes(states, rects, metrics_.row);
-  GrowListBoxes(states, rects, metrics_.row, stretched, contentHeight);
-  FitPlotsToColumn(states, rects, contentHeight - BottomMarginPixels(stretched));
+  GrowListBoxes(states, rects, metrics_.row, stretched, pageHeight);
+  FitPlotsToColumn(states, rects, pageHeight - BottomMarginPixels(stretched));
   PlaceBars(wide);
-  content_->setGeometry(0, metrics_.bar, width(), contentHeight);
+  PlaceContent(narrow, QRect(0, metrics_.bar, width(), contentHeight), QSize(across, pageHeight));
   for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i].widget->setGeometry(rects[i]);
 
   if (opened_ && content_->size() != reportedSize_) {
     reportedSize_ = content_->size();
     ResizeDialog(dialog_, reportedSize_.width(), reportedSize_.height());
   }
+}
+
+void DialogPage::PlaceContent(bool scrolled, QRect area, QSize content) {
+  if (!scrolled) {
+    if (scroll_ && scroll_->widget() == content_) {
+      scroll_->takeWidget();
+      content_->setParent(this);
+      content_->show();
+      scroll_->hide();
+    }
+    content_->setGeometry(QRect(area.topLeft(), content));
+    return;
+  }
+  if (!scroll_) {
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("page-scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(false);
+    // A keyboard's or a screen reader's focus brings its control into sight.
+    connect(qApp, &QApplication::focusChanged, scroll_, [this](QWidget*, QWidget* now) {
+      if (now && scroll_->widget() == content_ && content_->isAncestorOf(now)) {
+        scroll_->ensureWidgetVisible(now, 0, metrics_.padding);
+      }
+    });
+  }
+  if (scroll_->widget() != content_) scroll_->setWidget(content_);
+  scroll_->setGeometry(area);
+  scroll_->show();
+  content_->resize(content);
 }
 
 void DialogPage::PlaceBars(bool wide) {

@@ -11,6 +11,7 @@
 #include "platform/qt/page_layout.h"
 #include "platform/qt/view_style.h"
 
+class QScrollArea;
 class SoftKeyBar;
 class TitleBar;
 
@@ -59,12 +60,16 @@ class DialogPage : public QWidget {
   // The page font's pixel size at that scale, with the desktop's text scaling.
   int TextPixels(const PageScale& scale) const;
   void PlaceBars(bool wide);
+  // A page taller than its window scrolls in an area made when first needed; back in a wider
+  // window, the content leaves it again.
+  void PlaceContent(bool scrolled, QRect area, QSize content);
 
   HWND dialog_;
   int templateId_;
   int dialogWidth_;
   TitleBar* title_;
   QWidget* content_;
+  QScrollArea* scroll_ = nullptr;
   SoftKeyBar* softKeys_;
   std::vector<Control> controls_;  // in template (tab) order
   StyleMetrics metrics_;

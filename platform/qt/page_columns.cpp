@@ -13,11 +13,14 @@ namespace {
 // up to the texts and taps beside it.
 constexpr double kPlotShare = 0.4;
 // A window wider than tall takes columns while they keep this share of the one column's
-// scale, or the scale of a phone's portrait page (this many pixels across), whichever is less:
-// a desktop's window gets its width used, a window barely wider than tall its texts' size.
+// scale, or the scale of a phone's portrait page, whichever is less: a desktop's window gets
+// its width used, a window barely wider than tall its texts' size.
 constexpr double kColumnsShare = 0.75;
-constexpr int kPhonePixelsAcross = 360;
 constexpr std::size_t kMostColumns = 3;
+// Between the lines that a row taken apart becomes, and the page's margins across, in dialog
+// units.
+constexpr int kStackGapUnits = 4;
+constexpr int kMarginUnits = 4;
 
 bool IsText(ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Icon; }
 
@@ -148,6 +151,113 @@ PageColumns Arrange(std::span<const WindowState> controls, int width,
   return page;
 }
 
+// A group's extent in dialog units, combo boxes counted closed.
+struct Extent {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+Extent ExtentOf(std::span<const WindowState> controls, const std::vector<std::size_t>& group) {
+  Extent e{1 << 20, -(1 << 20), 1 << 20, -(1 << 20)};
+  for (std::size_t i : group) {
+    const DialogBox& b = controls[i].box;
+    e.left = std::min(e.left, static_cast<int>(b.x));
+    e.right = std::max(e.right, b.x + b.w);
+    e.top = std::min(e.top, static_cast<int>(b.y));
+    e.bottom = std::max(e.bottom, b.y + ClosedHeight(controls[i]));
+  }
+  return e;
+}
+
+// The group cut where no control crosses: down the page (rows) or across it (strips), each
+// part in order, its members in the template's order.
+std::vector<std::vector<std::size_t>> CutGroup(std::span<const WindowState> controls,
+                                               std::vector<std::size_t> group, bool across) {
+  const auto start = [&](std::size_t i) {
+    return across ? controls[i].box.x : controls[i].box.y;
+  };
+  const auto end = [&](std::size_t i) {
+    return across ? controls[i].box.x + controls[i].box.w
+                  : controls[i].box.y + ClosedHeight(controls[i]);
+  };
+  std::vector<std::size_t> order = group;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
+  std::vector<std::vector<std::size_t>> parts;
+  int reach = 0;
+  for (std::size_t i : order) {
+    if (parts.empty() || start(i) >= reach) parts.emplace_back();
+    parts.back().push_back(i);
+    reach = std::max(reach, end(i));
+  }
+  for (auto& part : parts) std::sort(part.begin(), part.end());
+  return parts;
+}
+
+void MoveGroup(std::vector<WindowState>& out, std::span<const WindowState> controls,
+               const std::vector<std::size_t>& group, int dx, int dy) {
+  for (std::size_t i : group) {
+    out[i].box.x = static_cast<short>(controls[i].box.x + dx);
+    out[i].box.y = static_cast<short>(controls[i].box.y + dy);
+  }
+}
+
+// Lays the group out `across` dialog units wide from (left, top) and gives back where it
+// ends down the page. A group that fits keeps its shape; a wider one is taken apart into its
+// rows, a row into its strips (packed side by side while they fit, as words on a line), and
+// what cannot be taken apart is narrowed.
+int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group,
+           int across, int left, int top, std::vector<WindowState>& out) {
+  const Extent e = ExtentOf(controls, group);
+  if (e.right - e.left <= across) {
+    MoveGroup(out, controls, group, left - e.left, top - e.top);
+    return top + e.bottom - e.top;
+  }
+  const auto rows = CutGroup(controls, group, false);
+  if (rows.size() > 1) {
+    int y = top;
+    int lastBottom = e.top;
+    for (const auto& row : rows) {
+      const Extent r = ExtentOf(controls, row);
+      y = Unfold(controls, row, across, left, y + std::max(0, r.top - lastBottom), out);
+      lastBottom = r.bottom;
+    }
+    return y;
+  }
+  const auto strips = CutGroup(controls, group, true);
+  if (strips.size() > 1) {
+    int y = top;
+    for (std::size_t from = 0; from < strips.size();) {
+      // As many strips on this line as fit beside each other.
+      std::vector<std::size_t> line = strips[from];
+      std::size_t to = from + 1;
+      for (; to < strips.size(); ++to) {
+        std::vector<std::size_t> wider = line;
+        wider.insert(wider.end(), strips[to].begin(), strips[to].end());
+        const Extent w = ExtentOf(controls, wider);
+        if (w.right - w.left > across) break;
+        line = std::move(wider);
+      }
+      std::sort(line.begin(), line.end());
+      const int gap = from == 0 ? 0 : kStackGapUnits;
+      y = Unfold(controls, line, across, left, y + gap, out);
+      from = to;
+    }
+    return y;
+  }
+  // Controls that lie across each other: narrowed together.
+  const double narrowing = static_cast<double>(across) / (e.right - e.left);
+  for (std::size_t i : group) {
+    const DialogBox& b = controls[i].box;
+    out[i].box.x = static_cast<short>(left + std::lround((b.x - e.left) * narrowing));
+    out[i].box.w = static_cast<short>(std::max(1L, std::lround(b.w * narrowing)));
+    out[i].box.y = static_cast<short>(top + b.y - e.top);
+  }
+  return top + e.bottom - e.top;
+}
+
 double ScaleOf(const PageColumns& page, QSize area) {
   return FitPage(area, page.width, page.bottom).unitX;
 }
@@ -175,6 +285,19 @@ PageColumns FlowIntoColumns(std::span<const WindowState> controls, int width, QS
       std::min(kColumnsShare * ScaleOf(one, area), static_cast<double>(kPhonePixelsAcross) / width);
   if (best && ScaleOf(*best, area) >= enough) return *best;
   return one;
+}
+
+PageColumns UnfoldIntoColumn(std::span<const WindowState> controls, int width, int across) {
+  PageColumns page = OneColumn(controls, width);
+  if (controls.empty() || across >= width) return page;
+  std::vector<std::size_t> all(controls.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  const Extent e = ExtentOf(controls, all);
+  Unfold(controls, all, std::max(1, across - 2 * kMarginUnits), kMarginUnits, e.top,
+         page.controls);
+  page.width = across;
+  page.bottom = ContentBottom(page.controls);
+  return page;
 }
 
 void FitPlotsToColumn(std::span<const WindowState> controls, std::vector<QRect>& rects,

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QtTest>
 #include <thread>
@@ -175,8 +176,14 @@ void Perform(const ActCase& c, DialogPage* page) {
 }
 
 // The page's content area in page coordinates: between the bars (under the one bar, where
-// the soft keys share the title's).
+// the soft keys share the title's); in a window too narrow for the page, the whole of what
+// scrolls there.
 QRect ContentArea(DialogPage* page) {
+  if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("page-scroll"));
+      scroll && scroll->isVisible()) {
+    QWidget* content = scroll->widget();
+    return QRect(content->mapTo(page, QPoint(0, 0)), content->size());
+  }
   const QWidget* title = page->findChild<QWidget*>(QStringLiteral("title-bar"));
   const QWidget* keys = page->findChild<QWidget*>(QStringLiteral("softkey-bar"));
   const int top = title->geometry().bottom() + 1;
