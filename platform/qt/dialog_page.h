@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog/view.h"
+#include "platform/qt/page_columns.h"
 #include "platform/qt/page_layout.h"
 #include "platform/qt/view_style.h"
 
@@ -57,6 +58,9 @@ class DialogPage : public QWidget {
   void UpdateNames();
   void Relayout();
   int FittedFontPixels(const std::vector<QRect>& rects, int nominal, int barFont) const;
+  // Labels too long for their box in a page taken apart into one column wrap onto more lines,
+  // the controls under them moved down: it is the page's font that they keep.
+  void WrapLabels(PageColumns& page, const PageScale& scale);
   // The page font's pixel size at that scale, with the desktop's text scaling.
   int TextPixels(const PageScale& scale) const;
   void PlaceBars(bool wide);
@@ -72,6 +76,7 @@ class DialogPage : public QWidget {
   QScrollArea* scroll_ = nullptr;
   SoftKeyBar* softKeys_;
   std::vector<Control> controls_;  // in template (tab) order
+  std::vector<bool> wraps_;        // the labels that wrap, by control
   StyleMetrics metrics_;
   bool opened_ = false;
   QSize reportedSize_;

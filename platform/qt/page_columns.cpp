@@ -21,6 +21,7 @@ constexpr std::size_t kMostColumns = 3;
 // units.
 constexpr int kStackGapUnits = 4;
 constexpr int kMarginUnits = 4;
+constexpr int kRowOverlapUnits = 4;
 
 bool IsText(ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Icon; }
 
@@ -172,12 +173,12 @@ Extent ExtentOf(std::span<const WindowState> controls, const std::vector<std::si
 }
 
 // The group cut where no control crosses: down the page (rows) or across it (strips), each
-// part in order, its members in the template's order.
+// part in order, its members in the template's order. Down the page a control that reaches
+// into the next row by a little (a list over its buttons) does not join the rows: the list
+// is fitted off them later.
 std::vector<std::vector<std::size_t>> CutGroup(std::span<const WindowState> controls,
                                                std::vector<std::size_t> group, bool across) {
-  const auto start = [&](std::size_t i) {
-    return across ? controls[i].box.x : controls[i].box.y;
-  };
+  const auto start = [&](std::size_t i) { return across ? controls[i].box.x : controls[i].box.y; };
   const auto end = [&](std::size_t i) {
     return across ? controls[i].box.x + controls[i].box.w
                   : controls[i].box.y + ClosedHeight(controls[i]);
@@ -187,8 +188,9 @@ std::vector<std::vector<std::size_t>> CutGroup(std::span<const WindowState> cont
                    [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
   std::vector<std::vector<std::size_t>> parts;
   int reach = 0;
+  const int overlap = across ? 0 : kRowOverlapUnits;
   for (std::size_t i : order) {
-    if (parts.empty() || start(i) >= reach) parts.emplace_back();
+    if (parts.empty() || start(i) >= reach - overlap) parts.emplace_back();
     parts.back().push_back(i);
     reach = std::max(reach, end(i));
   }
@@ -208,8 +210,8 @@ void MoveGroup(std::vector<WindowState>& out, std::span<const WindowState> contr
 // ends down the page. A group that fits keeps its shape; a wider one is taken apart into its
 // rows, a row into its strips (packed side by side while they fit, as words on a line), and
 // what cannot be taken apart is narrowed.
-int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group,
-           int across, int left, int top, std::vector<WindowState>& out) {
+int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group, int across,
+           int left, int top, std::vector<WindowState>& out) {
   const Extent e = ExtentOf(controls, group);
   if (e.right - e.left <= across) {
     MoveGroup(out, controls, group, left - e.left, top - e.top);
@@ -293,8 +295,7 @@ PageColumns UnfoldIntoColumn(std::span<const WindowState> controls, int width, i
   std::vector<std::size_t> all(controls.size());
   std::iota(all.begin(), all.end(), std::size_t{0});
   const Extent e = ExtentOf(controls, all);
-  Unfold(controls, all, std::max(1, across - 2 * kMarginUnits), kMarginUnits, e.top,
-         page.controls);
+  Unfold(controls, all, std::max(1, across - 2 * kMarginUnits), kMarginUnits, e.top, page.controls);
   page.width = across;
   page.bottom = ContentBottom(page.controls);
   return page;

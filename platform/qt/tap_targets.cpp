@@ -139,6 +139,13 @@ void FitTapTargets(std::span<const WindowState> controls, std::vector<QRect>& re
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (TakesTaps(controls[i].kind)) WidenIntoFields(controls, rects, i, sizes.width);
   }
+  if (sizes.areaWidth <= 0) return;
+  // One after the other, so that two neighbours do not both take the room between them.
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (TakesTaps(controls[i].kind)) {
+      GrowWider(controls, rects, rects, i, sizes.width, sizes.gap, sizes.areaWidth);
+    }
+  }
 }
 
 void GrowPictures(std::span<const WindowState> controls, std::vector<QRect>& rects, int gap,

@@ -18,6 +18,9 @@ struct TapSizes {
   int height = 0;  // the least height of a target
   int width = 0;   // the least width, which a field beside it gives up
   int gap = 0;     // the least room between two controls side by side
+  // Set, a target still narrower than `width` grows into the free room beside it, up to
+  // this width's edge: a page taken apart into lines has room beside its buttons.
+  int areaWidth = 0;
 };
 // rects are the controls' boxes in a content area `areaHeight` high.
 void FitTapTargets(std::span<const WindowState> controls, std::vector<QRect>& rects,
