@@ -26,7 +26,8 @@ namespace {
 // to this share of it; below that a text is cut rather than the page made unreadable.
 constexpr double kSmallestFontShare = 0.6;
 constexpr int kSmallestFontPixels = 8;
-// A label that wraps is given its lines for a little less than its width: its frame's.
+// A label that wraps is given its lines for a little less than its width, and a little more
+// than their height: its frame's.
 constexpr int kWrapSlackPixels = 2;
 // Buttons that grow into the room between them leave this many dialog units apart.
 constexpr double kTapGapUnits = 4;
@@ -226,7 +227,8 @@ void DialogPage::WrapLabels(PageColumns& page, const PageScale& scale) {
     if (lines <= 1 || wrapped.width() > room) continue;
     // Taller by its extra lines, and what lies under it lower by as much.
     const int bottom = box.box.y + box.box.h;
-    const int extra = (lines - 1) * box.box.h;
+    const int high = lines * metrics.lineSpacing() + kWrapSlackPixels;
+    const int extra = std::max(0, static_cast<int>(std::ceil(high / scale.unitY)) - box.box.h);
     for (WindowState& other : page.controls) {
       if (other.box.y >= bottom) other.box.y = static_cast<short>(other.box.y + extra);
     }
@@ -262,7 +264,11 @@ void DialogPage::Relayout() {
     if (!narrow) return FlowIntoColumns(plain, dialogWidth_, area);
     PageColumns column =
         UnfoldIntoColumn(plain, dialogWidth_, across * dialogWidth_ / kPhonePixelsAcross);
-    WrapLabels(column, FitPage(QSize(across, QWIDGETSIZE_MAX), column.width, column.bottom));
+    const PageScale columnScale =
+        FitPage(QSize(across, QWIDGETSIZE_MAX), column.width, column.bottom);
+    WrapLabels(column, columnScale);
+    GrowTapsDown(column.controls, columnScale, tap);
+    column.bottom = ContentBottom(column.controls);
     return column;
   };
   if (!narrow) wraps_.assign(controls_.size(), false);
@@ -286,11 +292,14 @@ void DialogPage::Relayout() {
   }
   const int contentHeight = std::max(1, height() - bars * barHeight);
   int pageHeight = contentHeight;
-  if (narrow && ScrolledHeight(scale, page.controls, tap) > contentHeight) {
+  const auto columnHeight = [&] {
+    return static_cast<int>(std::ceil(ContentBottom(page.controls) * scale.unitY));
+  };
+  if (narrow && columnHeight() > contentHeight) {
     across = std::max(1, width() - MetricsFor(barFont, barFont, tap).scrollBar);
     page = arrange({});
     scale = FitPage(QSize(across, QWIDGETSIZE_MAX), page.width, page.bottom);
-    pageHeight = std::max(contentHeight, ScrolledHeight(scale, page.controls, tap));
+    pageHeight = std::max(contentHeight, columnHeight());
   }
   const std::vector<WindowState>& states = page.controls;
   // The font follows the scale across; the rows take the height a tall window has.

@@ -83,11 +83,6 @@ int TapWidthPixels(QSize window) {
   return PhonePortrait(window) || window.width() > window.height() ? TapPixels(window) : 0;
 }
 
-int ScrolledHeight(const PageScale& scale, std::span<const WindowState> controls, int tap) {
-  const double touch = scale.unitY > 0 ? tap / (kTapUnits * scale.unitY) : 1.0;
-  return static_cast<int>(std::ceil(ContentBottom(controls) * scale.unitY * std::max(1.0, touch)));
-}
-
 PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,
                       int contentHeight, int tap) {
   const int bottom = ContentBottom(controls);

@@ -39,9 +39,6 @@ int TapWidthPixels(QSize window);
 // lists' rows. Never less than the scale given, never taller than the area.
 PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,
                       int contentHeight, int tap);
-// The height a page that scrolls takes at that scale: its rows stretched down as far as
-// taps `tap` high need, and no further.
-int ScrolledHeight(const PageScale& scale, std::span<const WindowState> controls, int tap);
 // The room left under the lowest control, in pixels.
 int BottomMarginPixels(const PageScale& scale);
 // The control's box in pixels. A combo box's template height includes its dropped list: the
