@@ -217,7 +217,9 @@ void DialogPage::WrapLabels(PageColumns& page, const PageScale& scale) {
     const WindowState& label = controls_[i].state;
     WindowState& box = page.controls[i];
     const int room = static_cast<int>(box.box.w * scale.unitX) - kWrapSlackPixels;
-    if (label.kind != ControlKind::Label || label.text.empty() || room <= 0) continue;
+    // Headings and sentences wrap; a short label (a figure, a name) is fitted by the font.
+    const bool wide = box.box.w * 2 >= page.width;
+    if (label.kind != ControlKind::Label || label.text.empty() || room <= 0 || !wide) continue;
     const QString text = QString::fromStdU16String(label.text);
     if (metrics.horizontalAdvance(text) <= room) continue;
     const QRect wrapped =
@@ -278,11 +280,14 @@ void DialogPage::Relayout() {
   int barHeight = 0;
   for (int pass = 0; pass < 2; ++pass) {
     barFont = TextPixels(scale);
-    // A narrow window's caption keeps the bar's font as far as it fits across.
+    // A narrow window's caption and soft keys keep the bar's font as far as they fit across.
     const int smallestBar = static_cast<int>(barFont * kSmallestFontShare);
     while (narrow && barFont > smallestBar) {
       const StyleMetrics bar = MetricsFor(barFont, barFont, tap);
-      if (title_->NeededWidth(barFont, bar.bar, bar.padding * 2) <= width()) break;
+      const bool keys =
+          softKeys_->isVisibleTo(this) &&
+          softKeys_->NeededWidth(barFont, bar.bar, bar.padding * 2, bar.padding) > width();
+      if (!keys && title_->NeededWidth(barFont, bar.bar, bar.padding * 2) <= width()) break;
       --barFont;
     }
     barHeight = MetricsFor(barFont, barFont, tap).bar;

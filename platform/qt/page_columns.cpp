@@ -206,6 +206,32 @@ void MoveGroup(std::vector<WindowState>& out, std::span<const WindowState> contr
   }
 }
 
+int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group, int across,
+           int left, int top, std::vector<WindowState>& out);
+
+// Strips one under the other, as many side by side on a line as fit, as words do.
+int UnfoldStrips(std::span<const WindowState> controls,
+                 const std::vector<std::vector<std::size_t>>& strips, int across, int left, int top,
+                 std::vector<WindowState>& out) {
+  int y = top;
+  for (std::size_t from = 0; from < strips.size();) {
+    std::vector<std::size_t> line = strips[from];
+    std::size_t to = from + 1;
+    for (; to < strips.size(); ++to) {
+      std::vector<std::size_t> wider = line;
+      wider.insert(wider.end(), strips[to].begin(), strips[to].end());
+      const Extent w = ExtentOf(controls, wider);
+      if (w.right - w.left > across) break;
+      line = std::move(wider);
+    }
+    std::sort(line.begin(), line.end());
+    const int gap = from == 0 ? 0 : kStackGapUnits;
+    y = Unfold(controls, line, across, left, y + gap, out);
+    from = to;
+  }
+  return y;
+}
+
 // Lays the group out `across` dialog units wide from (left, top) and gives back where it
 // ends down the page. A group that fits keeps its shape; a wider one is taken apart into its
 // rows, a row into its strips (packed side by side while they fit, as words on a line), and
@@ -219,36 +245,41 @@ int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>
   }
   const auto rows = CutGroup(controls, group, false);
   if (rows.size() > 1) {
+    // Rows too wide with texts in them that stand in the same columns (figures in two
+    // columns, a read-out beside the run's controls) go down as a block, column after
+    // column; a row of buttons stays a row.
+    const auto wide = [&](const std::vector<std::size_t>& row) {
+      const Extent r = ExtentOf(controls, row);
+      const bool texts = std::any_of(row.begin(), row.end(), [&](std::size_t i) {
+        return controls[i].kind == ControlKind::Label;
+      });
+      return texts && r.right - r.left > across;
+    };
     int y = top;
     int lastBottom = e.top;
-    for (const auto& row : rows) {
-      const Extent r = ExtentOf(controls, row);
-      y = Unfold(controls, row, across, left, y + std::max(0, r.top - lastBottom), out);
-      lastBottom = r.bottom;
-    }
-    return y;
-  }
-  const auto strips = CutGroup(controls, group, true);
-  if (strips.size() > 1) {
-    int y = top;
-    for (std::size_t from = 0; from < strips.size();) {
-      // As many strips on this line as fit beside each other.
-      std::vector<std::size_t> line = strips[from];
+    for (std::size_t from = 0; from < rows.size();) {
+      std::vector<std::size_t> block = rows[from];
       std::size_t to = from + 1;
-      for (; to < strips.size(); ++to) {
-        std::vector<std::size_t> wider = line;
-        wider.insert(wider.end(), strips[to].begin(), strips[to].end());
-        const Extent w = ExtentOf(controls, wider);
-        if (w.right - w.left > across) break;
-        line = std::move(wider);
+      while (wide(block) && to < rows.size() && wide(rows[to])) {
+        std::vector<std::size_t> joined = block;
+        joined.insert(joined.end(), rows[to].begin(), rows[to].end());
+        if (CutGroup(controls, joined, true).size() < 2) break;
+        block = std::move(joined);
+        ++to;
       }
-      std::sort(line.begin(), line.end());
-      const int gap = from == 0 ? 0 : kStackGapUnits;
-      y = Unfold(controls, line, across, left, y + gap, out);
+      std::sort(block.begin(), block.end());
+      const Extent b = ExtentOf(controls, block);
+      const int at = y + std::max(0, b.top - lastBottom);
+      y = to - from > 1
+              ? UnfoldStrips(controls, CutGroup(controls, block, true), across, left, at, out)
+              : Unfold(controls, block, across, left, at, out);
+      lastBottom = b.bottom;
       from = to;
     }
     return y;
   }
+  const auto strips = CutGroup(controls, group, true);
+  if (strips.size() > 1) return UnfoldStrips(controls, strips, across, left, top, out);
   // Controls that lie across each other: narrowed together.
   const double narrowing = static_cast<double>(across) / (e.right - e.left);
   for (std::size_t i : group) {
