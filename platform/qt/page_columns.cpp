@@ -250,10 +250,11 @@ int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>
     // column; a row of buttons stays a row.
     const auto wide = [&](const std::vector<std::size_t>& row) {
       const Extent r = ExtentOf(controls, row);
-      const bool texts = std::any_of(row.begin(), row.end(), [&](std::size_t i) {
-        return controls[i].kind == ControlKind::Label;
-      });
-      return texts && r.right - r.left > across;
+      return r.right - r.left > across;
+    };
+    const auto texts = [&](const std::vector<std::size_t>& block) {
+      return std::any_of(block.begin(), block.end(),
+                         [&](std::size_t i) { return controls[i].kind == ControlKind::Label; });
     };
     int y = top;
     int lastBottom = e.top;
@@ -266,6 +267,10 @@ int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>
         if (CutGroup(controls, joined, true).size() < 2) break;
         block = std::move(joined);
         ++to;
+      }
+      if (!texts(block)) {
+        block = rows[from];
+        to = from + 1;
       }
       std::sort(block.begin(), block.end());
       const Extent b = ExtentOf(controls, block);
