@@ -668,6 +668,34 @@ class TapSizesTest : public SamplePageTest {
     });
   }
 
+  // Narrower than a phone's page and back: there the page scrolls, its controls a thumb's;
+  // back at a phone's width it leaves the scroll area and lies as it did.
+  void aNarrowWindowScrollsAndGivesItBack() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      window->resize(kPhone);
+      QTRY_COMPARE(page->size(), kPhone);
+      QVERIFY(!PageScroll(page));
+      const QRect start = InWindow(ControlOf(page, IDC_START));
+      const QSize narrow(240, 480);
+      window->resize(narrow);
+      QTRY_COMPARE(page->size(), narrow);
+      QScrollArea* scroll = PageScroll(page);
+      QVERIFY(scroll);
+      QVERIFY(scroll->widget()->isAncestorOf(ControlOf(page, IDC_START)));
+      QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+      CheckPageTappables(page, narrow);
+      for (const Tappable& t : TappablesOf(page)) {
+        QVERIFY2(t.box.width() >= kThumbPixels && t.box.height() >= kThumbPixels,
+                 qPrintable(Describe(t)));
+      }
+      window->resize(kPhone);
+      QTRY_COMPARE(page->size(), kPhone);
+      QVERIFY(!PageScroll(page));
+      QTRY_COMPARE(InWindow(ControlOf(page, IDC_START)), start);
+    });
+  }
+
   // Anywhere on the check box's row: the corners of its box, far from the little square
   // and its text, toggle it as the square does; a screen reader is told that place, after
   // the window was resized too.
