@@ -37,6 +37,7 @@ PACKAGES += xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0  # the screen-rea
 PACKAGES += dunst   # a real notification daemon for the run's notification, on Xvfb
 PACKAGES += xdotool   # sizes the window of the export check on Xvfb as a phone's
 BENCH_PACKAGES := time      # peak memory of the benchmarks (/usr/bin/time -v)
+BENCH_PACKAGES += gpsd gpsd-tools gpsd-clients xvfb xdotool   # a logging run beside gpxlogger
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev   # the fuzz targets: clang, libFuzzer and its sanitizers
 FUZZ_PACKAGES += libxml2-dev    # the export fuzz target parses each document it exports
 PACKAGE_PACKAGES := dpkg-dev file   # CPack's DEB generator runs dpkg-shlibdeps, which needs file

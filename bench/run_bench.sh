@@ -12,13 +12,17 @@ tracks=$build/lodrin-tracks
 data=$build/bench-data
 mkdir -p "$data"
 
-# The logs: 5 million fixes for our limits and memory, 1 million for GPSBabel's pace.
+# The logs: 5 million fixes for our limits and memory, 1 million for GPSBabel's pace, 10
+# million for the figures' pace.
 for size in 1000000 5000000; do
   if [[ ! -s $data/log-$size.txt ]]; then
     echo "generating a log of $size fixes ..." >&2
     "$build/bench/make-bench-log" "$size" 200 "$data/log-$size.txt" "$data/log-$size.gpx"
   fi
 done
+# Ten million fixes in 200 tracks: list --stats against the pace of reading the log.
+bigLog=$data/log-10000000.txt
+[[ -s $bigLog ]] || "$build/bench/make-bench-log" 10000000 200 "$bigLog"
 # A million tracks of one fix: the track list converts each start stamp to UTC.
 manyTracks=$data/tracks-1000000.txt
 [[ -s $manyTracks ]] || "$build/bench/make-bench-log" 1000000 1000000 "$manyTracks"
@@ -54,6 +58,8 @@ for ((run = 1; run <= runs; run++)); do
     measure "remove-$size" "cp $log $data/removal.txt" \
       "$tracks remove --tracks 0-19 --log $data/removal.txt"
   done
+  measure "read-10000000" ":" "cat $bigLog > /dev/null"
+  measure "stats-10000000" ":" "$tracks list --stats --log $bigLog > $data/out"
   # The zone as most users leave it, TZ unset, against a zone that is named.
   measure "tracks-list" ":" "$tracks list --log $manyTracks > $data/out"
   measure "tracks-stats" ":" "env -u TZ $tracks list --stats --log $manyTracks > $data/out"
@@ -150,6 +156,10 @@ table=$(
        "\`grep -c\` $(value grep-5000000 2) s; GPSBabel on 1M fixes: KML $(value babel-kml-1000000 2) s," \
        "GPX $(value babel-gpx-1000000 2) s. Median of $runs runs; $(nproc) cores, $(date -u +%Y-%m-%d)."
   echo
+  echo "\`list --stats\` on 10,000,000 fixes in 200 tracks: $(value stats-10000000 2) s," \
+       "$(ratio "$(value stats-10000000 2)" "$(value read-10000000 2)")x \`cat LOG > /dev/null\`" \
+       "($(value read-10000000 2) s); peak memory $(mib "$(value stats-10000000 3)") MiB."
+  echo
   echo "\`list --stats\` on 1,000,000 tracks of one fix: $(value tracks-stats 2) s with TZ unset" \
        "($(ratio "$(value tracks-stats 2)" "$(value tracks-list 2)")x \`list\`)," \
        "$(value tracks-stats-utc 2) s with TZ=UTC; \`list\` $(value tracks-list 2) s."
@@ -185,3 +195,9 @@ bash "$(dirname "$0")/idle_bench.sh" "$build" "$doc"
 
 # What a logging run writes to the storage per fix, into its own table.
 bash "$(dirname "$0")/sync_bench.sh" "$build" "$doc"
+
+# How soon a run logs its first fix, and how many it logs at 1 s, into its own table.
+bash "$(dirname "$0")/pace_bench.sh" "$build" "$doc"
+
+# What a logging run costs beside gpxlogger, with its window not seen, into its own table.
+bash "$(dirname "$0")/logging_run_bench.sh" "$build" "$doc"

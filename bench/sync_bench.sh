@@ -8,7 +8,7 @@ doc=${2:-}
 data=$build/bench-data
 mkdir -p "$data/sync-config"
 
-field() { awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' <<<"$1"; }
+source "$(dirname "$0")/bench_common.sh"
 table=$(
   echo "| A logging run, an hour of fixes | Fixes | Syncs | Storage writes per fix | Bytes written per fix |"
   echo "|---|---|---|---|---|"
@@ -28,10 +28,4 @@ table=$(
 rm -f "$data/sync-log.txt" "$data/sync-log.txt.lock"
 echo "$table"
 
-if [[ -n $doc && -f $doc ]] && grep -q '<!-- sync-bench:start -->' "$doc"; then
-  awk -v table="$table" '
-    /<!-- sync-bench:start -->/ { print; print table; skip = 1; next }
-    /<!-- sync-bench:end -->/ { skip = 0 }
-    !skip { print }' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
-  echo "written into $doc" >&2
-fi
+write_table sync-bench "$table" "$doc"

@@ -12,7 +12,7 @@ constexpr float kFixAccuracy = 100;
 
 bool OpenGps(ProgramState& state) {
   if (state.gpsDevice != nullptr) return true;
-  state.gpsDevice = GPSOpenDevice(nullptr, nullptr, nullptr, 0);
+  state.gpsDevice = GPSOpenDevice(&state.WorkerParams.newReport, nullptr, nullptr, 0);
   if (state.gpsDevice == nullptr) return false;
   if (state.logEnabled == 1) OpenTrackLog(state.logFile, state.logPath);
   return true;

@@ -18,13 +18,16 @@
 struct ProgramState;
 
 // Handed to the tracking worker: the stop request, the event its wait ends on (set with the
-// request, reset once the worker has ended), then the main dialog, then the state it works
-// on, and whether the run logs (set before the worker starts): a logging run holds off sleep.
-// gpsRefused is set by a worker that ended because the receiver refused the run.
+// request, reset once the worker has ended), the event the receiver sets at each new report
+// (handed to it at the open; the worker waits on it too until the run's first fix), then the
+// main dialog, then the state it works on, and whether the run logs (set before the worker
+// starts): a logging run holds off sleep. gpsRefused is set by a worker that ended because
+// the receiver refused the run.
 struct WorkerParameters {
   std::atomic<int> stopRequested{0};
   std::atomic<bool> gpsRefused{false};
   Event stopEvent;
+  Event newReport;
   HWND dialog = nullptr;
   ProgramState* state = nullptr;
   bool logging = false;

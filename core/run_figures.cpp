@@ -7,15 +7,13 @@
 namespace {
 
 // The five words of a line the program wrote (single spaces, a line feed at the end).
-LogGroup WordsOf(std::string_view line) {
+void WordsOf(std::string_view line, std::string_view (&words)[5]) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  LogGroup group;
-  for (std::string_view& word : group.words) {
+  for (std::string_view& word : words) {
     const std::size_t space = line.find(' ');
     word = line.substr(0, space);
     line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
   }
-  return group;
 }
 
 }  // namespace
@@ -28,7 +26,11 @@ void RunFigures::Start(const char* startStamp) {
   startTime_ = space == std::string_view::npos ? "" : stamp.substr(space + 1);
 }
 
-void RunFigures::Count(const std::string& fixLine) { tally_.Add(ReadFix(WordsOf(fixLine))); }
+void RunFigures::Count(const std::string& fixLine) {
+  std::string_view words[5];
+  WordsOf(fixLine, words);
+  tally_.Add(ReadFix(words, 0));  // no word of the program's own is cut
+}
 
 TrackFigures RunFigures::Figures() const { return tally_.Figures(startDate_, startTime_); }
 

@@ -1,6 +1,7 @@
 #include "core/track_figures.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -29,41 +30,7 @@ std::optional<double> TrackFigures::AverageKmh() const {
   return kilometres / (static_cast<double>(*seconds) / 3600);
 }
 
-namespace {
-
-// The word as "-ddd.ddd" with at most 15 digits: the digits make an exact integer and the
-// power of ten is exact, so one division rounds the number correctly, as from_chars does.
-// False for any other form, left to from_chars.
-bool ParsePlainDecimal(std::string_view word, double& value) {
-  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
-  const std::size_t first = i;
-  std::uint64_t digits = 0;
-  std::size_t count = 0, point = std::string_view::npos;
-  for (; i < word.size(); ++i) {
-    const char c = word[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-    } else if (c == '.' && point == std::string_view::npos && i > first) {
-      point = i;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0 || count > 15 || point == word.size() - 1) return false;
-  const std::size_t decimals = point == std::string_view::npos ? 0 : word.size() - 1 - point;
-  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
-  value = first == 1 ? -magnitude : magnitude;
-  return true;
-}
-
-}  // namespace
-
-bool ParseLogNumber(std::string_view word, bool cut, double& value) {
-  if (cut) return false;
-  if (ParsePlainDecimal(word, value)) return true;
+bool ParseLogNumberByFromChars(std::string_view word, double& value) {
   double parsed = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed);
   // "nan" and "inf" are numbers to from_chars, but no place and no height.
@@ -75,28 +42,56 @@ bool ParseLogNumber(std::string_view word, bool cut, double& value) {
 }
 
 FixReading ReadFix(const LogGroup& fix) {
-  FixReading r;
-  r.date = fix.words[0];
-  r.time = fix.words[1];
-  double lat = 0, lon = 0;
-  if (ParseLogNumber(fix.words[2], fix.IsCut(2), lat) &&
-      ParseLogNumber(fix.words[3], fix.IsCut(3), lon) && IsPosition(lat, lon)) {
-    r.hasPosition = true;
-    r.latitude = lat;
-    r.longitude = lon;
+  unsigned cut = 0;
+  for (int w = 2; w < 5; ++w) cut |= fix.IsCut(w) ? 1u << w : 0;
+  return ReadFix(fix.words, cut);
+}
+
+double StepDistances::HalfSine(SineMemo& memo, double degrees) {
+  const auto bits = std::bit_cast<std::uint64_t>(degrees);
+  Sine& slot = memo[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSineBits)];
+  if (slot.difference != bits) slot = {bits, std::sin(DegreesToRadians(degrees) / 2)};
+  return slot.sine;
+}
+
+double StepDistances::Cosine(double latitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(latitude);
+  if (bits != cosineOf_) {
+    cosineOf_ = bits;
+    cosine_ = std::cos(DegreesToRadians(latitude));
   }
-  double altitude = 0;
-  if (ParseLogNumber(fix.words[4], fix.IsCut(4), altitude)) r.altitude = altitude;
-  return r;
+  return cosine_;
+}
+
+// HaversineDistance's steps, in its order, each on the same operands.
+double StepDistances::Between(double lat1, double lon1, double lat2, double lon2) {
+  const double s1 = HalfSine(latitudeSines_, lat2 - lat1);
+  const double s2 = HalfSine(longitudeSines_, lon2 - lon1);
+  const double cos1 = Cosine(lat1);
+  const double h = (cos1 * Cosine(lat2)) * (s2 * s2) + s1 * s1;
+  // The same place again: both sines are zero, and so is the distance.
+  if (h == 0) return 0;
+  const double c = std::atan2(std::sqrt(h), std::sqrt(1 - h)) * 2;
+  return kEarthRadiusMetres * c;
 }
 
 void TrackFigureTally::Add(const FixReading& fix) {
+  AddFix(fix, fix.altitude ? SecondOfDay(fix.time) : -1, nullptr);
+}
+
+void TrackFigureTally::Add(const WorkedFix& fix) {
+  AddFix(fix.reading, fix.secondOfDay, fix.stepKnown ? &fix.stepMetres : nullptr);
+}
+
+void TrackFigureTally::AddFix(const FixReading& fix, int secondOfDay, const double* stepMetres) {
   ++figures_.fixes;
   last_.Keep(fix.date, fix.time);
   if (fix.hasPosition) {
     if (havePosition_) {
       figures_.kilometres +=
-          HaversineDistance(latitude_, longitude_, fix.latitude, fix.longitude) / 1000;
+          (stepMetres ? *stepMetres
+                      : steps_.Between(latitude_, longitude_, fix.latitude, fix.longitude)) /
+          1000;
     }
     latitude_ = fix.latitude;
     longitude_ = fix.longitude;
@@ -106,7 +101,7 @@ void TrackFigureTally::Add(const FixReading& fix) {
     const double a = *fix.altitude;
     // The log writes 0 for a fix whose receiver gave no altitude: no height to climb from. A
     // word beyond an int is none the writer wrote, and would overflow the smoothing's sums.
-    if (a != 0 && std::fabs(a) <= INT_MAX) ascent_.Add(SecondOfDay(fix.time), a);
+    if (a != 0 && std::fabs(a) <= INT_MAX) ascent_.Add(secondOfDay, a);
     figures_.ascent = ascent_.Ascent();
     figures_.lowest = std::min(figures_.lowest.value_or(a), a);
     figures_.highest = std::max(figures_.highest.value_or(a), a);

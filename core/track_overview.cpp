@@ -2,10 +2,43 @@
 
 #include <cerrno>
 
+#include "core/fix_stretches.h"
 #include "tracklog/log_groups.h"
 
-OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview,
-                                 const std::atomic<bool>* stop) {
+namespace {
+
+// The one track's start, figures, shape and profile, fix by fix.
+class OverviewVisitor : public FixVisitor {
+ public:
+  explicit OverviewVisitor(TrackOverview& overview) : overview_(overview) {}
+
+  void Start(int, std::string_view date, std::string_view time) override {
+    found_ = true;
+    overview_.date.assign(date);
+    overview_.time.assign(time);
+  }
+  void Fix(int, const WorkedFix& fix) override {
+    tally_.Add(fix);
+    if (fix.reading.hasPosition) shape_.Add(fix.reading.latitude, fix.reading.longitude);
+    if (fix.reading.altitude) profile_.Add(tally_.Kilometres(), *fix.reading.altitude);
+  }
+  bool Found() const { return found_; }
+  void Finish() {
+    overview_.figures = tally_.Figures(overview_.date, overview_.time);
+    overview_.shape = shape_.Points();
+    overview_.profile = profile_.Points();
+  }
+
+ private:
+  TrackOverview& overview_;
+  bool found_ = false;
+  TrackFigureTally tally_;
+  ShapeThinner shape_;
+  ProfileBuckets profile_;
+};
+
+OverviewResult ReadOverview(const char* logPath, int track, TrackOverview& overview,
+                            const std::atomic<bool>* stop) {
   LogGroupReader log(logPath);
   if (!log.IsOpen()) {
     errno = log.OpenError();
@@ -13,30 +46,28 @@ OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& 
   }
   overview = TrackOverview{};
   overview.number = track;
-  bool found = false;
-  TrackFigureTally tally;
-  ShapeThinner shape;
-  ProfileBuckets profile;
-  LogGroup group;
-  while (log.Next(group)) {
-    if (stop && stop->load(std::memory_order_relaxed)) return OverviewResult::Stopped;
-    if (group.track < track) continue;
-    if (group.track > track) break;  // the rest of the log is other tracks'
-    if (group.isStart) {
-      found = true;
-      overview.date.assign(group.words[0]);
-      overview.time.assign(group.words[1]);
-      continue;
-    }
-    const FixReading fix = ReadFix(group);
-    tally.Add(fix);
-    if (fix.hasPosition) shape.Add(fix.latitude, fix.longitude);
-    if (fix.altitude) profile.Add(tally.Kilometres(), *fix.altitude);
+  OverviewVisitor visitor(overview);
+  // Only this track's groups: the rest of the log after it is other tracks'.
+  switch (ReadFixes(log, visitor, track, track, stop)) {
+    case FixReadEnd::Failed:
+      return OverviewResult::ReadFailed;
+    case FixReadEnd::Stopped:
+      return OverviewResult::Stopped;
+    case FixReadEnd::Ended:
+      break;
   }
-  if (log.Failed()) return OverviewResult::ReadFailed;
-  if (!found) return OverviewResult::NoSuchTrack;
-  overview.figures = tally.Figures(overview.date, overview.time);
-  overview.shape = shape.Points();
-  overview.profile = profile.Points();
+  if (!visitor.Found()) return OverviewResult::NoSuchTrack;
+  visitor.Finish();
   return OverviewResult::Read;
+}
+
+}  // namespace
+
+OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview) {
+  return ReadOverview(logPath, track, overview, nullptr);
+}
+
+OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview,
+                                 const std::atomic<bool>& stop) {
+  return ReadOverview(logPath, track, overview, &stop);
 }

@@ -21,7 +21,9 @@ struct TrackOverview {
 
 enum class OverviewResult { Read, LogMissing, NoSuchTrack, ReadFailed, Stopped };
 
-// LogMissing leaves errno as the failed open set it. A read whose stop is set (from another
-// thread) ends at the next line with Stopped.
+// LogMissing leaves errno as the failed open set it.
+OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview);
+// The same, for a reading on a thread of its own: once stop is set, it ends within a few
+// thousand groups as Stopped, the overview then incomplete.
 OverviewResult ReadTrackOverview(const char* logPath, int track, TrackOverview& overview,
-                                 const std::atomic<bool>* stop = nullptr);
+                                 const std::atomic<bool>& stop);

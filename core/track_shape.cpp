@@ -1,6 +1,7 @@
 #include "core/track_shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/bearing.h"
@@ -21,8 +22,6 @@ double LongitudeStep(double from, double to) {
   return step;
 }
 
-double LatitudeCos(double latitude) { return std::cos(DegreesToRadians(latitude)); }
-
 }  // namespace
 
 ShapeThinner::ShapeThinner(std::size_t mostPoints)
@@ -30,18 +29,22 @@ ShapeThinner::ShapeThinner(std::size_t mostPoints)
   kept_.reserve(mostPoints_ + 1);
 }
 
-bool ShapeThinner::FarEnough(const Position& from, double fromCos, const Position& to) const {
+bool ShapeThinner::FarEnough(const Position& from, const Position& to) {
   if (tolerance_ <= 0) return true;
-  // A plane at the point is good enough at the tolerances of a picture.
-  const double east = LongitudeStep(from.longitude, to.longitude) * fromCos;
+  // A plane at the point is good enough at the tolerances of a picture. The point from is
+  // mostly the last kept, many fixes in a row: its cosine is kept with it.
+  if (std::bit_cast<std::uint64_t>(from.latitude) != cosineOf_) {
+    cosineOf_ = std::bit_cast<std::uint64_t>(from.latitude);
+    cosine_ = std::cos(DegreesToRadians(from.latitude));
+  }
+  const double east = LongitudeStep(from.longitude, to.longitude) * cosine_;
   const double north = to.latitude - from.latitude;
-  // The squares decide all but the steps within a hair of the tolerance, for which the
-  // hypotenuse does as it always did: the same points are kept, at a fraction of the cost.
-  const double squared = east * east + north * north;
+  // The root only where the bounds of the length leave the answer open: they decide with a
+  // margin far beyond the root's rounding, so the answer is the root's.
+  const double a = std::fabs(east), b = std::fabs(north);
   const double degrees = tolerance_ / kMetresPerDegree;
-  const double least = degrees * degrees;
-  if (squared > least * (1 + 1e-9)) return true;
-  if (squared < least * (1 - 1e-9)) return false;
+  if (a + b < degrees * (1 - 1e-9)) return false;
+  if (std::max(a, b) > degrees * (1 + 1e-9)) return true;
   return std::hypot(east, north) * kMetresPerDegree >= tolerance_;
 }
 
@@ -49,9 +52,8 @@ void ShapeThinner::Add(double latitude, double longitude) {
   const Position p{latitude, longitude};
   last_ = p;
   haveLast_ = true;
-  if (!kept_.empty() && !FarEnough(kept_.back(), backCos_, p)) return;
+  if (!kept_.empty() && !FarEnough(kept_.back(), p)) return;
   kept_.push_back(p);
-  backCos_ = LatitudeCos(latitude);
   if (kept_.size() > mostPoints_) Thin();
 }
 
@@ -59,15 +61,10 @@ void ShapeThinner::Thin() {
   while (kept_.size() > mostPoints_ / 2) {
     tolerance_ = tolerance_ <= 0 ? kFirstTolerance : tolerance_ * 2;
     std::size_t out = 1;
-    double outCos = LatitudeCos(kept_[0].latitude);
     for (std::size_t i = 1; i < kept_.size(); ++i) {
-      if (FarEnough(kept_[out - 1], outCos, kept_[i])) {
-        kept_[out++] = kept_[i];
-        outCos = LatitudeCos(kept_[i].latitude);
-      }
+      if (FarEnough(kept_[out - 1], kept_[i])) kept_[out++] = kept_[i];
     }
     kept_.resize(out);
-    backCos_ = outCos;
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 constexpr std::size_t kMostShapePoints = 4096;
@@ -29,9 +30,7 @@ class ShapeThinner {
   struct Position {
     double latitude, longitude;
   };
-  // fromCos: the cosine of from's latitude, which the caller keeps, since most fixes are
-  // measured from the same kept point.
-  bool FarEnough(const Position& from, double fromCos, const Position& to) const;
+  bool FarEnough(const Position& from, const Position& to);
   void Thin();
 
   std::size_t mostPoints_;
@@ -39,5 +38,6 @@ class ShapeThinner {
   Position last_{};
   bool haveLast_ = false;
   double tolerance_ = 0;
-  double backCos_ = 1;  // of the last kept point's latitude
+  std::uint64_t cosineOf_ = ~std::uint64_t{0};  // the bits of the latitude of cosine_, a NaN's
+  double cosine_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -11,6 +12,7 @@
 #include "base/timestamp.h"
 #include "core/bearing.h"
 #include "core/direction_images.h"
+#include "core/poll_schedule.h"
 #include "core/position_source.h"
 #include "core/run_figures.h"
 #include "core/tracking_cycle.h"
@@ -35,6 +37,9 @@ struct RunState {
   char fixStamp[kTextSize] = {};  // this cycle's local time, for its fix line
   bool startLineWritten = false;
   bool failureTold = false;
+  // The polls' slots lie at whole intervals from here: the run's start, then its first fix.
+  std::int64_t slotsFrom = 0;
+  bool hadFix = false;
   CycleCarry carried;
   RunFigures figures;  // of the track the run logs, from the lines written
   // What the run's notification last showed, and when.
@@ -112,16 +117,18 @@ Polled RunCycle(ProgramState& state, HWND dialog, RunState& run) {
   return valid ? Polled::Fix : Polled::NoFix;
 }
 
-// One timed wait on the stop event, to a deadline counted from the wait's start: a stop
-// ends it at once, and a wait that ends early for any other reason goes back to the same
-// deadline, so that the interval is neither cut short nor lengthened by its wake-ups.
-void WaitInterval(const WorkerParameters& params, int intervalMs) {
-  const std::int64_t deadline = SteadyMilliseconds() + intervalMs;
+// One timed wait on events, to the next poll's time: the stop event ends it at once, and so
+// does, until the run's first fix, the receiver's next report, so that a long interval does
+// not hold back the run's start. A wait that ends early for any other reason goes back to
+// the same deadline.
+void WaitForNextPoll(const WorkerParameters& params, bool forReport, std::int64_t deadline) {
+  const Event* const events[] = {&params.stopEvent, &params.newReport};
+  const std::span<const Event* const> waited(events, forReport ? 2 : 1);
   for (;;) {
     if (params.stopRequested.load()) return;
     const std::int64_t left = deadline - SteadyMilliseconds();
     if (left <= 0) return;
-    if (WaitForEvent(params.stopEvent, static_cast<DWORD>(left))) return;
+    if (WaitForAnyEvent(waited, static_cast<DWORD>(left)) >= 0) return;
   }
 }
 
@@ -197,17 +204,26 @@ int TrackingWorker(WorkerParameters* params) {
   // Closed when the worker returns, whatever ended the run.
   const std::unique_ptr<RunNotification> notification = ShowRunOutside(*params, run);
 
+  run.slotsFrom = SteadyMilliseconds();
   while (!params->stopRequested.load()) {
+    // Reset before the poll, so that a report coming after it ends the wait below.
+    if (!run.hadFix) params->newReport.Reset();
+    const std::int64_t polledAt = SteadyMilliseconds();
     const Polled polled = RunCycle(state, dialog, run);
     if (polled == Polled::Refused) {
       params->gpsRefused = true;
       PostMessageW(dialog, WM_GPS_REFUSED, 0, 0);
       break;
     }
+    if (polled == Polled::Fix && !run.hadFix) {
+      run.hadFix = true;
+      run.slotsFrom = polledAt;
+    }
     // Every cycle, fix or not: a line never waits for the next fix to be synced.
     TellIfNotLogged(dialog, run, SyncLogIfDue(state.logFile, SteadyMilliseconds()));
     UpdateNotification(notification.get(), run, polled == Polled::Fix);
-    WaitInterval(*params, run.intervalMs);
+    WaitForNextPoll(*params, !run.hadFix,
+                    NextPollTime(run.slotsFrom, run.intervalMs, polledAt, SteadyMilliseconds()));
   }
   // Stop, Quit, a signal, the session's end, a refusal: every way out of the loop.
   TellIfNotLogged(dialog, run, SyncLog(state.logFile));

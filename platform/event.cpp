@@ -1,8 +1,12 @@
 #include "platform/event.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <system_error>
 
 Event::Event() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -51,4 +55,26 @@ void Event::Wake() const {
   // condition made true just before cannot be missed.
   { std::lock_guard lock(lock_); }
   changed_.notify_all();
+}
+
+int Event::WaitAny(std::span<const Event* const> events,
+                   std::optional<std::chrono::milliseconds> timeout) {
+  using namespace std::chrono;
+  if (events.size() > kMostWaited) throw std::length_error("Event::WaitAny: too many events");
+  const steady_clock::time_point deadline = steady_clock::now() + timeout.value_or(0ms);
+  std::array<pollfd, kMostWaited> fds{};
+  for (;;) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      if (events[i]->IsSet()) return static_cast<int>(i);
+    }
+    int wait = -1;
+    if (timeout) {
+      const milliseconds left = ceil<milliseconds>(deadline - steady_clock::now());
+      if (left <= 0ms) return -1;
+      wait = static_cast<int>(std::min<milliseconds::rep>(left.count(), 0x7fffffff));
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) fds[i] = {events[i]->Descriptor(), POLLIN, 0};
+    // Readiness, EINTR or a descriptor reset meanwhile: the events are tested again above.
+    poll(fds.data(), events.size(), wait);
+  }
 }

@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <span>
 
 #include "platform/unique_fd.h"
 
@@ -29,6 +32,14 @@ class Event {
   bool WaitUntil(const std::function<bool()>& done) const;
   // Makes the threads in WaitUntil test their condition again.
   void Wake() const;
+
+  // The most events one WaitAny waits on.
+  static constexpr std::size_t kMostWaited = 4;
+  // Waits on the steady clock until one of the events is set, or the timeout has passed
+  // (without one, until an event is set): the index of the first that is set, or -1. One
+  // poll() on their descriptors, so that a thread blocked here wakes for any of them.
+  static int WaitAny(std::span<const Event* const> events,
+                     std::optional<std::chrono::milliseconds> timeout);
 
  private:
   mutable std::mutex lock_;

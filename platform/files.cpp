@@ -245,7 +245,7 @@ FileMatch FileAtPath(int fd, const char* path) {
   if (fstat(fd, &held) != 0) return FileMatch::Unknown;
   if (stat(path, &named) != 0) return errno == ENOENT ? FileMatch::Other : FileMatch::Unknown;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? FileMatch::Same
-                                                                     : FileMatch::Other;
+                                                                    : FileMatch::Other;
 }
 
 bool IsRegularFile(int fd) {
@@ -254,6 +254,10 @@ bool IsRegularFile(int fd) {
 }
 
 std::int64_t CurrentOffset(int fd) { return static_cast<std::int64_t>(lseek(fd, 0, SEEK_CUR)); }
+
+bool SeekTo(int fd, std::int64_t offset) {
+  return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
 
 std::int64_t FileSize(int fd) {
   struct stat st {};

@@ -94,6 +94,8 @@ FileMatch FileAtPath(int fd, const char* path);
 bool IsRegularFile(int fd);
 // Where the descriptor stands in its file, -1 when it cannot say (a pipe).
 std::int64_t CurrentOffset(int fd);
+// Sets where the descriptor stands; false when it cannot (a pipe).
+bool SeekTo(int fd, std::int64_t offset);
 // The file's size, -1 on error; cutting it back to a size.
 std::int64_t FileSize(int fd);
 bool TruncateTo(int fd, std::int64_t size);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/wide_text.h"
 
@@ -66,6 +68,10 @@ bool RealClock::WaitForEvent(const Event& event, DWORD milliseconds) {
   return event.WaitFor(std::chrono::milliseconds(milliseconds));
 }
 
+int RealClock::WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) {
+  return Event::WaitAny(events, std::chrono::milliseconds(milliseconds));
+}
+
 // The virtual local time is kept as seconds of a UTC calendar, so no time zone rule moves it.
 VirtualClock::VirtualClock(const SYSTEMTIME& start) : startMilliseconds_(start.wMilliseconds) {
   std::tm tm{};
@@ -115,18 +121,64 @@ bool VirtualClock::WaitForEvent(const Event& event, DWORD milliseconds) {
   return set;
 }
 
+namespace {
+int FirstSet(std::span<const Event* const> events) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i]->IsSet()) return static_cast<int>(i);
+  }
+  return -1;
+}
+}  // namespace
+
+int VirtualClock::WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) {
+  if (events.size() > Event::kMostWaited) throw std::length_error("WaitForAnyEvent: too many");
+  if (const int set = FirstSet(events); set >= 0) return set;
+  if (!hold_.load()) {
+    Sleep(milliseconds);
+    return FirstSet(events);
+  }
+  const std::int64_t deadline = now_.load() + milliseconds;
+  // The events and this wait's own, which Advance sets: one wait on all of them.
+  Event advanced;
+  std::array<const Event*, Event::kMostWaited + 1> all{};
+  std::copy(events.begin(), events.end(), all.begin());
+  all[events.size()] = &advanced;
+  const std::span<const Event* const> waited(all.data(), events.size() + 1);
+  {
+    std::lock_guard lock(waitersLock_);
+    anyWaiters_.push_back(&advanced);
+  }
+  waitersChanged_.notify_all();
+  int set = -1;
+  for (;;) {
+    // Reset before the tests, so that an Advance after them still ends the wait below.
+    advanced.Reset();
+    set = FirstSet(events);
+    if (set >= 0 || now_.load() >= deadline) break;
+    Event::WaitAny(waited, std::nullopt);
+  }
+  {
+    std::lock_guard lock(waitersLock_);
+    anyWaiters_.erase(std::find(anyWaiters_.begin(), anyWaiters_.end(), &advanced));
+  }
+  waitersChanged_.notify_all();
+  return set;
+}
+
 void VirtualClock::Advance(std::int64_t milliseconds) {
   std::lock_guard lock(waitersLock_);
   now_.fetch_add(milliseconds);
   for (const Event* waiter : waiters_) waiter->Wake();
+  for (Event* waiter : anyWaiters_) waiter->Set();
 }
 
 void VirtualClock::HoldWaits(bool hold) { hold_.store(hold); }
 
 bool VirtualClock::WaitForWaiters(int count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(waitersLock_);
-  return waitersChanged_.wait_for(lock, timeout,
-                                  [&] { return static_cast<int>(waiters_.size()) >= count; });
+  return waitersChanged_.wait_for(lock, timeout, [&] {
+    return static_cast<int>(waiters_.size() + anyWaiters_.size()) >= count;
+  });
 }
 
 void VirtualClock::Oversleep(DWORD milliseconds) { oversleep_.store(milliseconds); }
@@ -138,6 +190,9 @@ Clock& CurrentClock() { return *currentClock.load(); }
 
 bool WaitForEvent(const Event& event, DWORD milliseconds) {
   return CurrentClock().WaitForEvent(event, milliseconds);
+}
+int WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) {
+  return CurrentClock().WaitForAnyEvent(events, milliseconds);
 }
 void GetLocalTime(SYSTEMTIME* time) { *time = CurrentClock().LocalTime(); }
 std::int64_t SteadyMilliseconds() { return CurrentClock().SteadyMilliseconds(); }

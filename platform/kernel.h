@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class Clock {
   virtual SYSTEMTIME LocalTime() = 0;
   // Until the event is set (true) or the milliseconds have passed (false), in one wait.
   virtual bool WaitForEvent(const Event& event, DWORD milliseconds) = 0;
+  // Until one of the events is set (the index of the first that is) or the milliseconds have
+  // passed (-1), in one wait; at most Event::kMostWaited events.
+  virtual int WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) = 0;
 };
 
 // The system's clocks and a real wait.
@@ -45,6 +49,7 @@ class RealClock : public Clock {
   std::int64_t SteadyMilliseconds() override;
   SYSTEMTIME LocalTime() override;
   bool WaitForEvent(const Event& event, DWORD milliseconds) override;
+  int WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) override;
 };
 
 // Time that moves only when someone sleeps: Sleep(10) advances it by 10 ms and returns at once,
@@ -60,9 +65,11 @@ class VirtualClock : public Clock {
   // Moves the time on by that much (and the oversleep), at once.
   void Sleep(DWORD milliseconds);
   bool WaitForEvent(const Event& event, DWORD milliseconds) override;
+  int WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds) override;
   void Advance(std::int64_t milliseconds);
   void HoldWaits(bool hold);
-  // Until as many threads wait in WaitForEvent (held) as asked, or the real timeout passes.
+  // Until as many threads wait in WaitForEvent or WaitForAnyEvent (held) as asked, or the real
+  // timeout passes.
   bool WaitForWaiters(int count, std::chrono::milliseconds timeout);
   // Every later Sleep lasts that much longer than asked, as sleeps on a busy machine do.
   void Oversleep(DWORD milliseconds);
@@ -81,6 +88,8 @@ class VirtualClock : public Clock {
   std::mutex waitersLock_;
   std::condition_variable waitersChanged_;
   std::vector<const Event*> waiters_;
+  // Those in WaitForAnyEvent, each woken by its own event, which Advance sets.
+  std::vector<Event*> anyWaiters_;
 };
 
 // Replaces the clock for the whole process; nullptr restores the real one. The clock must
@@ -89,6 +98,7 @@ void SetClock(Clock* clock);
 Clock& CurrentClock();
 
 bool WaitForEvent(const Event& event, DWORD milliseconds);
+int WaitForAnyEvent(std::span<const Event* const> events, DWORD milliseconds);
 void GetLocalTime(SYSTEMTIME* time);
 std::int64_t SteadyMilliseconds();
 

@@ -3,17 +3,51 @@
 #include <cstring>
 
 #include "base/fixed_format.h"
+#include "core/fix_stretches.h"
+
+namespace {
+
+// The tracks one by one as ListTracks gives them, each with its tally.
+class StatsVisitor : public FixVisitor {
+ public:
+  explicit StatsVisitor(const std::function<void(const TrackStats&)>& onTrack)
+      : onTrack_(onTrack) {}
+
+  void Start(int track, std::string_view date, std::string_view time) override {
+    End();
+    track_.number = track;
+    track_.date.assign(date);
+    track_.time.assign(time);
+    track_.fixes = 0;
+    inTrack_ = true;
+  }
+  void Fix(int, const WorkedFix& fix) override {
+    ++track_.fixes;
+    tally_.Add(fix);
+  }
+  void End() {
+    if (!inTrack_) return;
+    onTrack_(TrackStats{track_, tally_.Figures(track_.date, track_.time, days_)});
+    tally_.Reset();
+    inTrack_ = false;
+  }
+
+ private:
+  const std::function<void(const TrackStats&)>& onTrack_;
+  TrackSummary track_;
+  bool inTrack_ = false;
+  TrackFigureTally tally_;
+  LocalDayCache days_;
+};
+
+}  // namespace
 
 bool ListTrackStats(LogGroupReader& log, const std::function<void(const TrackStats&)>& onTrack) {
-  TrackFigureTally tally;
-  LocalDayCache days;
-  return ListTracks(
-      log,
-      [&](const TrackSummary& track) {
-        onTrack(TrackStats{track, tally.Figures(track.date, track.time, days)});
-        tally.Reset();
-      },
-      [&](const LogGroup& fix) { tally.Add(ReadFix(fix)); });
+  if (!log.IsOpen()) return false;
+  StatsVisitor visitor(onTrack);
+  const FixReadEnd end = ReadFixes(log, visitor);
+  visitor.End();
+  return end == FixReadEnd::Ended;
 }
 
 namespace {

@@ -69,6 +69,8 @@ class LogGroupReader {
   LogGroupReader& operator=(const LogGroupReader&) = delete;
 
   bool IsOpen() const { return static_cast<bool>(fd_); }
+  // The file, for a look at what kind it is; the reader keeps it.
+  int Fd() const { return fd_.get(); }
   // The errno of the open that failed, 0 when it is open.
   int OpenError() const { return openError_; }
   // The next whole group; false at the end of the file or on a read error. The words stay

@@ -10,7 +10,7 @@ namespace {
 void ReadForPage(TrackRead* read, HWND page, std::string logPath, int track, WPARAM number) {
   NameCurrentThread("track-read");
   TrackOverview& overview = read->overview;
-  read->result = ReadTrackOverview(logPath.c_str(), track, overview, &read->stop);
+  read->result = ReadTrackOverview(logPath.c_str(), track, overview, read->stop);
   if (read->result == OverviewResult::LogMissing) read->error = errno;
   if (read->result == OverviewResult::Stopped) return;
   if (read->result == OverviewResult::Read) {

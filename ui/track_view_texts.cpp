@@ -100,8 +100,9 @@ std::string DescribeProfile(const std::vector<ProfilePoint>& profile) {
       profile.begin(), profile.end(),
       [](const ProfilePoint& a, const ProfilePoint& b) { return a.metres < b.metres; });
   // minmax_element gives the last of equal highest points; the first is where one gets there.
+  const double highest = high->metres;
   const auto top = std::find_if(profile.begin(), profile.end(),
-                                [&](const ProfilePoint& p) { return p.metres == high->metres; });
+                                [highest](const ProfilePoint& p) { return p.metres == highest; });
   std::string text = "Altitude";
   const double over = profile.back().kilometres;
   if (IsRealDistance(over)) text += NarrowFormat(" over %.1f km", over);

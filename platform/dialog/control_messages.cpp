@@ -192,7 +192,7 @@ LRESULT ListMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 LRESULT ComboMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam, bool& changed) {
-  changed = message == CB_ADDSTRING || message == CB_RESETCONTENT || message == CB_SETCURSEL;
+  changed = message == CB_ADDSTRING || message == CB_RESETCONTENT;
   switch (message) {
     case CB_ADDSTRING:
       return AddRow(w, lParam, false);
@@ -200,8 +200,13 @@ LRESULT ComboMessage(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
       w.items.clear();
       w.current = -1;
       return 0;
-    case CB_SETCURSEL:
-      return SetCurrent(w, wParam);
+    case CB_SETCURSEL: {
+      // The row it shows already is no change to draw.
+      const int before = w.current;
+      const LRESULT result = SetCurrent(w, wParam);
+      changed = w.current != before;
+      return result;
+    }
     case CB_GETCURSEL:
       return w.current;
     case CB_GETCOUNT:
@@ -237,9 +242,11 @@ LRESULT PictureMessage(ModelAccess& access, WindowObject& w, UINT message, WPARA
   if (wParam != IMAGE_BITMAP) return 0;
   const LRESULT previous = reinterpret_cast<LRESULT>(w.image);
   if (message == STM_SETIMAGE) {
+    // A cycle loads its picture anew each time: only another picture is a change to draw.
+    const int before = w.imageResourceId;
     w.image = reinterpret_cast<HBITMAP>(lParam);
     w.imageResourceId = BitmapResourceIdLocked(access, w.image);
-    changed = true;
+    changed = w.imageResourceId != before;
   }
   return message == STM_SETIMAGE || message == STM_GETIMAGE ? previous : 0;
 }

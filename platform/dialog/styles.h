@@ -24,6 +24,7 @@ struct DialogBox {
   short y;
   short w;
   short h;
+  bool operator==(const DialogBox&) const = default;
 };
 
 // Window styles.

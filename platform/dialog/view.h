@@ -58,12 +58,14 @@ struct ItemState {
   std::u16string text;
   LPARAM data = 0;
   bool selected = false;
+  bool operator==(const ItemState&) const = default;
 };
 
 struct MenuEntry {
   std::u16string text;
   int commandId = 0;  // 0 for a popup
   std::vector<MenuEntry> popup;
+  bool operator==(const MenuEntry&) const = default;
 };
 
 struct WindowState {
@@ -100,6 +102,8 @@ struct WindowState {
   bool hasMenuBar = false;
   std::vector<MenuEntry> menuBar;  // soft keys, left first; empty for an empty bar
   bool ended = false;              // EndDialog has taken effect
+  // Equal states show the same (row sources and plots are compared as the same or not).
+  bool operator==(const WindowState&) const = default;
 };
 
 // A copy of the window's state under the model's lock; nullopt for a destroyed window.

@@ -38,6 +38,7 @@ class GeoclueReceiver : public GpsReceiver {
   // ERROR_DEVICE_NOT_AVAILABLE, the record left alone, once GeoClue has refused the client
   // (a line on standard error says why and what to do).
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  void SignalReports(Event* newReport) override { latest_.SignalTo(newReport); }
   // Ends the first poll's wait, and has the reader stop and drop the client now.
   void Close() override;
   std::string Refusal() const override;

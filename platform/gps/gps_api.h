@@ -58,8 +58,10 @@ static_assert(offsetof(GPS_POSITION, flAltitudeWRTSeaLevel) == 64);
 static_assert(offsetof(GPS_POSITION, FixQuality) == 72);
 static_assert(offsetof(GPS_POSITION, ullReportNumber) == 96);
 
-// Opens the receiver that LODRIN_GPS names; 0 when it cannot be reached. The two events,
-// the device name and the flags are not used.
+// Opens the receiver that LODRIN_GPS names; 0 when it cannot be reached. newLocationData,
+// when given, is an Event (platform/event.h) that the driver sets at each new report of the
+// receiver until the device is closed; it must outlive the device. The other event, the
+// device name and the flags are not used.
 HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE deviceStateChange, const WCHAR* deviceName,
                      DWORD flags);
 // Why the last GPSOpenDevice returned 0, in the words standard error got ("no gpsd answers

@@ -103,7 +103,7 @@ std::shared_ptr<GpsReceiver> OpenConfiguredReceiver(const std::string& value) {
   return receiver;
 }
 
-HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
+HANDLE GPSOpenDevice(HANDLE newLocationData, HANDLE, const WCHAR*, DWORD) {
   ReceiverFactory factory;
   {
     std::lock_guard lock(driverLock);
@@ -121,6 +121,7 @@ HANDLE GPSOpenDevice(HANDLE, HANDLE, const WCHAR*, DWORD) {
     receiver = config ? OpenConfiguredReceiver(config) : OpenDefaultReceiver();
   }
   if (!receiver) return nullptr;
+  receiver->SignalReports(static_cast<Event*>(newLocationData));
   std::lock_guard lock(driverLock);
   const std::uintptr_t id = nextDevice++;
   devices.emplace(id, std::move(receiver));
@@ -156,6 +157,8 @@ DWORD GPSCloseDevice(HANDLE device) {
   // The receiver (and any reader thread of it) ends here, outside the lock, unless a poll
   // on another thread still holds it; then it ends when that poll returns, which Close
   // hastens.
+  // The event may go once the device is closed, before a poll still running lets go of it.
+  receiver->SignalReports(nullptr);
   receiver->Close();
   receiver.reset();
   return ERROR_SUCCESS;

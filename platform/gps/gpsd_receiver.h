@@ -35,6 +35,7 @@ class GpsdReceiver : public GpsReceiver {
   ~GpsdReceiver() override;
 
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  void SignalReports(Event* newReport) override { latest_.SignalTo(newReport); }
   // Ends the first poll's wait at once.
   void Close() override;
   // The reader's progress, to wait on.

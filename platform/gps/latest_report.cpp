@@ -18,6 +18,11 @@ float ReportedKnots(double knots) {
   return static_cast<float>(knots);
 }
 
+void LatestReport::SignalTo(Event* newReport) {
+  std::lock_guard lock(lock_);
+  newReport_ = newReport;
+}
+
 void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
   {
     std::lock_guard lock(lock_);
@@ -26,6 +31,8 @@ void LatestReport::Publish(const FixReport& report, std::int64_t arrivedAt) {
     arrivedAt_ = arrivedAt;
     if (report.quality != GPS_FIX_QUALITY_UNKNOWN) lastFixed_ = report, lastFixedAt_ = arrivedAt;
     ++progress_.reports;
+    // An event already set costs nothing here: no one who is not waiting is woken.
+    if (newReport_ != nullptr) newReport_->Set();
   }
   changed_.notify_all();
 }

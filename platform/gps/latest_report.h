@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/event.h"
 #include "platform/gps/gps_api.h"
 
 // Receivers that read metres per second give the record its knots with this.
@@ -47,6 +48,9 @@ class LatestReport {
     std::uint64_t reads = 0;  // reads of the source, each after a wait for its input
   };
 
+  // Sets the event at each report published from now on (nullptr: none); set under the lock,
+  // so that once this returns an event given before is set no more.
+  void SignalTo(Event* newReport);
   // Replaces the latest report; it arrived at the given kernel-clock time.
   void Publish(const FixReport& report, std::int64_t arrivedAt);
   void Publish(const FixReport& report);  // arrived now
@@ -84,4 +88,5 @@ class LatestReport {
   std::int64_t lastFixedAt_ = 0;
   Progress progress_;
   bool waitsEnded_ = false;
+  Event* newReport_ = nullptr;
 };

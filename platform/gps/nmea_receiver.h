@@ -54,6 +54,7 @@ class NmeaDeviceReceiver : public GpsReceiver {
   NmeaDeviceReceiver& operator=(const NmeaDeviceReceiver&) = delete;
 
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  void SignalReports(Event* newReport) override { latest_.SignalTo(newReport); }
   const LatestReport& Reports() const { return latest_; }
 
  private:

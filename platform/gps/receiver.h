@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/event.h"
 #include "platform/gps/gps_api.h"
 
 class GpsReceiver {
@@ -15,6 +16,10 @@ class GpsReceiver {
   virtual DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) = 0;
   // The device is being closed: a poll that waits for the receiver returns now.
   virtual void Close() {}
+  // From now on the receiver sets the event at each new report (nullptr: no event); once
+  // this returns, an event given before is set no more. A receiver whose reports come only
+  // with its polls (a replayed file) sets none.
+  virtual void SignalReports(Event* newReport) { static_cast<void>(newReport); }
   // Why the receiver refused the device after it opened, with what to do; empty while it
   // serves. Receivers that refuse only at the open keep it empty.
   virtual std::string Refusal() const { return {}; }

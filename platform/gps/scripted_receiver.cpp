@@ -65,6 +65,16 @@ DWORD ScriptedReceiver::GetPosition(GPS_POSITION& position, DWORD maximumAge) {
   return reply.result;
 }
 
+void ScriptedReceiver::SignalReports(Event* newReport) {
+  std::lock_guard lock(lock_);
+  newReport_ = newReport;
+}
+
+void ScriptedReceiver::SignalReport() {
+  std::lock_guard lock(lock_);
+  if (newReport_ != nullptr) newReport_->Set();
+}
+
 int ScriptedReceiver::Polls() const {
   std::lock_guard lock(lock_);
   return polls_;

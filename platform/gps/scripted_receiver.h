@@ -30,6 +30,9 @@ class ScriptedReceiver : public GpsReceiver {
   void OnPoll(std::function<void(int poll)> hook);
 
   DWORD GetPosition(GPS_POSITION& position, DWORD maximumAge) override;
+  void SignalReports(Event* newReport) override;
+  // A new report has come: sets the event that the driver gave, if any.
+  void SignalReport();
 
   int Polls() const;
   DWORD LastMaximumAge() const;
@@ -44,4 +47,5 @@ class ScriptedReceiver : public GpsReceiver {
   std::function<void(int)> onPoll_;
   int polls_ = 0;
   DWORD lastMaximumAge_ = 0;
+  Event* newReport_ = nullptr;
 };

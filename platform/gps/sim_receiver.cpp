@@ -43,6 +43,36 @@ Offset Walk(const Leg& leg, double seconds) {
 SimReceiver::SimReceiver(double latitude, double longitude)
     : latitude_(latitude), longitude_(longitude), openedAt_(SteadyMilliseconds()) {}
 
+SimReceiver::~SimReceiver() {
+  stop_.Set();
+  if (signaller_.joinable()) signaller_.join();
+}
+
+void SimReceiver::SignalReports(Event* newReport) {
+  std::lock_guard lock(lock_);
+  newReport_ = newReport;
+  if (newReport != nullptr && !signaller_.joinable()) {
+    signaller_ = std::thread([this] { SignalUntilFix(); });
+  }
+}
+
+// Each second's report, up to the first with a fix; after it every poll finds a fix, so
+// nothing waits for a report any more and the thread ends rather than wake for no one.
+void SimReceiver::SignalUntilFix() {
+  NameCurrentThread("sim-receiver");
+  for (std::int64_t due = openedAt_ + kReportMilliseconds;; due += kReportMilliseconds) {
+    for (std::int64_t left = due - SteadyMilliseconds(); left > 0;
+         left = due - SteadyMilliseconds()) {
+      if (WaitForEvent(stop_, static_cast<DWORD>(left))) return;
+    }
+    {
+      std::lock_guard lock(lock_);
+      if (newReport_ != nullptr) newReport_->Set();
+    }
+    if (due - openedAt_ >= kMillisecondsWithoutFix) return;
+  }
+}
+
 SimReceiver::Sample SimReceiver::At(std::int64_t milliseconds) const {
   int routeMs = 0;
   for (const Leg& leg : kRoute) routeMs += leg.seconds * 1000;

@@ -113,6 +113,8 @@ bool DialogPage::Update(HWND window) {
   }
   for (Control& c : controls_) {
     if (c.handle != window) continue;
+    // Changed and changed back since it was last shown: nothing to draw, nothing to tell.
+    if (c.state == *state) return true;
     const bool relabel = c.state.kind == ControlKind::Label && c.state.text != state->text;
     c.state = std::move(*state);
     ApplyControlState(c.widget, c.state);

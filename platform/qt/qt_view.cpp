@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/diagnostics.h"
 #include "platform/dialog/dialog.h"
@@ -106,6 +107,7 @@ void QtDialogView::DialogCreated(HWND dialog) {
   if (!window_->isVisible()) {
     window_->show();
     window_->activateWindow();
+    WatchWindow();
   }
 }
 
@@ -120,6 +122,8 @@ void QtDialogView::DialogDestroyed(HWND dialog) {
   page->deleteLater();
   if (DialogPage* top = TopPage()) {
     stack_->setCurrentWidget(top);
+    // Uncovered, it shows at once what the model holds now.
+    ApplyChanges();
     if (boxes_.empty()) top->RestoreFocus();  // an open box keeps the focus
   } else {
     window_->hide();
@@ -129,7 +133,7 @@ void QtDialogView::DialogDestroyed(HWND dialog) {
 void QtDialogView::RunModal(HWND dialog) {
   DialogPage* page = Page(dialog);
   if (!page) return;
-  TakeChanges();
+  TakeChanges(true);
   page->Opened();
   page->FocusFirstTabStop();
   qCInfo(lcView, "page %s opened", qPrintable(page->objectName()));
@@ -165,7 +169,10 @@ int QtDialogView::ShowMessageBox(HWND, const std::u16string& text, const std::u1
     box.SetLook({});
   }
   // A box with no page under it (none open yet, or all ended) shows the window for itself.
-  if (!window_->isVisible()) window_->show();
+  if (!window_->isVisible()) {
+    window_->show();
+    WatchWindow();
+  }
   boxes_.push_back(&box);
   qCInfo(lcView, "message box \"%s\" opened", qPrintable(QString::fromStdU16String(caption)));
   emit messageBoxOpening(box.findChild<QWidget*>(QStringLiteral("message-box")));
@@ -196,7 +203,7 @@ void QtDialogView::PaintNow(HWND window) {
   }
   ApplyChanges();
   const auto it = owners_.find(window);
-  if (it == owners_.end() || !it->second->isVisible()) return;
+  if (it == owners_.end() || it->second != TopPage() || !WindowSeen()) return;
   // repaint, not update: the caller is about to block this thread.
   it->second->repaint();
 }
@@ -206,6 +213,7 @@ void QtDialogView::RaiseRequested(HWND) {
       this,
       [this] {
         window_->show();
+        WatchWindow();
         window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window_->raise();
         window_->activateWindow();
@@ -221,17 +229,75 @@ void QtDialogView::RequestQuit() {
       this, [this] { CloseTopPage(); }, Qt::QueuedConnection);
 }
 
-void QtDialogView::ApplyChanges() {
+void QtDialogView::ApplyChanges(bool opening) {
+  // Unseen, the changes stay in the model's list: the model wakes this thread only when that
+  // list was empty, so a run that changes the page every second no longer wakes it at all.
+  if (!opening && !WindowSeen()) return;
+  ApplyHeldChanges();
+  DialogPage* top = TopPage();
   for (HWND window : TakeChangedWindows()) {
     const auto it = owners_.find(window);
-    if (it != owners_.end()) it->second->Update(window);
+    if (it == owners_.end()) continue;
+    if (it->second == top) {
+      it->second->Update(window);
+    } else if (heldSet_.insert(window).second) {
+      held_.push_back(window);
+    }
   }
 }
 
-void QtDialogView::TakeChanges() {
-  ApplyChanges();
+void QtDialogView::ApplyHeldChanges() {
+  DialogPage* top = TopPage();
+  std::vector<HWND> due;
+  std::erase_if(held_, [&](HWND window) {
+    const auto it = owners_.find(window);
+    const bool gone = it == owners_.end();
+    if (!gone && it->second != top) return false;
+    if (!gone) due.push_back(window);
+    heldSet_.erase(window);
+    return true;
+  });
+  for (HWND window : due) top->Update(window);
+}
+
+void QtDialogView::TakeChanges(bool opening) {
+  ApplyChanges(opening);
   // After the changes, so that a procedure sees the pages as the model has them.
   DispatchPostedMessages();
+}
+
+bool QtDialogView::WindowSeen() const {
+  const QWindow* handle = window_->windowHandle();
+  // Until its first exposure a new window counts as seen: the platform exposes it a moment
+  // after it is shown, and what its first pages show meanwhile is what it shows then.
+  return handle && window_->isVisible() && (handle->isExposed() || !exposedOnce_) &&
+         !(handle->windowStates() & Qt::WindowMinimized);
+}
+
+void QtDialogView::WatchWindow() {
+  QWindow* handle = window_->windowHandle();
+  if (!handle || handle == watched_) return;
+  watched_ = handle;
+  handle->installEventFilter(this);
+  connect(handle, &QWindow::windowStateChanged, this, [this] { SeenChanged(); });
+  connect(handle, &QWindow::visibleChanged, this, [this] { SeenChanged(); });
+  SeenChanged();  // the window may be exposed already
+}
+
+bool QtDialogView::eventFilter(QObject* watched, QEvent* event) {
+  // Before the window paints what it exposes: the page is then painted once, and current.
+  if (watched == watched_ && event->type() == QEvent::Expose) SeenChanged();
+  return QObject::eventFilter(watched, event);
+}
+
+void QtDialogView::SeenChanged() {
+  if (watched_ && watched_->isExposed()) exposedOnce_ = true;
+  const bool seen = WindowSeen();
+  if (seen == seen_) return;
+  seen_ = seen;
+  qCInfo(lcView, "window %s",
+         seen ? "seen: the page is brought up to date" : "not seen: nothing is drawn");
+  if (seen) ApplyChanges();
 }
 
 void QtDialogView::WindowCloseRequested() {

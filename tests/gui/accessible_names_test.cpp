@@ -450,8 +450,8 @@ class AccessibleNamesTest : public SamplePageTest {
     });
   }
 
-  // The real track page, filled from a log: every control named, the pictures described by
-  // what they show, anew for the next track.
+  // The real track page, filled from a log once it is read: every control named, the pictures
+  // described by what they show, anew for the next track.
   void trackPageSaysWhatItsPicturesShow() {
     TrackViewRequest request;
     request.instance = GetModuleHandleW(nullptr);
@@ -465,9 +465,9 @@ class AccessibleNamesTest : public SamplePageTest {
     harness_->Run(
         IDD_TRACK_VIEW, TrackViewDialogProc,
         [&](DialogPage* page) {
-          CheckAllNamed(page);
-          QCOMPARE(described(page, IDC_TRACK_SHAPE),
-                   QStringLiteral("0.8 km, ending where it began"));
+          CheckAllNamed(page);  // while the track is read, too
+          QTRY_COMPARE(described(page, IDC_TRACK_SHAPE),
+                       QStringLiteral("0.8 km, ending where it began"));
           QCOMPARE(described(page, IDC_ALTITUDE_PROFILE),
                    QStringLiteral("Altitude over 0.8 km: lowest 100 m at 0.0 km, highest 121 m "
                                   "at 0.3 km"));

@@ -1,11 +1,13 @@
 // Control messages and texts, run on the program's own templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/resource_tables.h"
+#include "platform/dialog/resources.h"
 #include "platform/dialog/user_actions.h"
 #include "platform/dialog/view.h"
 #include "resources/resource_ids.h"
@@ -331,4 +333,57 @@ TEST(ControlMessagesTest, ReadOnlyEditRefusesTyping) {
     EXPECT_TRUE(TypeText(dialog, IDC_FILE_NAME, u"walk.kml"));
     EXPECT_EQ(ReadControl(dialog, IDC_FILE_NAME)->text, u"walk.kml");
   });
+}
+
+// A message that leaves a control showing what it showed marks nothing to draw; the same
+// message with another value does. Each case runs on a fresh main dialog.
+TEST(ControlStateTest, OnlyAChangeToWhatIsShownMarksTheControlChanged) {
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  const auto picture = [module](HWND dialog, int resource) {
+    const HBITMAP next = LoadBitmapW(module, MAKEINTRESOURCEW(resource));
+    const LRESULT before = SendDlgItemMessageW(dialog, IDC_COMPASS, STM_SETIMAGE, IMAGE_BITMAP,
+                                               reinterpret_cast<LPARAM>(next));
+    if (before) DeleteObject(reinterpret_cast<HBITMAP>(before));
+  };
+  const struct {
+    const char* name;
+    std::function<void(HWND)> act;
+    bool changed;
+  } cases[] = {
+      {"the same text", [](HWND d) { SetDlgItemTextW(d, IDC_STATUS, u"GPS off"); }, false},
+      {"another text", [](HWND d) { SetDlgItemTextW(d, IDC_STATUS, u"GPS on..."); }, true},
+      {"the same picture, loaded anew", [&](HWND d) { picture(d, IDB_COMPASS_EAST); }, false},
+      {"another picture", [&](HWND d) { picture(d, IDB_COMPASS_NORTH); }, true},
+      {"the same row", [](HWND d) { SendDlgItemMessageW(d, IDC_INTERVAL, CB_SETCURSEL, 2, 0); },
+       false},
+      {"another row", [](HWND d) { SendDlgItemMessageW(d, IDC_INTERVAL, CB_SETCURSEL, 3, 0); },
+       true},
+      {"the same tick",
+       [](HWND d) { SendDlgItemMessageW(d, IDC_LOG, BM_SETCHECK, BST_CHECKED, 0); }, false},
+      {"another tick",
+       [](HWND d) { SendDlgItemMessageW(d, IDC_LOG, BM_SETCHECK, BST_UNCHECKED, 0); }, true},
+      {"the same enabled state", [](HWND d) { EnableWindow(GetDlgItem(d, IDC_STOP), 1); }, false},
+      {"another enabled state", [](HWND d) { EnableWindow(GetDlgItem(d, IDC_STOP), 0); }, true},
+  };
+  const int bitmaps = LiveBitmapCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunTemplate(IDD_MAIN, [&](HWND dialog) {
+      const WCHAR* rows[] = {u"1 sec", u"2 sec", u"3 sec", u"4 sec"};
+      for (const WCHAR* row : rows) {
+        SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+      }
+      // What the dialog shows before the case.
+      SetDlgItemTextW(dialog, IDC_STATUS, u"GPS off");
+      picture(dialog, IDB_COMPASS_EAST);
+      SendDlgItemMessageW(dialog, IDC_INTERVAL, CB_SETCURSEL, 2, 0);
+      SendDlgItemMessageW(dialog, IDC_LOG, BM_SETCHECK, BST_CHECKED, 0);
+      EnableWindow(GetDlgItem(dialog, IDC_STOP), 1);
+      TakeChangedWindows();
+      c.act(dialog);
+      EXPECT_EQ(!TakeChangedWindows().empty(), c.changed);
+      picture(dialog, 0);
+    });
+  }
+  EXPECT_EQ(LiveBitmapCount(), bitmaps);
 }

@@ -294,6 +294,35 @@ TEST_F(GpsDriverTest, SimulatedStretchWithoutFixIsTimeNotPolls) {
   }
 }
 
+// Opened with an event, the simulated receiver sets it at each second's report up to its
+// first fix, on virtual time: a run waiting for that fix polls when it comes.
+TEST_F(GpsDriverTest, SimulatedReportsUpToTheFirstFixSetTheEvent) {
+  VirtualClock clock;
+  clock.HoldWaits(true);
+  SetClock(&clock);
+  setenv("LODRIN_GPS", "sim", 1);
+  Event newReport;
+  HANDLE gps = GPSOpenDevice(&newReport, nullptr, nullptr, 0);
+  ASSERT_NE(gps, nullptr);
+  constexpr std::int64_t kEvery = SimReceiver::kReportMilliseconds;
+  for (std::int64_t at = kEvery; at <= SimReceiver::kMillisecondsWithoutFix; at += kEvery) {
+    SCOPED_TRACE(at);
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20)));
+    clock.Advance(kEvery - 1);
+    EXPECT_FALSE(newReport.IsSet());
+    clock.Advance(1);
+    ASSERT_TRUE(newReport.WaitFor(std::chrono::seconds(20)));
+    GPS_POSITION p = Fresh();
+    ASSERT_EQ(GPSGetPosition(gps, &p, 4000, 0), ERROR_SUCCESS);
+    EXPECT_EQ(p.FixQuality, at < SimReceiver::kMillisecondsWithoutFix ? GPS_FIX_QUALITY_UNKNOWN
+                                                                      : GPS_FIX_QUALITY_GPS);
+    newReport.Reset();
+  }
+  GPSCloseDevice(gps);
+  clock.HoldWaits(false);
+  SetClock(nullptr);
+}
+
 TEST_F(GpsDriverTest, TwoThreadsPollOneDevice) {
   setenv("LODRIN_GPS", "sim", 1);
   HANDLE gps = GPSOpenDevice(nullptr, nullptr, nullptr, 0);

@@ -105,6 +105,23 @@ TEST(GpsdReceiverTest, ALineInPiecesWaitsForItsEndWithoutSpinning) {
   EXPECT_FLOAT_EQ(p.flAltitudeWRTSeaLevel, 120.5f);
 }
 
+// Each TPV is a report and sets the event given; gpsd's other messages are none.
+TEST(GpsdReceiverTest, EachTpvSetsTheReportEvent) {
+  FakeGpsd gpsd;
+  auto receiver = GpsdReceiver::Open("127.0.0.1", gpsd.Port(), GpsdReceiver::kConnectTimeout,
+                                     std::chrono::milliseconds(0));
+  ASSERT_NE(receiver, nullptr);
+  Event newReport;
+  receiver->SignalReports(&newReport);
+  ASSERT_TRUE(gpsd.Accept());
+  ASSERT_TRUE(gpsd.Send(R"({"class":"SKY","device":"/dev/fake","satellites":[]})"
+                        "\r\n" +
+                        kTpv + "\r\n"));
+  ASSERT_TRUE(newReport.WaitFor(kBound));
+  EXPECT_EQ(receiver->Reports().Current().reports, 1u) << "set by the TPV, not the SKY";
+  receiver->SignalReports(nullptr);
+}
+
 // gpsd's lines are at most 4096 bytes: a longer one is no gpsd talking, and the reader drops
 // the connection at once, without waiting for an end that may never come, and connects
 // again as after a restart of gpsd.

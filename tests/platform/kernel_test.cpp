@@ -120,6 +120,69 @@ TEST(VirtualClockTest, AHeldWaitEndsAtItsDeadlineOrWhenItsEventIsSet) {
   }
 }
 
+// One wait on several events: the first that is set, in their order, or -1 after the
+// timeout; a set on another thread ends a wait without timeout.
+TEST(EventTest, WaitAnyGivesTheFirstSetEventOrTimesOut) {
+  Event stop, report;
+  const Event* const both[] = {&stop, &report};
+  EXPECT_EQ(Event::WaitAny(both, std::chrono::milliseconds(0)), -1);
+  EXPECT_EQ(Event::WaitAny(both, std::chrono::milliseconds(1)), -1);
+  report.Set();
+  EXPECT_EQ(Event::WaitAny(both, std::chrono::hours(1)), 1);
+  stop.Set();
+  EXPECT_EQ(Event::WaitAny(both, std::chrono::hours(1)), 0) << "the first in order";
+  stop.Reset();
+  report.Reset();
+  std::atomic<int> woke{-2};
+  std::thread waiter([&] { woke = Event::WaitAny(both, std::nullopt); });
+  report.Set();
+  waiter.join();
+  EXPECT_EQ(woke, 1);
+}
+
+TEST(VirtualClockTest, AWaitOnEventsAdvancesTimeUnlessOneIsSet) {
+  VirtualClock clock;
+  SetClock(&clock);
+  Event stop, report;
+  const Event* const both[] = {&stop, &report};
+  EXPECT_EQ(WaitForAnyEvent(both, 300000), -1);
+  EXPECT_EQ(SteadyMilliseconds(), 300000);
+  report.Set();
+  EXPECT_EQ(WaitForAnyEvent(both, 300000), 1);
+  EXPECT_EQ(SteadyMilliseconds(), 300000) << "a set event ends the wait before it begins";
+  SetClock(nullptr);
+}
+
+// Held, a wait on events ends when the time that others advance reaches its deadline, or
+// when one of them is set, whichever comes first.
+TEST(VirtualClockTest, AHeldWaitOnEventsEndsAtItsDeadlineOrWhenOneIsSet) {
+  const struct {
+    int set;  // the event set after the time has come near the deadline; -1 none
+    std::int64_t end;
+  } cases[] = {{-1, 1000}, {0, 999}, {1, 999}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    VirtualClock clock;
+    clock.HoldWaits(true);
+    Event events[2];
+    const Event* const both[] = {&events[0], &events[1]};
+    std::atomic<int> result{-2};
+    std::thread waiter([&] { result = clock.WaitForAnyEvent(both, 1000); });
+    ASSERT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(20)));
+    clock.Advance(999);
+    EXPECT_TRUE(clock.WaitForWaiters(1, std::chrono::seconds(0))) << "still waiting";
+    if (c.set >= 0) {
+      events[c.set].Set();
+    } else {
+      clock.Advance(1);
+    }
+    waiter.join();
+    EXPECT_EQ(result, c.set);
+    EXPECT_EQ(clock.SteadyMilliseconds(), c.end);
+    EXPECT_TRUE(clock.WaitForWaiters(0, std::chrono::seconds(0)));
+  }
+}
+
 TEST(ModuleFileNameTest, ReportsTheResolvedExecutable) {
   WCHAR path[512] = {};
   const DWORD n = GetModuleFileNameW(nullptr, path, 512);

@@ -59,4 +59,24 @@ TEST(LatestReportTest, WaitWithoutReportEndsAfterItsBound) {
   EXPECT_EQ(latest.Current().pollsWaiting, 0);
 }
 
+// Every report published sets the event given, until it is taken back.
+TEST(LatestReportTest, EachReportSetsTheEventGiven) {
+  LatestReport latest;
+  Event newReport;
+  latest.Publish(AFix(), 0);
+  EXPECT_FALSE(newReport.IsSet()) << "no event given yet";
+  latest.SignalTo(&newReport);
+  latest.SetConnected(true);
+  latest.CountRead();
+  EXPECT_FALSE(newReport.IsSet()) << "no report";
+  for (int i = 0; i < 2; ++i) {
+    latest.Publish(AFix(), 0);
+    EXPECT_TRUE(newReport.IsSet());
+    newReport.Reset();
+  }
+  latest.SignalTo(nullptr);
+  latest.Publish(AFix(), 0);
+  EXPECT_FALSE(newReport.IsSet());
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/file_calls.h"
 
 // Made for the log's path, after whatever must read the log as it is (the track list).
@@ -29,6 +31,7 @@ class EndlessLastTrack {
     static FileCalls calls = kSystemFileCalls;
     calls.open = Open;
     calls.read = Read;
+    calls.pread = ReadAt;
     SetFileCalls(&calls);
   }
   ~EndlessLastTrack() { SetFileCalls(nullptr); }
@@ -81,6 +84,27 @@ class EndlessLastTrack {
     }
     const std::size_t at = *file->second;
     file->second = (at + size) % kLineBytes;
+    ++s.reads;
+    lock.unlock();
+    s.moved.notify_all();
+    char* out = static_cast<char*>(data);
+    for (std::size_t i = 0; i < size; ++i) out[i] = kLine[(at + i) % kLineBytes];
+    return static_cast<ssize_t>(size);
+  }
+  // Past the file's end, the same endless lines, counted from where the file ends.
+  static ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) {
+    Shared& s = State();
+    std::unique_lock lock(s.mutex);
+    if (s.files.find(fd) == s.files.end()) return kSystemFileCalls.pread(fd, data, size, offset);
+    struct stat file {};
+    if (fstat(fd, &file) != 0) return -1;
+    if (offset < file.st_size) {
+      const auto within = static_cast<std::size_t>(file.st_size - offset);
+      if (size <= within) return kSystemFileCalls.pread(fd, data, size, offset);
+      // The file's last bytes; the endless lines come with the next read.
+      return kSystemFileCalls.pread(fd, data, within, offset);
+    }
+    const auto at = static_cast<std::size_t>(offset - file.st_size) % kLineBytes;
     ++s.reads;
     lock.unlock();
     s.moved.notify_all();

@@ -206,6 +206,35 @@ TEST_F(LodrinTracksTest, StatsAsTheTrackPageCountsThem) {
             "3 05/06/2023 10.00.00 4 0.111 0:00:40 0\n");
 }
 
+// The figures of every fixture log, to the last printed digit: tracks of one fix, repeated
+// fixes, steps across the antimeridian and over the poles, words that are no numbers or no
+// place, groups across lines, a word longer than the reader holds, a zero byte.
+TEST_F(LodrinTracksTest, StatsOfTheFixtureLogs) {
+  ScopedTimeZone zone("Europe/Rome");  // the zone of the fixtures' durations, for the child
+  const std::string stats = LODRIN_TEST_DATA "/tools/golden/";
+  const struct {
+    std::string log, golden;
+  } cases[] = {
+      {stats + "odd_fixes.log", "odd_fixes.stats"},
+      {LODRIN_TEST_DATA "/ui/golden/track_view.log", "track_view.stats"},
+      {LODRIN_TEST_DATA "/ui/golden/hostile_figures.log", "hostile_figures.stats"},
+      {kGolden + "bad_stamps.log", "bad_stamps.stats"},
+      {kGolden + "before_first_start.log", "before_first_start.stats"},
+      {kGolden + "clock_changes.log", "clock_changes.stats"},
+      {kGolden + "empty_track.log", "empty_track.stats"},
+      {kGolden + "foreign_bytes.log", "foreign_bytes.stats"},
+      {kGolden + "markup_words.log", "markup_words.stats"},
+      {kGolden + "no_final_line_feed.log", "no_final_line_feed.stats"},
+      {kGolden + "summer_time.log", "summer_time.stats"},
+      {kGolden + "three_tracks.log", "three_tracks.stats"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"list", "--stats", "--log", c.log});
+    EXPECT_EQ(r.status, 0) << c.log << ": " << r.err;
+    EXPECT_EQ(r.out, ReadFile(stats + c.golden)) << c.log;
+  }
+}
+
 // A track of the generated walk's altitudes at a fix a second from 10.00.00, heading north.
 std::string WalkTrack(const std::string& date, const std::vector<double>& altitudes) {
   std::string lines = date + " 10.00.00 Start of Log\n";
