@@ -18,7 +18,11 @@ fail() {
 
 # libfaketime itself, without the faketime wrapper: the wrapper shares its start time through
 # a named semaphore, whose name a killed run leaves behind for a later pid to trip over, and an
-# offset needs no sharing.
+# offset needs no sharing. libfaketime still makes a shared state of its own, named by its
+# pid, and hands it down to the children in FAKETIME_SHARED; made by root it is root's alone,
+# so a test's child run as nobody makes one of its own, which fails (and ends the child) where
+# a killed process of that pid left one behind. So each instant's state is made once, by a
+# holder process, and opened to every user; the processes of the run all share it.
 lib=$(dpkg-query -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1 || true)
 [[ -n $lib && -f $lib ]] || fail "libfaketime is missing (make deps installs faketime)"
 [[ -f $build/CTestTestfile.cmake ]] || fail "$build holds no tests (make build first)"
@@ -53,11 +57,27 @@ for entry in "${instants[@]}"; do
   # A faketime that shifts nothing would pass while testing only the real clock.
   seen=$("${fake[@]}" date -u '+%Y-%m-%d %H:%M')
   [[ $seen == "${instant:0:16}" ]] || fail "faketime gives $seen, not $instant"
+  "${fake[@]}" sleep infinity &
+  holder=$!
+  state=(/dev/shm/sem.faketime_sem_$holder /dev/shm/faketime_shm_$holder)
+  # The holder is killed, so its state is removed here.
+  trap 'kill "$holder" 2>/dev/null || true; rm -f "${state[@]}"' EXIT
+  for ((i = 0; i < 100; i++)); do
+    [[ -e ${state[0]} && -e ${state[1]} ]] && break
+    sleep 0.05
+  done
+  [[ -e ${state[0]} && -e ${state[1]} ]] || fail "libfaketime made no shared state"
+  chmod 0666 "${state[@]}"
+  fake+=(FAKETIME_SHARED="/faketime_sem_$holder /faketime_shm_$holder")
   echo "== $instant UTC, TZ=$zone: $why"
   left=$((deadline - $(date +%s)))
   ((left > 0)) || fail "out of time before $instant"
   (cd "$build" && timeout -k 10 "$left" "${fake[@]}" \
     ctest -j "$jobs" --timeout 120 --no-tests=error -E "$exclude" --output-on-failure) ||
     fail "tests failed at $instant UTC, TZ=$zone ($why)"
+  kill "$holder"
+  wait "$holder" 2>/dev/null || true
+  rm -f "${state[@]}"
+  trap - EXIT
 done
 echo "run_under_clocks.sh: every test passed at ${#instants[@]} instants"
