@@ -32,12 +32,15 @@ class ShapeThinner {
   };
   bool FarEnough(const Position& from, const Position& to);
   void Thin();
+  void SetTolerance(double metres);
 
   std::size_t mostPoints_;
   std::vector<Position> kept_;
   Position last_{};
   bool haveLast_ = false;
   double tolerance_ = 0;
+  // The bounds in degrees of a step within the tolerance, with a margin far beyond rounding.
+  double least_ = 0, most_ = 0, leastSquare_ = 0, mostSquare_ = 0;
   std::uint64_t cosineOf_ = ~std::uint64_t{0};  // the bits of the latitude of cosine_, a NaN's
   double cosine_ = 0;
 };
