@@ -14,14 +14,6 @@ const double kMetresPerDegree = DegreesToRadians(kEarthRadiusMetres);
 // The first tolerance once the points are too many.
 constexpr double kFirstTolerance = 0.5;
 
-// Across the date line, the short way.
-double LongitudeStep(double from, double to) {
-  double step = to - from;
-  if (step > 180) step -= 360;
-  if (step < -180) step += 360;
-  return step;
-}
-
 }  // namespace
 
 ShapeThinner::ShapeThinner(std::size_t mostPoints)
@@ -60,10 +52,7 @@ void ShapeThinner::SetTolerance(double metres) {
   mostSquare_ = degrees * degrees * (1 + 1e-9);
 }
 
-void ShapeThinner::Add(double latitude, double longitude) {
-  const Position p{latitude, longitude};
-  last_ = p;
-  haveLast_ = true;
+void ShapeThinner::Keep(const Position& p) {
   if (!kept_.empty() && !FarEnough(kept_.back(), p)) return;
   kept_.push_back(p);
   if (kept_.size() > mostPoints_) Thin();
