@@ -1,10 +1,11 @@
 # The one entry point: make deps | build | test | test-clock | test-crash | test-sanitize |
-# test-tsan | fuzz | fuzz-smoke | bench | demo | run | install | uninstall | package |
+# test-tsan | fuzz | fuzz-smoke | bench | bench-heavy | demo | run | install | uninstall | package |
 # test-package | clean
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
+BENCH_HEAVY_ONLY ?= 0
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?=
@@ -65,7 +66,7 @@ export QT_QPA_PLATFORM ?= offscreen
 DISPLAY_ENV = env -u QT_QPA_PLATFORM $(if $(USER_QT_QPA_PLATFORM),QT_QPA_PLATFORM=$(USER_QT_QPA_PLATFORM))
 
 .PHONY: deps configure build test test-clock test-crash test-sanitize test-tsan fuzz fuzz-smoke \
-        bench demo run install uninstall package test-package test-package-deps clean
+        bench bench-heavy demo run install uninstall package test-package test-package-deps clean
 
 deps:
 	$(call install_missing,$(PACKAGES))
@@ -133,7 +134,11 @@ bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	bash bench/run_bench.sh $(BENCH_BUILD) docs/PERFORMANCE.md
+	BENCH_HEAVY_ONLY=$(BENCH_HEAVY_ONLY) bash bench/run_bench.sh $(BENCH_BUILD) docs/PERFORMANCE.md
+
+# The heavy paths of bench alone, without its runs of a program in real time.
+bench-heavy:
+	$(MAKE) bench BENCH_HEAVY_ONLY=1
 
 # The program on the display, with its simulated receiver or with the default one (gpsd, else GeoClue).
 demo: build

@@ -190,6 +190,9 @@ if [[ -n $doc && -f $doc ]] && grep -q '<!-- bench:start -->' "$doc"; then
   echo "written into $doc" >&2
 fi
 
+# BENCH_HEAVY_ONLY=1 stops here: the runs below take about 25 minutes of real time.
+[[ ${BENCH_HEAVY_ONLY:-0} == 1 ]] && exit 0
+
 # What a waiting run costs, into its own table.
 bash "$(dirname "$0")/idle_bench.sh" "$build" "$doc"
 

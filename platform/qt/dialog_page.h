@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/dialog/view.h"
+#include "platform/qt/page_columns.h"
 #include "platform/qt/page_layout.h"
 #include "platform/qt/view_style.h"
 
+class QScrollArea;
 class SoftKeyBar;
 class TitleBar;
 
@@ -56,17 +58,25 @@ class DialogPage : public QWidget {
   void UpdateNames();
   void Relayout();
   int FittedFontPixels(const std::vector<QRect>& rects, int nominal, int barFont) const;
+  // Labels too long for their box in a page taken apart into one column wrap onto more lines,
+  // the controls under them moved down: it is the page's font that they keep.
+  void WrapLabels(PageColumns& page, const PageScale& scale);
   // The page font's pixel size at that scale, with the desktop's text scaling.
   int TextPixels(const PageScale& scale) const;
   void PlaceBars(bool wide);
+  // A page taller than its window scrolls in an area made when first needed; back in a wider
+  // window, the content leaves it again.
+  void PlaceContent(bool scrolled, QRect area, QSize content);
 
   HWND dialog_;
   int templateId_;
   int dialogWidth_;
   TitleBar* title_;
   QWidget* content_;
+  QScrollArea* scroll_ = nullptr;
   SoftKeyBar* softKeys_;
   std::vector<Control> controls_;  // in template (tab) order
+  std::vector<bool> wraps_;        // the labels that wrap, by control
   StyleMetrics metrics_;
   bool opened_ = false;
   QSize reportedSize_;

@@ -13,11 +13,15 @@ namespace {
 // up to the texts and taps beside it.
 constexpr double kPlotShare = 0.4;
 // A window wider than tall takes columns while they keep this share of the one column's
-// scale, or the scale of a phone's portrait page (this many pixels across), whichever is less:
-// a desktop's window gets its width used, a window barely wider than tall its texts' size.
+// scale, or the scale of a phone's portrait page, whichever is less: a desktop's window gets
+// its width used, a window barely wider than tall its texts' size.
 constexpr double kColumnsShare = 0.75;
-constexpr int kPhonePixelsAcross = 360;
 constexpr std::size_t kMostColumns = 3;
+// Between the lines that a row taken apart becomes, and the page's margins across, in dialog
+// units.
+constexpr int kStackGapUnits = 4;
+constexpr int kMarginUnits = 4;
+constexpr int kRowOverlapUnits = 4;
 
 bool IsText(ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Icon; }
 
@@ -148,6 +152,150 @@ PageColumns Arrange(std::span<const WindowState> controls, int width,
   return page;
 }
 
+// A group's extent in dialog units, combo boxes counted closed.
+struct Extent {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+Extent ExtentOf(std::span<const WindowState> controls, const std::vector<std::size_t>& group) {
+  Extent e{1 << 20, -(1 << 20), 1 << 20, -(1 << 20)};
+  for (std::size_t i : group) {
+    const DialogBox& b = controls[i].box;
+    e.left = std::min(e.left, static_cast<int>(b.x));
+    e.right = std::max(e.right, b.x + b.w);
+    e.top = std::min(e.top, static_cast<int>(b.y));
+    e.bottom = std::max(e.bottom, b.y + ClosedHeight(controls[i]));
+  }
+  return e;
+}
+
+// The group cut where no control crosses: down the page (rows) or across it (strips), each
+// part in order, its members in the template's order. Down the page a control that reaches
+// into the next row by a little (a list over its buttons) does not join the rows: the list
+// is fitted off them later.
+std::vector<std::vector<std::size_t>> CutGroup(std::span<const WindowState> controls,
+                                               std::vector<std::size_t> group, bool across) {
+  const auto start = [&](std::size_t i) { return across ? controls[i].box.x : controls[i].box.y; };
+  const auto end = [&](std::size_t i) {
+    return across ? controls[i].box.x + controls[i].box.w
+                  : controls[i].box.y + ClosedHeight(controls[i]);
+  };
+  std::vector<std::size_t> order = group;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
+  std::vector<std::vector<std::size_t>> parts;
+  int reach = 0;
+  const int overlap = across ? 0 : kRowOverlapUnits;
+  for (std::size_t i : order) {
+    if (parts.empty() || start(i) >= reach - overlap) parts.emplace_back();
+    parts.back().push_back(i);
+    reach = std::max(reach, end(i));
+  }
+  for (auto& part : parts) std::sort(part.begin(), part.end());
+  return parts;
+}
+
+void MoveGroup(std::vector<WindowState>& out, std::span<const WindowState> controls,
+               const std::vector<std::size_t>& group, int dx, int dy) {
+  for (std::size_t i : group) {
+    out[i].box.x = static_cast<short>(controls[i].box.x + dx);
+    out[i].box.y = static_cast<short>(controls[i].box.y + dy);
+  }
+}
+
+int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group, int across,
+           int left, int top, std::vector<WindowState>& out);
+
+// Strips one under the other, as many side by side on a line as fit, as words do.
+int UnfoldStrips(std::span<const WindowState> controls,
+                 const std::vector<std::vector<std::size_t>>& strips, int across, int left, int top,
+                 std::vector<WindowState>& out) {
+  int y = top;
+  for (std::size_t from = 0; from < strips.size();) {
+    std::vector<std::size_t> line = strips[from];
+    std::size_t to = from + 1;
+    for (; to < strips.size(); ++to) {
+      std::vector<std::size_t> wider = line;
+      wider.insert(wider.end(), strips[to].begin(), strips[to].end());
+      const Extent w = ExtentOf(controls, wider);
+      if (w.right - w.left > across) break;
+      line = std::move(wider);
+    }
+    std::sort(line.begin(), line.end());
+    const int gap = from == 0 ? 0 : kStackGapUnits;
+    y = Unfold(controls, line, across, left, y + gap, out);
+    from = to;
+  }
+  return y;
+}
+
+// Lays the group out `across` dialog units wide from (left, top) and gives back where it
+// ends down the page. A group that fits keeps its shape; a wider one is taken apart into its
+// rows, a row into its strips (packed side by side while they fit, as words on a line), and
+// what cannot be taken apart is narrowed.
+int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group, int across,
+           int left, int top, std::vector<WindowState>& out) {
+  const Extent e = ExtentOf(controls, group);
+  if (e.right - e.left <= across) {
+    MoveGroup(out, controls, group, left - e.left, top - e.top);
+    return top + e.bottom - e.top;
+  }
+  const auto rows = CutGroup(controls, group, false);
+  if (rows.size() > 1) {
+    // Rows too wide with texts in them that stand in the same columns (figures in two
+    // columns, a read-out beside the run's controls) go down as a block, column after
+    // column; a row of buttons stays a row.
+    const auto wide = [&](const std::vector<std::size_t>& row) {
+      const Extent r = ExtentOf(controls, row);
+      return r.right - r.left > across;
+    };
+    const auto texts = [&](const std::vector<std::size_t>& block) {
+      return std::any_of(block.begin(), block.end(),
+                         [&](std::size_t i) { return controls[i].kind == ControlKind::Label; });
+    };
+    int y = top;
+    int lastBottom = e.top;
+    for (std::size_t from = 0; from < rows.size();) {
+      std::vector<std::size_t> block = rows[from];
+      std::size_t to = from + 1;
+      while (wide(block) && to < rows.size() && wide(rows[to])) {
+        std::vector<std::size_t> joined = block;
+        joined.insert(joined.end(), rows[to].begin(), rows[to].end());
+        if (CutGroup(controls, joined, true).size() < 2) break;
+        block = std::move(joined);
+        ++to;
+      }
+      if (!texts(block)) {
+        block = rows[from];
+        to = from + 1;
+      }
+      std::sort(block.begin(), block.end());
+      const Extent b = ExtentOf(controls, block);
+      const int at = y + std::max(0, b.top - lastBottom);
+      y = to - from > 1
+              ? UnfoldStrips(controls, CutGroup(controls, block, true), across, left, at, out)
+              : Unfold(controls, block, across, left, at, out);
+      lastBottom = b.bottom;
+      from = to;
+    }
+    return y;
+  }
+  const auto strips = CutGroup(controls, group, true);
+  if (strips.size() > 1) return UnfoldStrips(controls, strips, across, left, top, out);
+  // Controls that lie across each other: narrowed together.
+  const double narrowing = static_cast<double>(across) / (e.right - e.left);
+  for (std::size_t i : group) {
+    const DialogBox& b = controls[i].box;
+    out[i].box.x = static_cast<short>(left + std::lround((b.x - e.left) * narrowing));
+    out[i].box.w = static_cast<short>(std::max(1L, std::lround(b.w * narrowing)));
+    out[i].box.y = static_cast<short>(top + b.y - e.top);
+  }
+  return top + e.bottom - e.top;
+}
+
 double ScaleOf(const PageColumns& page, QSize area) {
   return FitPage(area, page.width, page.bottom).unitX;
 }
@@ -175,6 +323,18 @@ PageColumns FlowIntoColumns(std::span<const WindowState> controls, int width, QS
       std::min(kColumnsShare * ScaleOf(one, area), static_cast<double>(kPhonePixelsAcross) / width);
   if (best && ScaleOf(*best, area) >= enough) return *best;
   return one;
+}
+
+PageColumns UnfoldIntoColumn(std::span<const WindowState> controls, int width, int across) {
+  PageColumns page = OneColumn(controls, width);
+  if (controls.empty() || across >= width) return page;
+  std::vector<std::size_t> all(controls.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  const Extent e = ExtentOf(controls, all);
+  Unfold(controls, all, std::max(1, across - 2 * kMarginUnits), kMarginUnits, e.top, page.controls);
+  page.width = across;
+  page.bottom = ContentBottom(page.controls);
+  return page;
 }
 
 void FitPlotsToColumn(std::span<const WindowState> controls, std::vector<QRect>& rects,

@@ -67,14 +67,20 @@ PageScale FitPage(QSize area, int width, int bottom) {
   return scale;
 }
 
+namespace {
+
+bool PhonePortrait(QSize window) { return window.height() * 2 >= window.width() * 3; }
+
+}  // namespace
+
 int TapPixels(QSize window) {
   const int byHeight = std::max(0, window.height() / kTapsPerWindow);
-  return window.width() > window.height() ? std::max(byHeight, kThumbPixels) : byHeight;
+  const bool thumbs = PhonePortrait(window) || window.width() > window.height();
+  return thumbs ? std::max(byHeight, kThumbPixels) : byHeight;
 }
 
 int TapWidthPixels(QSize window) {
-  const bool phone = window.height() * 2 >= window.width() * 3;
-  return phone || window.width() > window.height() ? TapPixels(window) : 0;
+  return PhonePortrait(window) || window.width() > window.height() ? TapPixels(window) : 0;
 }
 
 PageScale StretchDown(const PageScale& scale, std::span<const WindowState> controls,

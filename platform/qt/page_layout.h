@@ -25,8 +25,9 @@ int ContentBottom(std::span<const WindowState> controls);
 PageScale FitPage(QSize area, int width, int bottom);
 // The least height of a control one taps in a window of that size: a thumb's (44 px and
 // more) in a phone's portrait window, and growing with the window, so that a tall page is
-// not a stylus's page with empty room under it; in a window wider than tall (a phone on its
-// side, a desktop's), never less than a thumb's, however low the window.
+// not a stylus's page with empty room under it; in a phone's portrait window (3:2 and taller)
+// and in a window wider than tall (a phone on its side, a desktop's), never less than a
+// thumb's, however low the window.
 int TapPixels(QSize window);
 // The least width of a control one taps: the tap height in a phone's portrait window (3:2
 // and taller) and in a window wider than tall, 0 in others. The start size (4:3) keeps the

@@ -1,8 +1,11 @@
 #include "platform/qt/soft_key_bar.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "platform/qt/soft_key_accessible.h"
 
@@ -80,6 +83,18 @@ void SoftKeyBar::Pressed(QPushButton* key, QMenu* menu, int commandId) {
   const int x = key == right_ ? key->width() - size.width() : 0;
   const bool roomAbove = key->mapTo(key->window(), QPoint(0, 0)).y() >= size.height();
   menu->popup(key->mapToGlobal(QPoint(x, roomAbove ? -size.height() : key->height())));
+}
+
+int SoftKeyBar::NeededWidth(int fontPixels, int height, int margin, int padding) const {
+  int needed = 2 * (margin / 2) + std::max(0, layout()->spacing()) * 2;
+  for (QPushButton* key : {left_, right_}) {
+    if (!key->isVisibleTo(this)) continue;
+    key->ensurePolished();
+    QFont font = key->font();
+    font.setPixelSize(fontPixels);
+    needed += std::max(height * 2, QFontMetrics(font).horizontalAdvance(key->text()) + 2 * padding);
+  }
+  return needed;
 }
 
 void SoftKeyBar::SetSizes(int height, int margin) {

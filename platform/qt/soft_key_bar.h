@@ -17,6 +17,9 @@ class SoftKeyBar : public QWidget {
   explicit SoftKeyBar(QWidget* parent);
   void SetMenu(const std::vector<MenuEntry>& entries);
   void SetSizes(int height, int margin);
+  // The width the keys take with their texts at that font size and padding, in a bar of that
+  // height and margin.
+  int NeededWidth(int fontPixels, int height, int margin, int padding) const;
 
  signals:
   // A command of the bar: a key's own, or an item of a key's popup.

@@ -1,6 +1,7 @@
 #include "platform/qt/tap_targets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -138,6 +139,45 @@ void FitTapTargets(std::span<const WindowState> controls, std::vector<QRect>& re
   WidenIntoGaps(controls, rects, sizes.gap);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (TakesTaps(controls[i].kind)) WidenIntoFields(controls, rects, i, sizes.width);
+  }
+  if (sizes.areaWidth <= 0) return;
+  // One after the other, so that two neighbours do not both take the room between them.
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (TakesTaps(controls[i].kind)) {
+      GrowWider(controls, rects, rects, i, sizes.width, sizes.gap, sizes.areaWidth);
+    }
+  }
+}
+
+void GrowTapsDown(std::vector<WindowState>& controls, const PageScale& scale, int tap) {
+  if (scale.unitY <= 0) return;
+  const int units = static_cast<int>(std::ceil(tap / scale.unitY));
+  const std::vector<WindowState> before = controls;
+  std::vector<int> extra(before.size(), 0);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (TakesTaps(before[i].kind)) extra[i] = std::max(0, units - ClosedHeight(before[i]));
+  }
+  // A control moves down by the most that a control above it grew and moved.
+  std::vector<std::size_t> order(before.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&before](std::size_t a, std::size_t b) {
+    return before[a].box.y < before[b].box.y;
+  });
+  std::vector<int> shift(before.size(), 0);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    for (std::size_t m = 0; m < k; ++m) {
+      const std::size_t above = order[m];
+      const int bottom = before[above].box.y + ClosedHeight(before[above]);
+      if (bottom <= before[i].box.y) shift[i] = std::max(shift[i], shift[above] + extra[above]);
+    }
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    controls[i].box.y = static_cast<short>(before[i].box.y + shift[i]);
+    // A drop-down's box holds its list: the room made under it is where its closed box grows.
+    if (before[i].kind != ControlKind::ComboBox) {
+      controls[i].box.h = static_cast<short>(before[i].box.h + extra[i]);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/title_bar.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,15 @@ void TitleBar::SetSizes(int height, int margin) {
   layout()->setContentsMargins(margin, 0, margin / 2, 0);
   // The keys take the new margins at once, not on a later round of the event loop.
   layout()->activate();
+}
+
+int TitleBar::NeededWidth(int fontPixels, int height, int margin) const {
+  caption_->ensurePolished();
+  QFont font = caption_->font();
+  font.setPixelSize(fontPixels);
+  int needed = margin + QFontMetrics(font).horizontalAdvance(caption_->text()) + margin;
+  if (ok_->isVisibleTo(this)) needed += margin / 2 + height * 3 / 2 + margin;
+  return needed;
 }
 
 QRect TitleBar::FreeRoom() const {

@@ -15,6 +15,8 @@ class TitleBar : public QWidget {
   void SetCaption(const QString& caption);
   void SetOkShown(bool shown);
   void SetSizes(int height, int margin);
+  // The width the caption and "ok" take at that font size, in a bar of that height and margin.
+  int NeededWidth(int fontPixels, int height, int margin) const;
   // The part of the bar that neither the caption nor "ok" takes.
   QRect FreeRoom() const;
 

@@ -7,6 +7,7 @@
 
 #include "gui_test.h"
 #include "platform/qt/page_columns.h"
+#include "platform/qt/page_layout.h"
 
 namespace {
 
@@ -72,6 +73,36 @@ const FlowCase kFlows[] = {
      {QPoint(0, 0), QPoint(0, 8), QPoint(0, 48)}},
 };
 
+struct UnfoldCase {
+  const char* name;
+  std::vector<Placed> before;
+  std::vector<QRect> after;  // each control's box, in dialog units
+};
+
+constexpr ControlKind kList = ControlKind::ListBox;
+
+// Templates 100 dialog units wide in a column 60 across: 52 inside its margins of 4.
+const UnfoldCase kUnfolds[] = {
+    {"WhatFitsKeepsItsShape",
+     {{kLabel, {0, 0, 40, 8}}, {kField, {10, 8, 40, 12}}},
+     {QRect(4, 0, 40, 8), QRect(14, 8, 40, 12)}},
+    {"ARowOfButtonsGoesDownOneUnderTheOther",
+     {{kButton, {0, 0, 40, 12}}, {kButton, {60, 0, 40, 12}}},
+     {QRect(4, 0, 40, 12), QRect(4, 16, 40, 12)}},
+    {"RowsOfTextsInColumnsGoDownColumnByColumn",
+     {{kLabel, {0, 0, 30, 8}},
+      {kLabel, {60, 0, 30, 8}},
+      {kLabel, {0, 10, 30, 8}},
+      {kLabel, {60, 10, 30, 8}}},
+     {QRect(4, 0, 30, 8), QRect(4, 22, 30, 8), QRect(4, 10, 30, 8), QRect(4, 32, 30, 8)}},
+    {"AListOverItsButtonsIsNarrowedAndStaysOverThem",
+     {{kList, {0, 0, 100, 40}}, {kButton, {0, 38, 40, 12}}, {kButton, {60, 38, 40, 12}}},
+     {QRect(4, 0, 52, 40), QRect(4, 40, 40, 12), QRect(4, 56, 40, 12)}},
+    {"ControlsAcrossEachOtherAreNarrowedTogether",
+     {{kLabel, {0, 0, 100, 8}}, {kLabel, {50, 2, 50, 8}}},
+     {QRect(4, 0, 52, 8), QRect(30, 2, 26, 8)}},
+};
+
 struct PlotCase {
   const char* name;
   std::vector<ControlKind> kinds;
@@ -121,6 +152,27 @@ class PageColumnsTest : public GuiTest {
       QCOMPARE(page.controls[i].box.w, controls[i].box.w);
       QCOMPARE(page.controls[i].box.h, controls[i].box.h);
     }
+  }
+
+  // In a window too narrow for the page at a legible size: one column, the template's rows
+  // taken apart where they do not fit, down the page in the template's order.
+  void rowsUnfoldIntoOneColumn_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < static_cast<int>(std::size(kUnfolds)); ++i)
+      QTest::newRow(kUnfolds[i].name) << i;
+  }
+  void rowsUnfoldIntoOneColumn() {
+    QFETCH(int, row);
+    const UnfoldCase& c = kUnfolds[row];
+    const PageColumns page = UnfoldIntoColumn(Controls(c.before), 100, 60);
+    QCOMPARE(page.count, 1);
+    QCOMPARE(page.width, 60);
+    std::vector<QRect> after;
+    for (const WindowState& s : page.controls) {
+      after.emplace_back(s.box.x, s.box.y, s.box.w, s.box.h);
+    }
+    QCOMPARE(after, c.after);
+    QCOMPARE(page.bottom, ContentBottom(page.controls));
   }
 
   void plotsTakeTheirColumnsHeight_data() {

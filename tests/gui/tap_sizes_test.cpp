@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QtTest>
 #include <cmath>
@@ -268,8 +269,9 @@ struct PageTexts {
   int bars = 0;   // the smallest among the bars'
 };
 
-// The page's texts that show: each label's whole in its box; their smallest fonts.
-PageTexts MeasureTexts(DialogPage* page) {
+// The page's texts that show: each label's whole in its box (a label that wraps, as a
+// message box's text does, is whole by wrapping); their smallest fonts.
+PageTexts MeasureTexts(QWidget* page) {
   PageTexts smallest{1 << 20, 1 << 20};
   for (QWidget* w : page->findChildren<QWidget*>()) {
     if (!w->isVisible()) continue;
@@ -278,7 +280,18 @@ PageTexts MeasureTexts(DialogPage* page) {
     QString text;
     if (auto* label = qobject_cast<QLabel*>(w)) {
       text = label->text();
-      if (!text.isEmpty()) {
+      const bool inScroll = qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget());
+      if (!text.isEmpty() && label->wordWrap() && !inScroll) {
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height()) {
+          QTest::qFail(qPrintable(QStringLiteral("%1 \"%2\": %3 px high in %4 px")
+                                      .arg(NameOf(w), text)
+                                      .arg(needed)
+                                      .arg(label->height())),
+                       __FILE__, __LINE__);
+          return smallest;
+        }
+      } else if (!text.isEmpty() && !label->wordWrap()) {
         const int needed = label->fontMetrics().horizontalAdvance(text);
         const int room = label->contentsRect().width();
         if (needed > room) {
@@ -304,6 +317,80 @@ PageTexts MeasureTexts(DialogPage* page) {
   return smallest;
 }
 
+// The texts on a phone's screen of a fixed size in device pixels, at Qt's plain scale:
+// "page texts|bars PX" per line. A scale that Qt takes from a text scaling makes them larger.
+const char* const kScreenTextFile = LODRIN_TEST_DATA "/gui/text_sizes_360x720_device.txt";
+const char* const kRecordScreenText = "LODRIN_RECORD_SCREEN_TEXT";
+// The phone's screen, in device pixels.
+constexpr QSize kPhoneScreen(360, 720);
+
+// The scroll area of a page too tall for its window; null for one that fits.
+QScrollArea* PageScroll(DialogPage* page) {
+  auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("page-scroll"));
+  return scroll && scroll->isVisible() ? scroll : nullptr;
+}
+
+// What one taps on the page, none on another and each in its place: the bars' keys in the
+// window, the controls of a page that scrolls in all that scrolls.
+void CheckPageTappables(DialogPage* page, QSize window) {
+  QScrollArea* scroll = PageScroll(page);
+  if (!scroll) {
+    CheckApartAndWhole(TappablesOf(page), window);
+    return;
+  }
+  QList<Tappable> bars;
+  for (const char* name : {"title-bar", "softkey-bar"}) {
+    bars << TappablesOf(page->findChild<QWidget*>(QString::fromLatin1(name)));
+  }
+  CheckApartAndWhole(bars, window);
+  QWidget* content = scroll->widget();
+  QList<Tappable> controls = TappablesOf(content);
+  const QPoint offset = content->mapTo(content->window(), QPoint(0, 0));
+  for (Tappable& t : controls) t.box.translate(-offset);
+  CheckApartAndWhole(controls, content->size());
+}
+
+// Tab from the first tab stop on round the page: every control that takes the focus, in the
+// template's order, each brought into sight as it does.
+void CheckTabWalk(DialogPage* page) {
+  QList<int> expected;
+  const std::optional<WindowState> dialog = ReadWindow(page->dialog());
+  QVERIFY(dialog);
+  for (HWND handle : dialog->controls) {
+    const std::optional<WindowState> c = ReadWindow(handle);
+    QWidget* w = ControlOf(page, c->id);
+    if ((c->style & WS_TABSTOP) && w->isEnabled() && w->isVisible()) expected << c->id;
+  }
+  if (expected.isEmpty()) return;
+  QVERIFY(QTest::qWaitForWindowActive(page->window()));
+  QScrollArea* scroll = PageScroll(page);
+  page->FocusFirstTabStop();
+  QList<int> walked;
+  for (int step = 0; step < 3 * expected.size() + 6; ++step) {
+    QWidget* focus = page->window()->focusWidget();
+    QVERIFY(focus);
+    const QVariant id = focus->property("controlId");
+    if (id.isValid()) {
+      if (!walked.isEmpty() && id.toInt() == walked.front()) break;
+      walked << id.toInt();
+      if (scroll) {
+        const QRect inView(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size());
+        // A control taller than the area shows its top.
+        const QRect view = scroll->viewport()->rect();
+        const bool shown = inView.height() > view.height()
+                               ? inView.top() >= 0 && inView.top() < view.height() / 2
+                               : view.contains(inView);
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1 at %2,%3 out of sight")
+                                       .arg(NameOf(focus))
+                                       .arg(inView.x())
+                                       .arg(inView.y())));
+      }
+    }
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  QCOMPARE(walked, expected);
+}
+
 // Named as the other screenshots are: @2x for a run at QT_SCALE_FACTOR=2.
 QString ShotName(const char* page, QSize size, qreal ratio) {
   return QStringLiteral("taps-%1-%2x%3%4")
@@ -320,6 +407,16 @@ class TapSizesTest : public SamplePageTest {
 
  private slots:
   void cleanupTestCase() {
+    if (const QString screen = qEnvironmentVariable(kRecordScreenText); !screen.isEmpty()) {
+      QFile file(screen);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+      file.write(
+          "# Smallest texts on a 360 x 720 screen at Qt's plain scale, in device pixels: "
+          "page texts|bars PX\n");
+      for (const auto& [key, pixels] : screenTexts_) {
+        file.write(QStringLiteral("%1 %2\n").arg(key).arg(pixels).toUtf8());
+      }
+    }
     if (const QString texts = qEnvironmentVariable(kRecordTextFloor); !texts.isEmpty()) {
       QFile file(texts);
       QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -454,6 +551,89 @@ class TapSizesTest : public SamplePageTest {
     });
   }
 
+  // A phone's screen of a fixed size, as a phone's shell sizes the window: with the texts
+  // scaled up (Qt's scale, which the font resolution sets), every text larger on the screen
+  // by most of that scale and whole, every tap a thumb's in Qt's pixels, and every control
+  // reached in the template's tab order, the page scrolling it into sight.
+  void theTextsFollowTheScreensScale_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < static_cast<int>(std::size(kPages)); ++i) {
+      if (kPages[i].over == Over::Nothing || kPages[i].over == Over::MessageBox) {
+        QTest::newRow(kPages[i].name) << i;
+      }
+    }
+  }
+  void theTextsFollowTheScreensScale() {
+    QFETCH(int, row);
+    static const std::map<QString, int> floor = [] {
+      std::map<QString, int> read;
+      for (const auto& [key, value] : ReadFloorLines(kScreenTextFile)) read[key] = value.toInt();
+      return read;
+    }();
+    const PageCase& c = kPages[row];
+    const QString name = QString::fromLatin1(c.name);
+    const auto check = [&](const PageTexts& found, qreal ratio) {
+      const PageTexts onScreen{static_cast<int>(std::lround(found.texts * ratio)),
+                               static_cast<int>(std::lround(found.bars * ratio))};
+      screenTexts_[name + QStringLiteral(" texts")] = onScreen.texts;
+      screenTexts_[name + QStringLiteral(" bars")] = onScreen.bars;
+      if (qEnvironmentVariableIsSet(kRecordScreenText)) return;
+      const double least = 1 + 0.6 * (ratio - 1);
+      for (const auto& [part, pixels] : {std::pair{QStringLiteral(" texts"), onScreen.texts},
+                                         {QStringLiteral(" bars"), onScreen.bars}}) {
+        const auto it = floor.find(name + part);
+        QVERIFY2(it != floor.end(),
+                 qPrintable(name + part + QStringLiteral(" has no size (record it with ") +
+                            QString::fromLatin1(kRecordScreenText) + QStringLiteral("=FILE)")));
+        QVERIFY2(pixels >= it->second * least,
+                 qPrintable(QStringLiteral("%1%2: %3 device px, under %4 x %5")
+                                .arg(name, part)
+                                .arg(pixels)
+                                .arg(least)
+                                .arg(it->second)));
+      }
+    };
+    harness_->Run(c.templateId, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      const qreal ratio = window->devicePixelRatio();
+      const QSize size(static_cast<int>(std::lround(kPhoneScreen.width() / ratio)),
+                       static_cast<int>(std::lround(kPhoneScreen.height() / ratio)));
+      window->resize(size);
+      QTRY_COMPARE(page->size(), size);
+      if (c.prepare) c.prepare(page);
+      const QString shot = QStringLiteral("screen-%1-%2x%3%4")
+                               .arg(name)
+                               .arg(kPhoneScreen.width())
+                               .arg(kPhoneScreen.height())
+                               .arg(ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio));
+      if (c.over == Over::MessageBox) {
+        OnMessageBox(harness_->view, [&](QWidget* box) {
+          const QList<Tappable> found = TappablesOf(box);
+          QCOMPARE(found.size(), 2);
+          CheckApartAndWhole(found, size);
+          CheckSizes(c.name, found, kPhone, recorded_);
+          PageTexts texts = MeasureTexts(box);
+          texts.bars = texts.texts;
+          check(texts, ratio);
+          QVERIFY(window->grab().save(ScreenshotPath(shot)));
+        });
+        MessageBoxW(page->dialog(), u"The file specified exists. Do you want to overwrite it?",
+                    u"Warning", MB_OKCANCEL);
+        return;
+      }
+      const PageTexts texts = MeasureTexts(page);
+      if (QTest::currentTestFailed()) return;
+      check(texts, ratio);
+      if (QTest::currentTestFailed()) return;
+      const QList<Tappable> found = TappablesOf(page);
+      QVERIFY(!found.isEmpty());
+      CheckPageTappables(page, size);
+      CheckSizes(c.name, found, kPhone, recorded_);
+      QVERIFY(window->grab().save(ScreenshotPath(shot)));
+      CheckTabWalk(page);
+    });
+  }
+
   // Turned on its side and back, the window's page is laid out anew each time: wide, the
   // track's shape beside its figures and every tap a thumb's; upright again, as it was.
   void aTurnedWindowIsLaidOutAgain() {
@@ -485,6 +665,34 @@ class TapSizesTest : public SamplePageTest {
       window->resize(kPhone);
       QTRY_COMPARE(page->size(), kPhone);
       QTRY_COMPARE(places(), upright);
+    });
+  }
+
+  // Narrower than a phone's page and back: there the page scrolls, its controls a thumb's;
+  // back at a phone's width it leaves the scroll area and lies as it did.
+  void aNarrowWindowScrollsAndGivesItBack() {
+    harness_->Run(IDD_MAIN, SampleProcedure, [&](DialogPage* page) {
+      QWidget* window = harness_->view.window();
+      window->resize(kPhone);
+      QTRY_COMPARE(page->size(), kPhone);
+      QVERIFY(!PageScroll(page));
+      const QRect start = InWindow(ControlOf(page, IDC_START));
+      const QSize narrow(240, 480);
+      window->resize(narrow);
+      QTRY_COMPARE(page->size(), narrow);
+      QScrollArea* scroll = PageScroll(page);
+      QVERIFY(scroll);
+      QVERIFY(scroll->widget()->isAncestorOf(ControlOf(page, IDC_START)));
+      QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+      CheckPageTappables(page, narrow);
+      for (const Tappable& t : TappablesOf(page)) {
+        QVERIFY2(t.box.width() >= kThumbPixels && t.box.height() >= kThumbPixels,
+                 qPrintable(Describe(t)));
+      }
+      window->resize(kPhone);
+      QTRY_COMPARE(page->size(), kPhone);
+      QVERIFY(!PageScroll(page));
+      QTRY_COMPARE(InWindow(ControlOf(page, IDC_START)), start);
     });
   }
 
@@ -547,6 +755,7 @@ class TapSizesTest : public SamplePageTest {
  private:
   std::map<QString, QSize> recorded_;
   std::map<QString, int> textsRecorded_;
+  std::map<QString, int> screenTexts_;
 };
 
 LODRIN_GUI_TEST_MAIN(TapSizesTest)

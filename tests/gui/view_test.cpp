@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QtTest>
+#include <map>
 #include <thread>
 
 #include "platform/dialog/user_actions.h"
@@ -175,8 +177,14 @@ void Perform(const ActCase& c, DialogPage* page) {
 }
 
 // The page's content area in page coordinates: between the bars (under the one bar, where
-// the soft keys share the title's).
+// the soft keys share the title's); in a window too narrow for the page, the whole of what
+// scrolls there.
 QRect ContentArea(DialogPage* page) {
+  if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("page-scroll"));
+      scroll && scroll->isVisible()) {
+    QWidget* content = scroll->widget();
+    return QRect(content->mapTo(page, QPoint(0, 0)), content->size());
+  }
   const QWidget* title = page->findChild<QWidget*>(QStringLiteral("title-bar"));
   const QWidget* keys = page->findChild<QWidget*>(QStringLiteral("softkey-bar"));
   const int top = title->geometry().bottom() + 1;
@@ -207,7 +215,11 @@ void CheckLaidOut(DialogPage* page) {
                qPrintable(w->objectName() + QStringLiteral(" on ") + other->objectName()));
     }
     QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-    if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->wordWrap()) {
+      // Taken onto more lines in a narrow window: whole in its height.
+      QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+    } else if (label && !label->text().isEmpty()) {
       QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                qPrintable(QStringLiteral("%1: %2 px at %3 px in %4")
                               .arg(label->text())
@@ -240,12 +252,15 @@ qreal ExpectedPixelRatio() {
 }
 
 // The smallest box around all controls, in page coordinates.
-int WidestLabel(DialogPage* page) {
-  int widest = 0;
+// Each label's width; those that wrap in a narrow window are left out: they take the width
+// there is.
+std::map<QWidget*, int> LabelWidths(DialogPage* page) {
+  std::map<QWidget*, int> widths;
   for (QWidget* w : Controls(page)) {
-    if (qobject_cast<QLabel*>(w)) widest = std::max(widest, w->width());
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && !label->wordWrap()) widths[w] = w->width();
   }
-  return widest;
+  return widths;
 }
 
 QRect ControlsBox(DialogPage* page) {
@@ -491,21 +506,29 @@ class ViewTest : public SamplePageTest {
     QFETCH(QSize, size);
     harness_->Run(templateId, SampleProcedure, [&](DialogPage* page) {
       const double font = page->font().pixelSize();
-      // The widest label: labels keep their template's width, in one column or in more.
-      const double width = WidestLabel(page);
+      // The widest label: labels keep their template's width, in one column or in more
+      // (those that wrap in a narrow window left out, before and after).
+      const std::map<QWidget*, int> before = LabelWidths(page);
       const int sizes = Received().sizes;
       harness_->view.window()->resize(size);
       QTRY_COMPARE(page->size(), size);
       CheckLaidOut(page);
       const QRect area = ContentArea(page);
       const QRect box = ControlsBox(page);
-      const double grown = WidestLabel(page) / width;
+      const std::map<QWidget*, int> after = LabelWidths(page);
+      double width = 0;
+      double widest = 0;
+      for (const auto& [label, now] : after) {
+        width = std::max(width, static_cast<double>(before.at(label)));
+        widest = std::max(widest, static_cast<double>(now));
+      }
+      const double grown = widest / width;
       QVERIFY2(std::abs(page->font().pixelSize() / font / grown - 1) < 0.25,
                qPrintable(QStringLiteral("font %1 to %2, labels %3 to %4 wide")
                               .arg(font)
                               .arg(page->font().pixelSize())
                               .arg(width)
-                              .arg(WidestLabel(page))));
+                              .arg(widest)));
       // Fills the width, or the height, and sits in the middle.
       QVERIFY(box.width() > area.width() * 0.6 ||
               box.bottom() > area.bottom() - area.height() / 10);
