@@ -184,6 +184,15 @@ class Reader:
                 pass
 
 
+def screenshot(name):
+    """The whole screen into LODRIN_SCREENSHOTS/name, when that folder is given."""
+    folder = os.environ.get("LODRIN_SCREENSHOTS")
+    if folder:
+        path = os.path.join(folder, name)
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=DEADLINE)
+        print(f"screenshot: {path}")
+
+
 # The roles of the parts a reader stops at; frames, panels and fillers only hold them.
 def control_roles(R):
     return {R.PUSH_BUTTON, R.CHECK_BOX, R.TEXT, R.ENTRY, R.COMBO_BOX, R.IMAGE, R.ICON, R.LIST,

@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_check import DEADLINE, EARLIER_WALK, fail, run_check, skip  # noqa: E402
+from atspi_check import DEADLINE, EARLIER_WALK, fail, run_check, screenshot, skip  # noqa: E402
 
 # The home's folders, as the file system may give them, and as the list must show them.
 HOME_FOLDERS = [".cargo", "walks10", "Download", ".cache", "music", "walks2", "Documents"]
@@ -131,14 +131,6 @@ class Check:
     def text_of(self, node):
         return self.Atspi.Text.get_text(node, 0, -1)
 
-    @staticmethod
-    def screenshot(name):
-        folder = os.environ.get("LODRIN_SCREENSHOTS")
-        if folder:
-            path = os.path.join(folder, name)
-            subprocess.run(["import", "-window", "root", path], check=True, timeout=DEADLINE)
-            print(f"screenshot: {path}")
-
     def export(self, reader, format_name, ending, babel):
         R, Atspi = reader.R, reader.Atspi
         # The drop-down opened by its action, its row tapped: the offered name tells the choice.
@@ -151,7 +143,7 @@ class Check:
         if not offered.endswith(ending):
             fail(f'{format_name}: the save page offers "{offered}", not a name ending in {ending}')
         print(f'{format_name}: the save page offers "{offered}"')
-        self.screenshot(f"lodrin-save-page-{babel}.png")
+        screenshot(f"lodrin-save-page-{babel}.png")
 
         listed = reader.wait_for("the folder list", lambda: [
             node.get_name() for node in reader.nodes(folders)
@@ -193,7 +185,7 @@ class Check:
         if said != f"Export completed!\n{path}":
             fail(f"the completion box says {said!r}, not the path {path}")
         print(f"completion box: {said!r}")
-        self.screenshot(f"lodrin-completed-{babel}.png")
+        screenshot(f"lodrin-completed-{babel}.png")
         reader.find(R.PUSH_BUTTON, "OK", root=box).do_action(0)
         reader.wait_for("the box closed", lambda: not reader.find(R.ALERT, "Info"))
 

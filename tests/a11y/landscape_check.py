@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_check import DEADLINE, fail, run_check, skip  # noqa: E402
+from atspi_check import DEADLINE, fail, run_check, screenshot, skip  # noqa: E402
 
 THUMB = 44
 # With the text scaled up (QT_FONT_DPI=144, as a desktop's text scaling sets it), Qt scales
@@ -49,14 +49,6 @@ def click(reader, node):
     x, y, w, h = extents(reader, node)
     reader.Atspi.generate_mouse_event(round((x + w / 2) * TEXT_SCALE),
                                       round((y + h / 2) * TEXT_SCALE), "b1c")
-
-
-def screenshot(name):
-    folder = os.environ.get("LODRIN_SCREENSHOTS")
-    if folder:
-        path = os.path.join(folder, name)
-        subprocess.run(["import", "-window", "root", path], check=True, timeout=DEADLINE)
-        print(f"screenshot: {path}")
 
 
 class Check:

@@ -84,12 +84,7 @@ class EndlessLastTrack {
     }
     const std::size_t at = *file->second;
     file->second = (at + size) % kLineBytes;
-    ++s.reads;
-    lock.unlock();
-    s.moved.notify_all();
-    char* out = static_cast<char*>(data);
-    for (std::size_t i = 0; i < size; ++i) out[i] = kLine[(at + i) % kLineBytes];
-    return static_cast<ssize_t>(size);
+    return Endless(lock, data, size, at);
   }
   // Past the file's end, the same endless lines, counted from where the file ends.
   static ssize_t ReadAt(int fd, void* data, std::size_t size, off_t offset) {
@@ -104,10 +99,14 @@ class EndlessLastTrack {
       // The file's last bytes; the endless lines come with the next read.
       return kSystemFileCalls.pread(fd, data, within, offset);
     }
-    const auto at = static_cast<std::size_t>(offset - file.st_size) % kLineBytes;
-    ++s.reads;
+    return Endless(lock, data, size, static_cast<std::size_t>(offset - file.st_size) % kLineBytes);
+  }
+  // A read past the end, counted: the endless lines from at within a line.
+  static ssize_t Endless(std::unique_lock<std::mutex>& lock, void* data, std::size_t size,
+                         std::size_t at) {
+    ++State().reads;
     lock.unlock();
-    s.moved.notify_all();
+    State().moved.notify_all();
     char* out = static_cast<char*>(data);
     for (std::size_t i = 0; i < size; ++i) out[i] = kLine[(at + i) % kLineBytes];
     return static_cast<ssize_t>(size);
