@@ -8,29 +8,19 @@ ProfileBuckets::ProfileBuckets(std::size_t mostBuckets)
   buckets_.reserve(mostBuckets_ + 1);
 }
 
-void ProfileBuckets::Add(double kilometres, double metres) {
-  Place({kilometres, metres});
+void ProfileBuckets::AddBucket(const ProfilePoint& p) {
+  Place(p);
   if (buckets_.size() > mostBuckets_) Widen();
 }
 
 void ProfileBuckets::Place(const ProfilePoint& p) {
-  const bool sameBucket =
-      !buckets_.empty() && (width_ > 0 ? p.kilometres < buckets_.back().start + width_
-                                       : p.kilometres <= buckets_.back().start);
-  if (!sameBucket) {
-    const double start = width_ > 0 ? std::floor(p.kilometres / width_) * width_ : p.kilometres;
-    buckets_.push_back({start, p, p, true});
+  if (!buckets_.empty() && InLast(p.kilometres)) {
+    Keep(buckets_.back(), p);
     return;
   }
-  Bucket& b = buckets_.back();
-  if (p.metres < b.low.metres) {
-    b.low = p;
-    b.lowFirst = false;
-  }
-  if (p.metres > b.high.metres) {
-    b.high = p;
-    b.lowFirst = true;
-  }
+  const double start = width_ > 0 ? std::floor(p.kilometres / width_) * width_ : p.kilometres;
+  buckets_.push_back({start, p, p, true});
+  lastEnd_ = width_ > 0 ? start + width_ : start;
 }
 
 void ProfileBuckets::Widen() {

@@ -18,7 +18,14 @@ class ProfileBuckets {
  public:
   explicit ProfileBuckets(std::size_t mostBuckets = kMostProfileBuckets);
   // Distances come in order, never falling.
-  void Add(double kilometres, double metres);
+  void Add(double kilometres, double metres) {
+    // Inline: most points fall in the last bucket and change at most its lowest or highest.
+    if (!buckets_.empty() && InLast(kilometres)) {
+      Keep(buckets_.back(), {kilometres, metres});
+      return;
+    }
+    AddBucket({kilometres, metres});
+  }
   // Each bucket's lowest and highest point, in the order they came.
   std::vector<ProfilePoint> Points() const;
 
@@ -28,10 +35,26 @@ class ProfileBuckets {
     ProfilePoint low, high;
     bool lowFirst;
   };
+  bool InLast(double kilometres) const {
+    return kilometres < lastEnd_ || (kilometres == lastEnd_ && width_ <= 0);
+  }
+  static void Keep(Bucket& b, const ProfilePoint& p) {
+    if (p.metres < b.low.metres) {
+      b.low = p;
+      b.lowFirst = false;
+    }
+    if (p.metres > b.high.metres) {
+      b.high = p;
+      b.lowFirst = true;
+    }
+  }
+  void AddBucket(const ProfilePoint& p);
   void Place(const ProfilePoint& p);
   void Widen();
 
   std::size_t mostBuckets_;
   std::vector<Bucket> buckets_;
   double width_ = 0;  // kilometres; 0: a bucket per distance
+  // Where the last bucket ends: before it, or at it with a bucket per distance.
+  double lastEnd_ = 0;
 };

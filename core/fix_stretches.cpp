@@ -23,6 +23,8 @@ constexpr std::size_t kStretchGroups = 4096;
 constexpr std::size_t kStretchText = 192 * 1024;
 // A stretch read straight from a regular file: its whole lines.
 constexpr std::size_t kRawBytes = 128 * 1024;
+// Its last bytes, read by the reading thread to find where its whole lines end.
+constexpr std::size_t kTailBytes = 4096;
 // The most groups of a stretch: its shortest lines, "a b c d e", are ten bytes.
 constexpr std::size_t kMostGroups = std::max(kStretchGroups, kRawBytes / 10 + 1);
 // The reading thread adds up about four times as fast as a worker works out: four keep up.
@@ -47,6 +49,7 @@ class Stretch {
     groups_.clear();
     raw_ = false;
     clean_ = true;
+    laterFd_ = -1;
   }
   bool Empty() const { return groups_.empty() && !raw_; }
   bool Full() const { return groups_.size() >= kStretchGroups || used_ >= kStretchText; }
@@ -85,11 +88,34 @@ class Stretch {
     if (!lineFeed) clean_ = false;
     return static_cast<long>(used_);
   }
+  // The same, but only the stretch's last bytes are read here, to find its last line feed:
+  // the rest is read by whoever works it, off the reading thread. Where that line feed does
+  // not lie in them (near the end of the file, or very long lines), all is read here.
+  long LoadLater(int fd, std::int64_t offset) {
+    char* const tail = text_.data() + kRawBytes - kTailBytes;
+    if (ReadAt(fd, tail, kTailBytes, offset + static_cast<std::int64_t>(kRawBytes - kTailBytes)) ==
+        static_cast<long>(kTailBytes)) {
+      if (const void* lineFeed = memrchr(tail, '\n', kTailBytes)) {
+        raw_ = true;
+        offset_ = offset;
+        laterFd_ = fd;
+        used_ = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_.data()) + 1;
+        return static_cast<long>(used_);
+      }
+    }
+    return Load(fd, offset);
+  }
   bool Clean() const { return clean_; }
   std::int64_t Offset() const { return offset_; }
 
   // Reads the fixes' numbers and the steps between the positions of each track's stretch.
   void Work(StepDistances& steps) {
+    if (laterFd_ >= 0) {
+      // The bytes before the last ones; a file cut short meanwhile is left to the reader.
+      const long want = static_cast<long>(kRawBytes - kTailBytes);
+      if (ReadAt(laterFd_, text_.data(), kRawBytes - kTailBytes, offset_) != want) clean_ = false;
+      laterFd_ = -1;
+    }
     if (raw_ && !(clean_ && Split())) {
       clean_ = false;
       return;
@@ -240,6 +266,7 @@ class Stretch {
   bool raw_ = false;
   bool clean_ = true;
   std::int64_t offset_ = 0;
+  int laterFd_ = -1;  // the file whose bytes before the last ones Work reads
 };
 
 // The workers and the stretches handed to them. Every change of a stretch's state is made
@@ -329,6 +356,9 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
   // workers are declared after them, so they end before the stretches go.
   std::vector<std::unique_ptr<Stretch>> ring(workerCount + 2);
   std::size_t oldest = 0, inFlight = 0;
+  // The file read straight into the stretches: declared before the workers, which read it
+  // too, so that it stays open until they have ended.
+  UniqueFd file;
   std::unique_ptr<StretchWorkers> workers;
   std::unique_ptr<StepDistances> ownSteps;
   int readError = 0;
@@ -356,7 +386,6 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
   // by the workers, for as long as its lines are the common kind; from the first stretch that
   // holds another the reader goes on from there. Any other file stays with the reader, whose
   // groups the stretches take.
-  UniqueFd file;
   std::int64_t rawOffset = 0;
   std::unique_ptr<LogGroupReader> rest;  // the reader that goes on from where it took over
   LogGroupReader* reader = &log;
@@ -408,7 +437,7 @@ FixReadEnd ReadFixes(LogGroupReader& log, FixVisitor& visitor, int first, int la
       if (!slot) slot = std::make_unique<Stretch>();
       slot->Clear();
       if (file) {
-        const long n = slot->Load(file.get(), rawOffset);
+        const long n = slot->LoadLater(file.get(), rawOffset);
         if (n < 0) readError = errno ? errno : EIO;
         if (n <= 0) {
           readEnded = true;

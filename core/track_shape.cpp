@@ -14,14 +14,6 @@ const double kMetresPerDegree = DegreesToRadians(kEarthRadiusMetres);
 // The first tolerance once the points are too many.
 constexpr double kFirstTolerance = 0.5;
 
-// Across the date line, the short way.
-double LongitudeStep(double from, double to) {
-  double step = to - from;
-  if (step > 180) step -= 360;
-  if (step < -180) step += 360;
-  return step;
-}
-
 }  // namespace
 
 ShapeThinner::ShapeThinner(std::size_t mostPoints)
@@ -42,16 +34,25 @@ bool ShapeThinner::FarEnough(const Position& from, const Position& to) {
   // The root only where the bounds of the length leave the answer open: they decide with a
   // margin far beyond the root's rounding, so the answer is the root's.
   const double a = std::fabs(east), b = std::fabs(north);
-  const double degrees = tolerance_ / kMetresPerDegree;
-  if (a + b < degrees * (1 - 1e-9)) return false;
-  if (std::max(a, b) > degrees * (1 + 1e-9)) return true;
+  if (a + b < least_) return false;
+  if (std::max(a, b) > most_) return true;
+  // Between those bounds, the square with the same margin, and the root only at the edge.
+  const double square = east * east + north * north;
+  if (square < leastSquare_) return false;
+  if (square > mostSquare_) return true;
   return std::hypot(east, north) * kMetresPerDegree >= tolerance_;
 }
 
-void ShapeThinner::Add(double latitude, double longitude) {
-  const Position p{latitude, longitude};
-  last_ = p;
-  haveLast_ = true;
+void ShapeThinner::SetTolerance(double metres) {
+  tolerance_ = metres;
+  const double degrees = tolerance_ / kMetresPerDegree;
+  least_ = degrees * (1 - 1e-9);
+  most_ = degrees * (1 + 1e-9);
+  leastSquare_ = degrees * degrees * (1 - 1e-9);
+  mostSquare_ = degrees * degrees * (1 + 1e-9);
+}
+
+void ShapeThinner::Keep(const Position& p) {
   if (!kept_.empty() && !FarEnough(kept_.back(), p)) return;
   kept_.push_back(p);
   if (kept_.size() > mostPoints_) Thin();
@@ -59,7 +60,7 @@ void ShapeThinner::Add(double latitude, double longitude) {
 
 void ShapeThinner::Thin() {
   while (kept_.size() > mostPoints_ / 2) {
-    tolerance_ = tolerance_ <= 0 ? kFirstTolerance : tolerance_ * 2;
+    SetTolerance(tolerance_ <= 0 ? kFirstTolerance : tolerance_ * 2);
     std::size_t out = 1;
     for (std::size_t i = 1; i < kept_.size(); ++i) {
       if (FarEnough(kept_[out - 1], kept_[i])) kept_[out++] = kept_[i];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/altitude_profile.h"
+#include "core/bearing.h"
 #include "core/track_figures.h"
 #include "core/track_shape.h"
 
@@ -115,6 +116,84 @@ TEST(ShapeThinnerTest, ManyPointsKeepTheShapeInBoundedNumber) {
   // The end is kept: back where it began, east of the centre.
   EXPECT_NEAR(points.back().east, radius, 5);
   EXPECT_NEAR(points.back().north, 0, 5);
+}
+
+// The thinning by its plain definition: a point is kept when the root of its plane step from
+// the last kept point reaches the tolerance; the thinner's quicker bounds must agree with it.
+std::vector<ShapePoint> PlainShape(const std::vector<std::pair<double, double>>& fixes,
+                                   std::size_t most) {
+  const double metresPerDegree = DegreesToRadians(kEarthRadiusMetres);
+  using Position = std::pair<double, double>;
+  double tolerance = 0;
+  const auto farEnough = [&](const Position& from, const Position& to) {
+    if (tolerance <= 0) return true;
+    double step = to.second - from.second;
+    if (step > 180) step -= 360;
+    if (step < -180) step += 360;
+    const double east = step * std::cos(DegreesToRadians(from.first));
+    return std::hypot(east, to.first - from.first) * metresPerDegree >= tolerance;
+  };
+  std::vector<Position> kept;
+  for (const Position& p : fixes) {
+    if (!kept.empty() && !farEnough(kept.back(), p)) continue;
+    kept.push_back(p);
+    if (kept.size() > most) {
+      while (kept.size() > most / 2) {
+        tolerance = tolerance <= 0 ? 0.5 : tolerance * 2;
+        std::vector<Position> thinned{kept[0]};
+        for (std::size_t i = 1; i < kept.size(); ++i) {
+          if (farEnough(thinned.back(), kept[i])) thinned.push_back(kept[i]);
+        }
+        kept = thinned;
+      }
+    }
+  }
+  // The kept points and the last fix, projected by a thinner that keeps all.
+  ShapeThinner all(kept.size() + 2);
+  for (const Position& p : kept) all.Add(p.first, p.second);
+  if (!fixes.empty() && fixes.back() != kept.back())
+    all.Add(fixes.back().first, fixes.back().second);
+  return all.Points();
+}
+
+// Walks whose steps lie within a hair of the tolerances the thinning comes to.
+TEST(ShapeThinnerTest, KeepsWhatThePlainThinningKeeps) {
+  const struct {
+    const char* name;
+    double latitude, longitude;
+    std::size_t most;
+    unsigned seed;
+  } cases[] = {
+      {"mid latitudes", 45.5, 9.2, 64, 1},
+      {"near the pole", 84.9, -20, 64, 2},
+      {"across the date line", -16.5, 179.9999, 32, 3},
+      {"on the equator, the default bound", 0, 30, kMostShapePoints, 4},
+  };
+  const double metresPerDegree = DegreesToRadians(kEarthRadiusMetres);
+  for (const auto& c : cases) {
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<std::pair<double, double>> fixes;
+    double lat = c.latitude, lon = c.longitude;
+    for (int i = 0; i < 40000; ++i) {
+      // A step of a tolerance's length (0.5 m doubled), give or take a few parts in a billion.
+      const double metres =
+          std::ldexp(0.5, static_cast<int>(random() % 8)) * (1 + 3e-9 * unit(random));
+      const double angle = unit(random) * 3.14159265358979;
+      lat += metres * std::cos(angle) / metresPerDegree;
+      lon += metres * std::sin(angle) / metresPerDegree / std::cos(DegreesToRadians(lat));
+      if (lon > 180) lon -= 360;
+      fixes.emplace_back(lat, lon);
+    }
+    ShapeThinner shape(c.most);
+    for (const auto& [la, lo] : fixes) shape.Add(la, lo);
+    const std::vector<ShapePoint> got = shape.Points(), want = PlainShape(fixes, c.most);
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].east, want[i].east) << c.name << " " << i;
+      ASSERT_EQ(got[i].north, want[i].north) << c.name << " " << i;
+    }
+  }
 }
 
 TEST(ProfileBucketsTest, FewPointsAreKeptAsTheyAre) {

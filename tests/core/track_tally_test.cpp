@@ -310,6 +310,36 @@ TEST(ReadFixesTest, StretchesGiveWhatOneReaderGives) {
   }
 }
 
+// Common lines whose log ends at and about the ends of a stretch and of its last bytes,
+// mid-line or after a line feed, also with lines longer than those last bytes (words of
+// thousands of digits): the reading hands on what one reader gives.
+TEST(ReadFixesTest, ALogEndingAboutAStretchsEndGivesWhatOneReaderGives) {
+  TempDir dir;
+  const std::string path = dir.File("log");
+  constexpr std::size_t kStretch = 128 * 1024, kTail = 4096;
+  for (const std::size_t digits : {std::size_t{6}, std::size_t{3000}}) {
+    std::string whole = "01/01/2024 10.00.00 Start of Log\n";
+    for (int i = 0; whole.size() < 300 * 1024; ++i) {
+      char line[80];
+      std::snprintf(line, sizeof line, "01/01/2024 10.%02d.%02d 45.%06d 9.", i / 60 % 60, i % 60,
+                    i % 999983);
+      whole += line;
+      whole += std::string(digits - 1, '1') + std::to_string(i % 7) + " " +
+               std::to_string(i % 300) + "\n";
+    }
+    for (const std::size_t size :
+         {kStretch - kTail - 1, kStretch - kTail, kStretch - kTail + 1, kStretch - 1, kStretch,
+          kStretch + 1, 2 * kStretch - kTail, 2 * kStretch + 40, whole.size()}) {
+      WriteFile(path, whole.substr(0, size));
+      LogGroupReader log(path.c_str());
+      Seen seen;
+      Recorder recorder(seen);
+      EXPECT_EQ(ReadFixes(log, recorder), FixReadEnd::Ended) << digits << " " << size;
+      EXPECT_EQ(seen.groups, ReadAlone(path, 0, 1 << 30).groups) << digits << " " << size;
+    }
+  }
+}
+
 // Lines that look common up to a byte: a control byte that is no blank ends no word, and
 // the groups after it shift as the reader shifts them.
 TEST(ReadFixesTest, ALineAlmostCommonIsTheReaders) {
