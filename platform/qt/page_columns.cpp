@@ -209,7 +209,14 @@ void MoveGroup(std::vector<WindowState>& out, std::span<const WindowState> contr
 int Unfold(std::span<const WindowState> controls, const std::vector<std::size_t>& group, int across,
            int left, int top, std::vector<WindowState>& out);
 
-// Strips one under the other, as many side by side on a line as fit, as words do.
+// Only icons: a small mark that the texts beside it belong to.
+bool IconsOnly(std::span<const WindowState> controls, const std::vector<std::size_t>& strip) {
+  return std::all_of(strip.begin(), strip.end(),
+                     [&](std::size_t i) { return controls[i].kind == ControlKind::Icon; });
+}
+
+// Strips one under the other, as many side by side on a line as fit, as words do. An icon
+// keeps the strip after it beside it, narrowed, rather than standing alone on a line.
 int UnfoldStrips(std::span<const WindowState> controls,
                  const std::vector<std::vector<std::size_t>>& strips, int across, int left, int top,
                  std::vector<WindowState>& out) {
@@ -226,6 +233,17 @@ int UnfoldStrips(std::span<const WindowState> controls,
     }
     std::sort(line.begin(), line.end());
     const int gap = from == 0 ? 0 : kStackGapUnits;
+    const Extent mark = ExtentOf(controls, line);
+    if (to == from + 1 && to < strips.size() && IconsOnly(controls, line) &&
+        3 * (mark.right - mark.left) <= across) {
+      const Extent next = ExtentOf(controls, strips[to]);
+      const int offset = mark.right - mark.left + std::max(kStackGapUnits, next.left - mark.right);
+      MoveGroup(out, controls, line, left - mark.left, y + gap - mark.top);
+      const int texts = Unfold(controls, strips[to], across - offset, left + offset, y + gap, out);
+      y = std::max(y + gap + mark.bottom - mark.top, texts);
+      from = to + 1;
+      continue;
+    }
     y = Unfold(controls, line, across, left, y + gap, out);
     from = to;
   }

@@ -20,6 +20,7 @@ constexpr ControlKind kLabel = ControlKind::Label;
 constexpr ControlKind kField = ControlKind::Edit;
 constexpr ControlKind kButton = ControlKind::PushButton;
 constexpr ControlKind kPlot = ControlKind::Plot;
+constexpr ControlKind kIcon = ControlKind::Icon;
 
 std::vector<WindowState> Controls(const std::vector<Placed>& placed) {
   std::vector<WindowState> controls;
@@ -98,6 +99,9 @@ const UnfoldCase kUnfolds[] = {
     {"AListOverItsButtonsIsNarrowedAndStaysOverThem",
      {{kList, {0, 0, 100, 40}}, {kButton, {0, 38, 40, 12}}, {kButton, {60, 38, 40, 12}}},
      {QRect(4, 0, 52, 40), QRect(4, 40, 40, 12), QRect(4, 56, 40, 12)}},
+    {"AnIconKeepsItsTextsBesideItNarrowed",
+     {{kIcon, {0, 2, 16, 16}}, {kLabel, {22, 0, 70, 8}}, {kLabel, {22, 10, 70, 8}}},
+     {QRect(4, 0, 16, 16), QRect(26, 0, 30, 8), QRect(26, 10, 30, 8)}},
     {"ControlsAcrossEachOtherAreNarrowedTogether",
      {{kLabel, {0, 0, 100, 8}}, {kLabel, {50, 2, 50, 8}}},
      {QRect(4, 0, 52, 8), QRect(30, 2, 26, 8)}},
