@@ -16,6 +16,8 @@ seconds=${LOGGING_SECONDS:-600}
 here=$(cd "$(dirname "$0")" && pwd)
 settle=5   # the receivers' start and the first fixes
 timeout=30 # for anything the bench waits for
+# free_port and write_table; its own feed, since three clients share it here.
+source "$here/bench_common.sh"
 
 fail() {
   echo "logging_run_bench.sh: $*" >&2
@@ -47,16 +49,6 @@ wait_for() {
   fail "timed out waiting for $what"
 }
 
-# A loopback port that nothing listens on, from the ephemeral range's far end.
-free_port() {
-  local port
-  for ((port = 49000 + RANDOM % 2000; ; port++)); do
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-      echo "$port"
-      return
-    fi
-  done
-}
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # gpsfake in a session of its own, so that it and its gpsd end together.
@@ -210,10 +202,4 @@ table=$(
 )
 echo "$table"
 
-if [[ -n $doc && -f $doc ]] && grep -q '<!-- logging-bench:start -->' "$doc"; then
-  awk -v table="$table" '
-    /<!-- logging-bench:start -->/ { print; print table; skip = 1; next }
-    /<!-- logging-bench:end -->/ { skip = 0 }
-    !skip { print }' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
-  echo "written into $doc" >&2
-fi
+write_table logging-bench "$table" "$doc"

@@ -182,13 +182,8 @@ table=$(
 echo "$table"
 
 # Into the document, between its benchmark markers.
-if [[ -n $doc && -f $doc ]] && grep -q '<!-- bench:start -->' "$doc"; then
-  awk -v table="$table" '
-    /<!-- bench:start -->/ { print; print table; skip = 1; next }
-    /<!-- bench:end -->/ { skip = 0 }
-    !skip { print }' "$doc" >"$doc.new" && mv "$doc.new" "$doc"
-  echo "written into $doc" >&2
-fi
+source "$(dirname "$0")/bench_common.sh"
+write_table bench "$table" "$doc"
 
 # BENCH_HEAVY_ONLY=1 stops here: the runs below take about 25 minutes of real time.
 [[ ${BENCH_HEAVY_ONLY:-0} == 1 ]] && exit 0

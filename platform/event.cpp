@@ -44,19 +44,6 @@ bool Event::WaitFor(std::chrono::milliseconds timeout) const {
   return changed_.wait_for(lock, timeout, [this] { return set_; });
 }
 
-bool Event::WaitUntil(const std::function<bool()>& done) const {
-  std::unique_lock lock(lock_);
-  changed_.wait(lock, [&] { return set_ || done(); });
-  return set_;
-}
-
-void Event::Wake() const {
-  // Taking the lock orders the wake after a waiter's test of its condition, so that a
-  // condition made true just before cannot be missed.
-  { std::lock_guard lock(lock_); }
-  changed_.notify_all();
-}
-
 int Event::WaitAny(std::span<const Event* const> events,
                    std::optional<std::chrono::milliseconds> timeout) {
   using namespace std::chrono;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -27,11 +26,6 @@ class Event {
 
   // Waits on the steady clock until the event is set (true) or the timeout has passed.
   bool WaitFor(std::chrono::milliseconds timeout) const;
-  // Waits until the event is set (true) or done() holds (false); done is tested again after
-  // each Wake. It must not wait itself, nor call into this event.
-  bool WaitUntil(const std::function<bool()>& done) const;
-  // Makes the threads in WaitUntil test their condition again.
-  void Wake() const;
 
   // The most events one WaitAny waits on.
   static constexpr std::size_t kMostWaited = 4;

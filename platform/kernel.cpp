@@ -101,24 +101,8 @@ void VirtualClock::Sleep(DWORD milliseconds) {
 }
 
 bool VirtualClock::WaitForEvent(const Event& event, DWORD milliseconds) {
-  if (event.IsSet()) return true;
-  if (!hold_.load()) {
-    Sleep(milliseconds);
-    return event.IsSet();
-  }
-  const std::int64_t deadline = now_.load() + milliseconds;
-  {
-    std::lock_guard lock(waitersLock_);
-    waiters_.push_back(&event);
-  }
-  waitersChanged_.notify_all();
-  const bool set = event.WaitUntil([&] { return now_.load() >= deadline; });
-  {
-    std::lock_guard lock(waitersLock_);
-    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &event));
-  }
-  waitersChanged_.notify_all();
-  return set;
+  const Event* const one[] = {&event};
+  return WaitForAnyEvent(one, milliseconds) == 0;
 }
 
 namespace {
@@ -146,7 +130,7 @@ int VirtualClock::WaitForAnyEvent(std::span<const Event* const> events, DWORD mi
   const std::span<const Event* const> waited(all.data(), events.size() + 1);
   {
     std::lock_guard lock(waitersLock_);
-    anyWaiters_.push_back(&advanced);
+    waiters_.push_back(&advanced);
   }
   waitersChanged_.notify_all();
   int set = -1;
@@ -159,7 +143,7 @@ int VirtualClock::WaitForAnyEvent(std::span<const Event* const> events, DWORD mi
   }
   {
     std::lock_guard lock(waitersLock_);
-    anyWaiters_.erase(std::find(anyWaiters_.begin(), anyWaiters_.end(), &advanced));
+    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &advanced));
   }
   waitersChanged_.notify_all();
   return set;
@@ -168,17 +152,15 @@ int VirtualClock::WaitForAnyEvent(std::span<const Event* const> events, DWORD mi
 void VirtualClock::Advance(std::int64_t milliseconds) {
   std::lock_guard lock(waitersLock_);
   now_.fetch_add(milliseconds);
-  for (const Event* waiter : waiters_) waiter->Wake();
-  for (Event* waiter : anyWaiters_) waiter->Set();
+  for (Event* waiter : waiters_) waiter->Set();
 }
 
 void VirtualClock::HoldWaits(bool hold) { hold_.store(hold); }
 
 bool VirtualClock::WaitForWaiters(int count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(waitersLock_);
-  return waitersChanged_.wait_for(lock, timeout, [&] {
-    return static_cast<int>(waiters_.size() + anyWaiters_.size()) >= count;
-  });
+  return waitersChanged_.wait_for(lock, timeout,
+                                  [&] { return static_cast<int>(waiters_.size()) >= count; });
 }
 
 void VirtualClock::Oversleep(DWORD milliseconds) { oversleep_.store(milliseconds); }

@@ -87,9 +87,8 @@ class VirtualClock : public Clock {
   std::atomic<bool> hold_{false};
   std::mutex waitersLock_;
   std::condition_variable waitersChanged_;
-  std::vector<const Event*> waiters_;
-  // Those in WaitForAnyEvent, each woken by its own event, which Advance sets.
-  std::vector<Event*> anyWaiters_;
+  // The held waits, each woken by its own event, which Advance sets.
+  std::vector<Event*> waiters_;
 };
 
 // Replaces the clock for the whole process; nullptr restores the real one. The clock must

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -240,7 +242,7 @@ void QtDialogView::ApplyChanges(bool opening) {
     if (it == owners_.end()) continue;
     if (it->second == top) {
       it->second->Update(window);
-    } else if (heldSet_.insert(window).second) {
+    } else if (std::find(held_.begin(), held_.end(), window) == held_.end()) {
       held_.push_back(window);
     }
   }
@@ -254,7 +256,6 @@ void QtDialogView::ApplyHeldChanges() {
     const bool gone = it == owners_.end();
     if (!gone && it->second != top) return false;
     if (!gone) due.push_back(window);
-    heldSet_.erase(window);
     return true;
   });
   for (HWND window : due) top->Update(window);

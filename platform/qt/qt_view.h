@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "platform/dialog/view.h"
@@ -89,7 +88,6 @@ class QtDialogView : public QObject, public DialogView {
   std::map<HWND, QEventLoop*> loops_;
   std::vector<MessageBoxOverlay*> boxes_;  // open message boxes, the top one last
   std::vector<HWND> held_;                 // changed windows of covered pages, each once
-  std::set<HWND> heldSet_;
   QPointer<QWindow> watched_;
   bool seen_ = false;
   bool exposedOnce_ = false;
